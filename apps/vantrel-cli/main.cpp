@@ -1,0 +1,77 @@
+#include "apps/vantrel-cli/cli_command.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+namespace vantrel::cli {
+
+std::vector<Command>& Commands() {
+    static std::vector<Command> commands;
+    return commands;
+}
+
+CommandRegistration::CommandRegistration(QString name, QString usage, QString summary, CommandFn run) {
+    Commands().push_back({std::move(name), std::move(usage), std::move(summary), std::move(run)});
+}
+
+} // namespace vantrel::cli
+
+namespace {
+
+void printHelp(QTextStream& out) {
+    using namespace vantrel::cli;
+    out << "Usage: vantrel-cli COMMAND [OPTIONS] ARGS...\n"
+           "       vantrel-cli --version | --help\n\n"
+           "Commands:\n";
+    auto commands = Commands();
+    std::sort(commands.begin(), commands.end(), [](const Command& a, const Command& b) { return a.name < b.name; });
+    for (const Command& c : commands)
+        out << "  " << c.usage << "\n      " << c.summary << "\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace vantrel::cli;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vantrel-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VANTREL_VERSION_TEXT));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty()) {
+        printHelp(err);
+        return kExitUsage;
+    }
+    const QString first = args.takeFirst();
+    if (first == QLatin1String("--version") || first == QLatin1String("-v")) {
+        out << "vantrel-cli " << VANTREL_VERSION_TEXT << "\n";
+        return kExitOk;
+    }
+    if (first == QLatin1String("--help") || first == QLatin1String("-h") || first == QLatin1String("help")) {
+        printHelp(out);
+        return kExitOk;
+    }
+    for (const Command& c : Commands()) {
+        if (c.name != first)
+            continue;
+        if (args.contains(QLatin1String("--help"))) {
+            out << "Usage: vantrel-cli " << c.usage << "\n" << c.summary << "\n";
+            return kExitOk;
+        }
+        CliIo io{out, err};
+        try {
+            return c.run(args, io);
+        } catch (const std::exception& e) {
+            err << "vantrel-cli " << first << ": " << QString::fromUtf8(e.what()) << "\n";
+            return kExitFailure;
+        }
+    }
+    err << "vantrel-cli: unknown command '" << first << "' (see vantrel-cli --help)\n";
+    return kExitUsage;
+}
