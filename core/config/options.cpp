@@ -1,0 +1,102 @@
+#include "core/config/options.h"
+
+namespace vantrel {
+
+const std::array<FieldToken<NfoField>, 12> kNfoFieldTokens{{
+    {nfoROZMIAR, "nfoROZMIAR"},
+    {nfoILOSC_CD, "nfoILOSC_CD"},
+    {nfoCVIDEO, "nfoCVIDEO"},
+    {nfoROZDZIEL, "nfoROZDZIEL"},
+    {nfoFPS, "nfoFPS"},
+    {nfoCZAS, "nfoCZAS"},
+    {nfoVBITRATE, "nfoVBITRATE"},
+    {nfoCAUDIO, "nfoCAUDIO"},
+    {nfoSAMPLE_R, "nfoSAMPLE_R"},
+    {nfoABITRATE, "nfoABITRATE"},
+    {nfoKANALY, "nfoKANALY"},
+    {nfoSUBTYPE, "nfoSUBTYPE"},
+}};
+
+const std::array<FieldToken<NfoField>, 12> kNfoFieldWriteOrder{{
+    {nfoILOSC_CD, "nfoILOSC_CD"},
+    {nfoCVIDEO, "nfoCVIDEO"},
+    {nfoROZDZIEL, "nfoROZDZIEL"},
+    {nfoFPS, "nfoFPS"},
+    {nfoCZAS, "nfoCZAS"},
+    {nfoVBITRATE, "nfoVBITRATE"},
+    {nfoCAUDIO, "nfoCAUDIO"},
+    {nfoSAMPLE_R, "nfoSAMPLE_R"},
+    {nfoABITRATE, "nfoABITRATE"},
+    {nfoKANALY, "nfoKANALY"},
+    {nfoROZMIAR, "nfoROZMIAR"},
+    {nfoSUBTYPE, "nfoSUBTYPE"},
+}};
+
+const std::array<FieldToken<ExportField>, 12> kExportFieldTokens{{
+    {plT_ORG, "plT_ORG"},
+    {plT_PL, "plT_PL"},
+    {plGATUNEK, "plGATUNEK"},
+    {plROK_PROD, "plROK_PROD"},
+    {plKRAJ, "plKRAJ"},
+    {plREZYSER, "plREZYSER"},
+    {plSCENARIU, "plSCENARIU"},
+    {plZDJECIA, "plZDJECIA"},
+    {plAKTORZY, "plAKTORZY"},
+    {plMUZYKA, "plMUZYKA"},
+    {plOPIS, "plOPIS"},
+    {plFOTO, "plFOTO"},
+}};
+
+namespace {
+
+template <typename Flags, typename Table> Flags parseTokens(const QString& list, const Table& table) {
+    Flags result;
+    for (const auto& entry : table) {
+        // Case-sensitive substring, as the catalogue writes the tokens.
+        if (list.contains(QLatin1String(entry.token)))
+            result |= entry.bit;
+    }
+    return result;
+}
+
+template <typename Flags, typename Table> QString buildTokens(Flags fields, const Table& table) {
+    QString result;
+    for (const auto& entry : table) {
+        if (fields.testFlag(entry.bit))
+            result += QLatin1String(entry.token);
+    }
+    return result;
+}
+
+} // namespace
+
+NfoFields ParseNfoList(const QString& list) {
+    return parseTokens<NfoFields>(list, kNfoFieldTokens);
+}
+ExportFields ParseFieldsList(const QString& list) {
+    return parseTokens<ExportFields>(list, kExportFieldTokens);
+}
+QString BuildNfoList(NfoFields fields) {
+    return buildTokens(fields, kNfoFieldWriteOrder);
+}
+QString BuildFieldsList(ExportFields fields) {
+    return buildTokens(fields, kExportFieldTokens);
+}
+
+void TOptions::storeWindow(bool maximized, const QRect& bounds) {
+    SizeG = QLatin1String(maximized ? kWindowStateMaximized : kWindowStateNormal);
+    Left = bounds.left();
+    Top = bounds.top();
+    Width = bounds.width();
+    Height = bounds.height();
+}
+
+QString SettingsFilePath(const QString& programFolder) {
+    return programFolder + QStringLiteral("/SubTitle.ini");
+}
+
+QString LanguageFilePath(const QString& programFolder, const QString& lang) {
+    return programFolder + QStringLiteral("/LanguageVT/") + lang + QStringLiteral(".lng");
+}
+
+} // namespace vantrel
