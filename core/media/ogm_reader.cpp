@@ -1,0 +1,180 @@
+#include "core/media/ogm_reader.h"
+
+#include "core/util/error.h"
+
+#include <QByteArray>
+
+#include <cmath>
+
+namespace vantrel {
+
+namespace {
+
+constexpr int64_t kHeaderSearchEnd = 1000;
+constexpr int kTailBlocks = 255;
+constexpr int64_t kTailStep = 240;
+constexpr int64_t kTailBlockSize = 250;
+constexpr int64_t kPageHeaderSize = 27;
+
+const QByteArray kVideoHeader("\x01video", 6);
+const QByteArray kVorbisHeader("\x01vorbis", 7);
+
+[[noreturn]] void failRead(int64_t pos) {
+    throw Error(QStringLiteral("Unexpected end of the Ogg file at byte %1").arg(pos));
+}
+
+uint32_t le32(ByteSource& src, int64_t pos) {
+    uint32_t v = 0;
+    if (!src.readLE32(pos, v))
+        failRead(pos);
+    return v;
+}
+
+QString codeText(ByteSource& src, int64_t pos) {
+    QByteArray b;
+    if (!src.readExact(pos, 4, b))
+        failRead(pos);
+    const int zero = b.indexOf('\0');
+    return QString::fromLatin1(zero < 0 ? b : b.left(zero));
+}
+
+// First position in [0, kHeaderSearchEnd] holding the magic; -1 when none (or stopped). The search
+// ends quietly at the end of a short file: a small file is no damaged one.
+int64_t findHeader(MediaReadContext& ctx, const QByteArray& magic) {
+    for (int64_t r = 0; r <= kHeaderSearchEnd; ++r) {
+        ctx.host.yield();
+        if (ctx.stopped())
+            return -1;
+        const QByteArray b = ctx.source.readAt(r, magic.size());
+        if (b.size() < magic.size())
+            return -1;
+        if (b == magic)
+            return r;
+    }
+    return -1;
+}
+
+// Serial number of the page whose body holds position r (the page that carries the header packet).
+std::optional<uint32_t> serialOfPageAt(ByteSource& src, int64_t r) {
+    const int64_t low = std::max<int64_t>(0, r - kPageHeaderSize - 255);
+    const QByteArray window = src.readAt(low, r - low);
+    for (int64_t k = window.size() - 4; k >= 0; --k) {
+        if (window.at(k) != 'O' || window.mid(k, 4) != "OggS")
+            continue;
+        const int64_t p = low + k;
+        uint8_t segments = 0;
+        uint32_t serial = 0;
+        if (!src.readU8(p + 26, segments) || !src.readLE32(p + 14, serial))
+            continue;
+        if (p + kPageHeaderSize + segments <= r)
+            return serial;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+uint32_t LastGranule(MediaReadContext& ctx, std::optional<uint32_t> serial) {
+    ByteSource& src = ctx.source;
+    const int64_t size = src.size();
+    for (int i = 1; i <= kTailBlocks; ++i) {
+        if (ctx.stopped())
+            return 0;
+        ctx.host.yield();
+        const int64_t blockPos = size - kTailStep * i - 10;
+        if (blockPos < 0)
+            return 0;
+        QByteArray block;
+        if (!src.readExact(blockPos, kTailBlockSize, block))
+            return 0;
+        for (int64_t k = 0; k <= kTailStep; ++k) {
+            if (block.at(k) != 'O' || block.mid(k, 4) != "OggS")
+                continue;
+            const int64_t page = blockPos + k;
+            uint64_t granule = 0;
+            if (!src.readLE64(page + 6, granule))
+                continue;
+            if (granule == ~uint64_t(0))
+                continue;
+            if (serial) {
+                uint32_t pageSerial = 0;
+                if (!src.readLE32(page + 14, pageSerial) || pageSerial != *serial)
+                    continue;
+            }
+            return uint32_t(granule);
+        }
+    }
+    return 0;
+}
+
+void ReadOgm(MediaReadContext& ctx) {
+    MediaValues& v = ctx.values;
+    ByteSource& src = ctx.source;
+    v.ClearValues();
+
+    const int64_t videoPos = findHeader(ctx, kVideoHeader);
+    if (ctx.stopped())
+        return;
+    QString code;
+    uint32_t timeUnit = 0, width = 0, height = 0;
+    if (videoPos >= 0) {
+        code = codeText(src, videoPos + 9);
+        timeUnit = le32(src, videoPos + 17);
+        width = le32(src, videoPos + 45);
+        height = le32(src, videoPos + 49);
+    }
+
+    const int64_t vorbisPos = findHeader(ctx, kVorbisHeader);
+    if (ctx.stopped())
+        return;
+    uint8_t channels = 0;
+    uint32_t sampleRate = 0, nominalBitrate = 0;
+    uint16_t tag = 0;
+    if (vorbisPos >= 0) {
+        if (!src.readU8(vorbisPos + 11, channels))
+            failRead(vorbisPos + 11);
+        sampleRate = le32(src, vorbisPos + 12);
+        nominalBitrate = le32(src, vorbisPos + 20);
+        // The two bytes after the 30-byte identification header, looked up as a format tag (usually
+        // "Og" of the next page, which names Vorbis in the tag table).
+        if (!src.readLE16(vorbisPos + 30, tag))
+            failRead(vorbisPos + 30);
+    }
+
+    if (videoPos < 0) {
+        ctx.host.showInfo(QStringLiteral("Brak strumienia Video"));
+        return;
+    }
+
+    const int64_t size = src.size();
+    v.FileSize = SizeText(size);
+    v.AudioCodec = ctx.codecs.AudioFormatName(tag);
+    int64_t audioKbits = nominalBitrate / 1000;
+    if (audioKbits < 16 || audioKbits > 350)
+        audioKbits = 0;
+    v.AudioBitrate = BitrateText(audioKbits);
+    v.Channels = ChannelsText(channels);
+    v.SampleRate = QString::number(sampleRate) + QStringLiteral(" Hz");
+
+    const uint32_t granule = LastGranule(ctx, serialOfPageAt(src, videoPos));
+    if (ctx.stopped())
+        return;
+
+    if (timeUnit == 0)
+        throw Error(QStringLiteral("The OGM video header gives no frame duration"));
+    const double fps = 10000000.0 / double(timeUnit);
+    v.Fps = FrameRateText(fps);
+    v.VideoCodec = ctx.codecs.VideoCodecName(code) + QStringLiteral(" - OggS File");
+    const int64_t seconds = int64_t(std::trunc(double(granule) / fps));
+    v.Duration = DurationText(seconds);
+    if (audioKbits == 0)
+        v.VideoBitrate = BitrateText(0);
+    else if (seconds == 0)
+        v.VideoBitrate = QStringLiteral("> 1 Kbit/s");
+    else
+        v.VideoBitrate = BitrateText(
+            int64_t(std::trunc(8.0 * double(size) / double(seconds) / 1000.0 - double(audioKbits))));
+    v.Resolution = ResolutionText(width, height);
+}
+
+} // namespace vantrel

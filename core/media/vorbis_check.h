@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/media/byte_source.h"
+
+namespace vantrel {
+
+// True when the first logical stream of an Ogg file is Vorbis audio: its first page carries a sane
+// Vorbis identification header and the next packet of that stream is the Vorbis comment header.
+// Reads only the first pages; never throws.
+bool IsOggVorbisAudio(ByteSource& source);
+
+} // namespace vantrel
