@@ -32,6 +32,8 @@ Q_SIGNALS:
     void timeout(); // emitted at each tick as well, after OnTimer
 
 private:
+    void Tick();
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -30,7 +30,7 @@ void ChangeExtension(QString& name, const QString& extensionWithoutDot);
 QString CleanFileName(const QString& text);
 // Names (without folder) of the entries of folder matching mask, one per line, each ended by "\r\n".
 QString ListFiles(const QString& folder, const QString& mask, bool withoutExtension);
-int64_t FileSizeOf(const QString& fileName); // -1 when no such file
+int64_t FileSizeOf(const QString& fileName);       // -1 when no such file
 QString GetFileVersion(const QString& executable); // "0.0.0.0" without an embedded version
 bool RegisterLibrary(const QString& libraryFile);  // throws Error with the loader's message
 
@@ -38,8 +38,8 @@ bool RegisterLibrary(const QString& libraryFile);  // throws Error with the load
 int32_t BinToInt(const QString& bits);
 QString Int64ToBin(int64_t value);
 QString Int64ToBinWidth(int width, int64_t value);
-QString HexToBin(const QString& hex);   // throws ConversionError
-int32_t HexToInt(const QString& hex);   // throws ConversionError
+QString HexToBin(const QString& hex); // throws ConversionError
+int32_t HexToInt(const QString& hex); // throws ConversionError
 QString IntToHexWidth(int32_t value, int digits);
 QString Int64ToHexWidth(int digits, int64_t value);
 QString ReverseHexBytes(const QString& hex);
