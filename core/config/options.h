@@ -154,6 +154,9 @@ SettingsLoadResult LoadSettings(const SettingsEnvironment& env, TOptions& option
 bool SaveSettings(const SettingsEnvironment& env, TOptions& options, NfoFields nfoFields,
                   ExportFields exportFields);
 
+// The twelve speller flags as bits 0..11, in the order of the dict* fields.
+quint16 SpellerOptionBits(const TOptions& options);
+
 QString SettingsFilePath(const QString& programFolder);                      // <folder>/SubTitle.ini
 QString LanguageFilePath(const QString& programFolder, const QString& lang); // <folder>/LanguageVT/<lang>.lng
 

@@ -1,0 +1,235 @@
+#include "core/config/catalogue.h"
+#include "core/config/language.h"
+#include "core/config/options.h"
+#include "core/util/encodings.h"
+#include "core/util/ini_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <pugixml.hpp>
+
+namespace vantrel {
+namespace {
+
+const QString kOptions = QStringLiteral("OPTIONS");
+
+bool isBlank(const QString& text) {
+    return QString(text).remove(QLatin1Char(' ')).isEmpty();
+}
+
+pugi::xml_node firstElement(const pugi::xml_node& parent) {
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element)
+            return child;
+    }
+    return {};
+}
+
+pugi::xml_node nextElement(const pugi::xml_node& node) {
+    for (pugi::xml_node sibling = node.next_sibling(); sibling; sibling = sibling.next_sibling()) {
+        if (sibling.type() == pugi::node_element)
+            return sibling;
+    }
+    return {};
+}
+
+// The catalogue writes its schema in its own code page; anything that is not UTF-8 (or UTF-16 with a
+// byte-order mark, which pugixml recognises) is read as Windows-1250.
+bool parseSchema(const QByteArray& bytes, pugi::xml_document& doc, QString* error) {
+    pugi::xml_parse_result result;
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (utf16 || DetectTextEncoding(bytes) == TextEncoding::Utf8) {
+        result = doc.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default,
+                                 utf16 ? pugi::encoding_auto : pugi::encoding_utf8);
+    } else {
+        const QByteArray utf8 = DecodeWindows1250(bytes).toUtf8();
+        result =
+            doc.load_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8);
+    }
+    if (!result) {
+        *error = QString::fromUtf8(result.description()) + QStringLiteral(" (offset %1)").arg(result.offset);
+        return false;
+    }
+    return true;
+}
+
+QString firstAttributeOf(const pugi::xml_node& node, QString* error) {
+    const pugi::xml_attribute attribute = node.first_attribute();
+    if (!attribute) {
+        *error = QStringLiteral("element <%1> has no attribute").arg(QString::fromUtf8(node.name()));
+        return {};
+    }
+    return QString::fromUtf8(attribute.value());
+}
+
+// Header and footer lines of the NFO files; the lines read before an error stay.
+void readSchema(const QString& path, SettingsLoadResult& result) {
+    QFile file(path);
+    QString error;
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.schemaError = true;
+        result.schemaErrorDetail = file.errorString();
+        return;
+    }
+    pugi::xml_document doc;
+    if (!parseSchema(file.readAll(), doc, &error)) {
+        result.schemaError = true;
+        result.schemaErrorDetail = error;
+        return;
+    }
+    const pugi::xml_node root = doc.document_element();
+    const pugi::xml_node holder = root ? firstElement(root) : pugi::xml_node();
+    const pugi::xml_node e = holder ? firstElement(holder) : pugi::xml_node();
+    if (!e) {
+        result.schemaError = true;
+        result.schemaErrorDetail = QStringLiteral("the schema has no header and footer element");
+        return;
+    }
+    const pugi::xml_node headerNode = firstElement(e);
+    if (!headerNode)
+        return;
+    const QString header = firstAttributeOf(headerNode, &error);
+    if (!error.isEmpty()) {
+        result.schemaError = true;
+        result.schemaErrorDetail = error;
+        return;
+    }
+    result.nfoHeader.append(header);
+    const pugi::xml_node footerNode = nextElement(headerNode);
+    if (!footerNode)
+        return;
+    const QString footer = firstAttributeOf(footerNode, &error);
+    if (!error.isEmpty()) {
+        result.schemaError = true;
+        result.schemaErrorDetail = error;
+        return;
+    }
+    result.nfoFooter.append(footer);
+}
+
+struct BoolKey {
+    const char* key;
+    bool TOptions::*field;
+};
+
+// The twelve speller flags in table order: the order they are read, written and passed as bits 0..11.
+const std::array<BoolKey, 12> kDictKeys{{
+    {"dictSuggestFromUserDict", &TOptions::dictSuggestFromUserDict},
+    {"dictIgnoreAllCaps", &TOptions::dictIgnoreAllCaps},
+    {"dictIgnoreMixedDigits", &TOptions::dictIgnoreMixedDigits},
+    {"dictIgnoreRomanNumerals", &TOptions::dictIgnoreRomanNumerals},
+    {"dictFindUncappedSentences", &TOptions::dictFindUncappedSentences},
+    {"dictFindMissingSpaces", &TOptions::dictFindMissingSpaces},
+    {"dictFindRepeatWord", &TOptions::dictFindRepeatWord},
+    {"dictFindExtraSpaces", &TOptions::dictFindExtraSpaces},
+    {"dictFindSpacesBeforePunc", &TOptions::dictFindSpacesBeforePunc},
+    {"dictFindSpacesAfterPunc", &TOptions::dictFindSpacesAfterPunc},
+    {"dictRateSuggestions", &TOptions::dictRateSuggestions},
+    {"dictFindInitialNumerals", &TOptions::dictFindInitialNumerals},
+}};
+
+const std::array<BoolKey, 6> kSwitchKeys{{
+    {"AutoTech", &TOptions::AutoTech},
+    {"CzyNFO", &TOptions::CzyNFO},
+    {"CzyAnaliza", &TOptions::CzyAnaliza},
+    {"AView", &TOptions::AView},
+    {"AInteli", &TOptions::AInteli},
+    {"ASpeed", &TOptions::ASpeed},
+}};
+
+} // namespace
+
+quint16 SpellerOptionBits(const TOptions& options) {
+    quint16 bits = 0;
+    for (std::size_t i = 0; i < kDictKeys.size(); ++i) {
+        if (options.*kDictKeys[i].field)
+            bits |= quint16(1u << i);
+    }
+    return bits;
+}
+
+SettingsLoadResult LoadSettings(const SettingsEnvironment& env, TOptions& options, NfoFields& nfoFields,
+                                ExportFields& exportFields) {
+    SettingsLoadResult result;
+    const TOptions defaults;
+
+    if (env.catalogueInstalled) {
+        const IniFile film(catalogue::SettingsFilePath(options.CatalogueFolder));
+        options.PathReszta = film.ReadString(kOptions, QLatin1String(catalogue::kPathResztaKey), QString());
+        options.Graf_CFG = film.ReadString(kOptions, QLatin1String(catalogue::kLayoutNameKey), QString());
+        if (isBlank(options.Graf_CFG)) {
+            options.Graf_CFG = defaults.Graf_CFG;
+            result.layoutNameWasBlank = true;
+        }
+        const QString schema = catalogue::SchemaFilePath(options.CatalogueFolder);
+        if (QFileInfo::exists(schema)) {
+            readSchema(schema, result);
+        } else {
+            result.nfoHeader.append(QString());
+            result.nfoFooter.append(QString());
+        }
+    }
+
+    const IniFile ini(SettingsFilePath(env.programFolder));
+    options.Width = ini.ReadInteger(kOptions, QStringLiteral("WIDTH"), defaults.Width);
+    options.Height = ini.ReadInteger(kOptions, QStringLiteral("HEIGHT"), defaults.Height);
+    options.Left = ini.ReadInteger(kOptions, QStringLiteral("Left"), defaults.Left);
+    options.Top = ini.ReadInteger(kOptions, QStringLiteral("TOP"), defaults.Top);
+    options.SizeG = ini.ReadString(kOptions, QStringLiteral("SIZEG"), defaults.SizeG);
+
+    options.FieldsList = ini.ReadString(kOptions, QStringLiteral("FieldsList"), defaults.FieldsList);
+    exportFields |= ParseFieldsList(options.FieldsList);
+    options.NFOList = ini.ReadString(kOptions, QStringLiteral("NFOList"), defaults.NFOList);
+    nfoFields |= ParseNfoList(options.NFOList);
+
+    options.Lang = ini.ReadString(kOptions, QStringLiteral("Lang"), defaults.Lang);
+    if (options.Lang.isEmpty() || FindLanguageFile(env.programFolder, options.Lang).isEmpty())
+        options.Lang = QLatin1String(kDefaultLanguage);
+
+    options.ADDName = ini.ReadString(kOptions, QStringLiteral("ADDName"), defaults.ADDName);
+    for (const BoolKey& entry : kSwitchKeys)
+        options.*entry.field = ini.ReadBool(kOptions, QLatin1String(entry.key), defaults.*entry.field);
+    options.ALanguage = ini.ReadString(kOptions, QStringLiteral("ALanguage"), defaults.ALanguage);
+    options.ADictOrt = ini.ReadString(kOptions, QStringLiteral("ADictOrt"), defaults.ADictOrt);
+    options.LineSize = ini.ReadInteger(kOptions, QStringLiteral("LineSize"), defaults.LineSize);
+    options.AdresURL = ini.ReadString(kOptions, QStringLiteral("AdresURL"), defaults.AdresURL);
+    for (const BoolKey& entry : kDictKeys)
+        options.*entry.field = ini.ReadBool(kOptions, QLatin1String(entry.key), defaults.*entry.field);
+    return result;
+}
+
+bool SaveSettings(const SettingsEnvironment& env, TOptions& options, NfoFields nfoFields,
+                  ExportFields exportFields) {
+    if (!env.canWrite)
+        return false;
+    IniFile ini(SettingsFilePath(env.programFolder));
+    ini.WriteString(kOptions, QStringLiteral("SizeG"), options.SizeG);
+    ini.WriteInteger(kOptions, QStringLiteral("Width"), options.Width);
+    ini.WriteInteger(kOptions, QStringLiteral("Height"), options.Height);
+    ini.WriteInteger(kOptions, QStringLiteral("Left"), options.Left);
+    ini.WriteInteger(kOptions, QStringLiteral("Top"), options.Top);
+
+    options.FieldsList = BuildFieldsList(exportFields);
+    options.NFOList = BuildNfoList(nfoFields);
+    ini.WriteString(kOptions, QStringLiteral("FieldsList"), options.FieldsList);
+    ini.WriteString(kOptions, QStringLiteral("NFOList"), options.NFOList);
+
+    ini.WriteString(kOptions, QStringLiteral("Lang"), options.Lang);
+    ini.WriteString(kOptions, QStringLiteral("ADDName"), options.ADDName);
+    for (const BoolKey& entry : kSwitchKeys)
+        ini.WriteBool(kOptions, QLatin1String(entry.key), options.*entry.field);
+    ini.WriteString(kOptions, QStringLiteral("ALanguage"), options.ALanguage);
+    ini.WriteString(kOptions, QStringLiteral("ADictOrt"), options.ADictOrt);
+    ini.WriteInteger(kOptions, QStringLiteral("LineSize"), options.LineSize);
+    ini.WriteString(kOptions, QStringLiteral("AdresURL"), options.AdresURL);
+    for (const BoolKey& entry : kDictKeys)
+        ini.WriteBool(kOptions, QLatin1String(entry.key), options.*entry.field);
+
+    QString error;
+    if (!ini.Flush(&error))
+        throw SettingsError(QStringLiteral("%1: %2").arg(SettingsFilePath(env.programFolder), error));
+    return true;
+}
+
+} // namespace vantrel
