@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/subtitle/subtitle_document.h"
+
+#include <QString>
+
+// Turning rows back into text lines of the document's format and storing them in its file.
+namespace vantrel {
+
+// The line written for one row in format (frames lose their padding spaces; nothing is checked).
+QString FormatSubtitleLine(SubtitleFormat format, const SubtitleLine& line);
+
+// Replaces the line buffer with one line per row, walked in view order. The cursor comes back to the
+// row number it had.
+void WriteSubtitleLines(SubtitleDocument& document, const SubtitleCallbacks& callbacks = {});
+
+struct SubtitleSaveResult {
+    TextEncoding encoding = TextEncoding::Windows1250;
+    bool bom = false;
+    // The document was Windows-1250 but holds characters Windows-1250 cannot: it was saved as UTF-8
+    // instead (and stays UTF-8). The user should be told.
+    bool switchedToUtf8 = false;
+};
+
+// WriteSubtitleLines, then stores the line buffer in the document's file in the document's encoding
+// (CR LF after every line), replacing an existing file only once the new one is complete. Clears
+// changed on success. Throws Error when the file cannot be written; changed, the table and the file
+// are then as they were.
+SubtitleSaveResult SaveSubtitleFile(SubtitleDocument& document, const SubtitleCallbacks& callbacks = {});
+
+// The name Save as uses: the chosen name with the document's old extension ('C:/N/film.srt' and
+// 'nowy.txt' give 'nowy.srt'; an old name without extension gives the chosen name without its
+// extension followed by a full stop).
+QString SaveAsFileName(const QString& documentPath, const QString& chosenName);
+
+// Save as: the document's path becomes SaveAsFileName(path, chosenName) and the file is saved there.
+// On failure the path stays the old one and Error is thrown.
+SubtitleSaveResult SaveSubtitleFileAs(SubtitleDocument& document, const QString& chosenName,
+                                      const SubtitleCallbacks& callbacks = {});
+
+} // namespace vantrel
