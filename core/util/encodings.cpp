@@ -1,5 +1,7 @@
 #include "core/util/encodings.h"
 
+#include "core/util/encodings_tables.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -139,6 +141,26 @@ bool HasUnpairedSurrogate(const QString& line) {
 
 } // namespace
 
+namespace detail {
+
+bool Windows1250TableFromIcu() {
+    return Page().fromIcu;
+}
+
+QString Windows1250TableInUse() {
+    const CodePage& page = Page();
+    return QString(reinterpret_cast<const QChar*>(page.toUnicode.data()), 256);
+}
+
+QString Windows1250BuiltInTable() {
+    QString table(256, Qt::Uninitialized);
+    for (int b = 0; b < 256; ++b)
+        table[b] = QChar(b < 128 ? char16_t(b) : kHighHalf[b - 128]);
+    return table;
+}
+
+} // namespace detail
+
 QString DecodeWindows1250(QByteArrayView bytes) {
     const CodePage& page = Page();
     QString result(bytes.size(), Qt::Uninitialized);
@@ -251,7 +273,7 @@ QByteArray EncodeTextFile(const QStringList& lines, TextEncoding encoding, bool 
         if (bom)
             result.append(kBom, 3);
         for (const QString& line : lines) {
-            // Unpaired surrogates have no UTF-8 form; the converter writes U+FFFD for them.
+            // Unpaired surrogates have no UTF-8 form; the converter writes a substitute for them.
             if (HasUnpairedSurrogate(line))
                 all = false;
             result.append(line.toUtf8());

@@ -1,0 +1,329 @@
+#include "core/util/encodings.h"
+#include "core/util/encodings_tables.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace vantrel;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QString Data(const char* name) {
+    return QStringLiteral(UTIL_DATA "/") + QLatin1String(name);
+}
+
+// The text of the two fixture files (made with iconv from the same UTF-8 text).
+const QStringList kPolishSubtitle = {
+    QStringLiteral("1"),
+    QStringLiteral("00:00:01,000 --> 00:00:03,500"),
+    QStringLiteral("Zażółć gęślą jaźń."),
+    QStringLiteral("ŻÓŁW Ąę"),
+    QString(),
+    QStringLiteral("2"),
+    QStringLiteral("00:00:04,000 --> 00:00:06,000"),
+    QStringLiteral("„Cudzysłów” – i… €"),
+};
+
+} // namespace
+
+class TestEncodings : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void everyByteRoundTrips();
+    void tableMatchesReference();
+    void polishCharacters_data();
+    void polishCharacters();
+    void unencodable_data();
+    void unencodable();
+    void detect_data();
+    void detect();
+    void splitLines_data();
+    void splitLines();
+    void decodeTextFile_data();
+    void decodeTextFile();
+    void encodeTextFile_data();
+    void encodeTextFile();
+    void fileRoundTrip_data();
+    void fileRoundTrip();
+    void readMissingFile();
+    void lossyWriteRefused();
+    void failedWriteKeepsOldFile();
+};
+
+void TestEncodings::everyByteRoundTrips() {
+    QByteArray all(256, Qt::Uninitialized);
+    for (int b = 0; b < 256; ++b)
+        all[b] = char(b);
+    const QString text = DecodeWindows1250(all);
+    QCOMPARE(text.size(), qsizetype(256));
+    bool ok = false;
+    QCOMPARE(EncodeWindows1250(text, &ok), all);
+    QVERIFY(ok);
+    QVERIFY(CanEncodeWindows1250(text));
+    // The bytes the code page leaves unassigned stand for the control characters of the same number.
+    for (const int b : {0x81, 0x83, 0x88, 0x90, 0x98})
+        QCOMPARE(text.at(b).unicode(), char16_t(b));
+}
+
+void TestEncodings::tableMatchesReference() {
+    // Reference: Python's cp1250 codec, with the five unassigned bytes as U+0081 etc.
+    const QString reference = QString::fromUtf8(ReadAll(Data("cp1250-all-bytes.utf8")));
+    QCOMPARE(reference.size(), qsizetype(256));
+    QCOMPARE(detail::Windows1250TableInUse(), reference);
+    QCOMPARE(detail::Windows1250BuiltInTable(), reference);
+    if (!detail::Windows1250TableFromIcu())
+        qWarning("this Qt has no usable windows-1250 converter; the built-in table is in use");
+}
+
+void TestEncodings::polishCharacters_data() {
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<int>("byte");
+    QTest::newRow("ą") << "ą" << 0xB9;
+    QTest::newRow("Ą") << "Ą" << 0xA5;
+    QTest::newRow("ś") << "ś" << 0x9C;
+    QTest::newRow("Ś") << "Ś" << 0x8C;
+    QTest::newRow("ź") << "ź" << 0x9F;
+    QTest::newRow("Ż") << "Ż" << 0xAF;
+    QTest::newRow("ł") << "ł" << 0xB3;
+    QTest::newRow("euro") << "€" << 0x80;
+    QTest::newRow("low double quote") << "„" << 0x84;
+    QTest::newRow("right double quote") << "”" << 0x94;
+    QTest::newRow("substitute control character") << "\x1A" << 0x1A;
+}
+
+void TestEncodings::polishCharacters() {
+    QFETCH(QString, character);
+    QFETCH(int, byte);
+    bool ok = false;
+    QCOMPARE(EncodeWindows1250(character, &ok), QByteArray(1, char(byte)));
+    QVERIFY(ok);
+    QCOMPARE(DecodeWindows1250(QByteArray(1, char(byte))), character);
+}
+
+void TestEncodings::unencodable_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("CJK") << "a日b"
+                         << QByteArray("a\x1A"
+                                       "b");
+    QTest::newRow("Cyrillic") << "Ж" << QByteArray("\x1A");
+    QTest::newRow("pair of surrogates is one character") << "x\U0001F600y" << QByteArray("x\x1Ay");
+    QTest::newRow("lone high surrogate") << QString(QChar(0xD83D)) + "z" << QByteArray("\x1Az");
+    QTest::newRow("lone low surrogate at the end") << "z" + QString(QChar(0xDE00)) << QByteArray("z\x1A");
+}
+
+void TestEncodings::unencodable() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, expected);
+    bool ok = true;
+    QCOMPARE(EncodeWindows1250(text, &ok), expected);
+    QVERIFY(!ok);
+    QVERIFY(!CanEncodeWindows1250(text));
+}
+
+void TestEncodings::detect_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<bool>("bom");
+    QTest::newRow("empty") << QByteArray() << false << false;
+    QTest::newRow("ASCII only") << QByteArray("plain text\r\n") << false << false;
+    QTest::newRow("BOM only") << QByteArray("\xEF\xBB\xBF") << true << true;
+    QTest::newRow("BOM before Windows-1250 bytes") << QByteArray("\xEF\xBB\xBF\xB9") << true << true;
+    QTest::newRow("two-byte sequences") << QByteArray("za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87") << true << false;
+    QTest::newRow("three-byte sequence") << QByteArray("\xE2\x80\x9E") << true << false;
+    QTest::newRow("four-byte sequence") << QByteArray("\xF0\x9F\x98\x80") << true << false;
+    QTest::newRow("Windows-1250 Polish") << QByteArray("za\xBF\xF3\xB3\xE6") << false << false;
+    QTest::newRow("valid then invalid") << QByteArray("\xC5\xBC and \xB9") << false << false;
+    QTest::newRow("overlong NUL") << QByteArray("\xC0\x80") << false << false;
+    QTest::newRow("overlong three-byte") << QByteArray("\xE0\x80\xAF") << false << false;
+    QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << false << false;
+    QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << false << false;
+    QTest::newRow("cut off at the end") << QByteArray("za\xC5") << false << false;
+    QTest::newRow("lone continuation byte") << QByteArray("a\x80") << false << false;
+    QTest::newRow("partial BOM") << QByteArray("\xEF\xBB") << false << false;
+}
+
+void TestEncodings::detect() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, utf8);
+    QFETCH(bool, bom);
+    bool hasBom = !bom;
+    QCOMPARE(DetectTextEncoding(bytes, &hasBom) == TextEncoding::Utf8, utf8);
+    QCOMPARE(hasBom, bom);
+}
+
+void TestEncodings::splitLines_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("empty") << "" << QStringList();
+    QTest::newRow("no line end") << "a" << QStringList{"a"};
+    QTest::newRow("final CR LF adds no line") << "a\r\nb\r\n" << QStringList{"a", "b"};
+    QTest::newRow("final LF adds no line") << "a\nb\n" << QStringList{"a", "b"};
+    QTest::newRow("final CR adds no line") << "a\rb\r" << QStringList{"a", "b"};
+    QTest::newRow("mixed") << "a\r\nb\nc\rd" << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("LF CR is two line ends") << "a\n\rb" << QStringList{"a", "", "b"};
+    QTest::newRow("blank lines kept") << "a\r\n\r\n\r\nb" << QStringList{"a", "", "", "b"};
+    QTest::newRow("only a line end") << "\r\n" << QStringList{""};
+    QTest::newRow("trailing blank line") << "a\r\n\r\n" << QStringList{"a", ""};
+    QTest::newRow("CR CR LF") << "a\r\r\nb" << QStringList{"a", "", "b"};
+}
+
+void TestEncodings::splitLines() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    QCOMPARE(SplitLines(text), lines);
+}
+
+void TestEncodings::decodeTextFile_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<bool>("bom");
+    QTest::newRow("BOM is not text") << QByteArray("\xEF\xBB\xBFzo\xC5\x82w\r\n") << QStringList{"zołw"}
+                                     << true << true;
+    QTest::newRow("UTF-8 without BOM") << QByteArray("\xC5\xBC\nb") << QStringList{"ż", "b"} << true << false;
+    QTest::newRow("Windows-1250") << QByteArray("\xAF\xF3\xB3w\rx") << QStringList{"Żółw", "x"} << false
+                                  << false;
+    QTest::newRow("NUL bytes kept") << QByteArray("a\0b", 3) << QStringList{QString("a") + QChar(0) + "b"}
+                                    << false << false;
+}
+
+void TestEncodings::decodeTextFile() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QFETCH(bool, utf8);
+    QFETCH(bool, bom);
+    const TextFileContent content = DecodeTextFile(bytes);
+    QCOMPARE(content.lines, lines);
+    QCOMPARE(content.encoding == TextEncoding::Utf8, utf8);
+    QCOMPARE(content.bom, bom);
+}
+
+void TestEncodings::encodeTextFile_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<bool>("bom");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("no lines") << QStringList() << false << false << QByteArray() << true;
+    QTest::newRow("no lines, BOM") << QStringList() << true << true << QByteArray("\xEF\xBB\xBF") << true;
+    QTest::newRow("CR LF after each line")
+        << QStringList{"a", "", "b"} << false << false << QByteArray("a\r\n\r\nb\r\n") << true;
+    QTest::newRow("Windows-1250 has no BOM")
+        << QStringList{"ą"} << false << true << QByteArray("\xB9\r\n") << true;
+    QTest::newRow("UTF-8 with BOM") << QStringList{"ą"} << true << true
+                                    << QByteArray("\xEF\xBB\xBF\xC4\x85\r\n") << true;
+    QTest::newRow("Windows-1250 lossy")
+        << QStringList{"ą", "日"} << false << false << QByteArray("\xB9\r\n\x1A\r\n") << false;
+    QTest::newRow("UTF-8 holds anything") << QStringList{"日\U0001F600"} << true << false
+                                          << QByteArray("\xE6\x97\xA5\xF0\x9F\x98\x80\r\n") << true;
+    QTest::newRow("UTF-8 cannot hold a lone surrogate")
+        << QStringList{QString(QChar(0xD800))} << true << false << QByteArray("?\r\n") << false;
+}
+
+void TestEncodings::encodeTextFile() {
+    QFETCH(QStringList, lines);
+    QFETCH(bool, utf8);
+    QFETCH(bool, bom);
+    QFETCH(QByteArray, expected);
+    QFETCH(bool, ok);
+    bool reported = !ok;
+    QCOMPARE(EncodeTextFile(lines, utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1250, bom, &reported),
+             expected);
+    QCOMPARE(reported, ok);
+}
+
+void TestEncodings::fileRoundTrip_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<bool>("bom");
+    QTest::newRow("UTF-8 with BOM") << Data("polish-utf8-bom.srt") << true << true;
+    QTest::newRow("Windows-1250") << Data("polish-cp1250.srt") << false << false;
+}
+
+void TestEncodings::fileRoundTrip() {
+    QFETCH(QString, fixture);
+    QFETCH(bool, utf8);
+    QFETCH(bool, bom);
+    QString error;
+    const std::optional<TextFileContent> content = ReadTextFile(fixture, &error);
+    QVERIFY2(content, qPrintable(error));
+    QCOMPARE(content->lines, kPolishSubtitle);
+    QCOMPARE(content->encoding == TextEncoding::Utf8, utf8);
+    QCOMPARE(content->bom, bom);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString copy = dir.filePath(QStringLiteral("copy.srt"));
+    QVERIFY2(WriteTextFile(copy, content->lines, content->encoding, content->bom, &error), qPrintable(error));
+    QCOMPARE(ReadAll(copy), ReadAll(fixture));
+    // Nothing but the file itself is left in the folder.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"copy.srt"});
+}
+
+void TestEncodings::readMissingFile() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("missing.srt"));
+    QString error;
+    QVERIFY(!ReadTextFile(path, &error));
+    QVERIFY(error.contains(path));
+}
+
+void TestEncodings::lossyWriteRefused() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("subtitle.txt"));
+    QVERIFY(WriteAll(path, "old\r\n"));
+    const QStringList lines{QStringLiteral("Żółw 日本")};
+    QString error;
+    QVERIFY(!WriteTextFile(path, lines, TextEncoding::Windows1250, false, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(ReadAll(path), QByteArray("old\r\n"));
+
+    QVERIFY(WriteTextFile(path, lines, TextEncoding::Windows1250, false, &error, true));
+    QCOMPARE(ReadAll(path), QByteArray("\xAF\xF3\xB3w \x1A\x1A\r\n"));
+}
+
+void TestEncodings::failedWriteKeepsOldFile() {
+    // The write fails half-way: the file-size limit stops the temporary file at 4 KiB.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("subtitle.txt"));
+    QVERIFY(WriteAll(path, "old\r\n"));
+    const QStringList lines(2000, QStringLiteral("a line longer than a few bytes"));
+
+    rlimit previous{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit small = previous;
+    small.rlim_cur = 4096;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    const bool written = WriteTextFile(path, lines, TextEncoding::Windows1250, false, &error);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QVERIFY(!written);
+    QVERIFY(error.contains(path));
+    QCOMPARE(ReadAll(path), QByteArray("old\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"subtitle.txt"});
+}
+
+QTEST_GUILESS_MAIN(TestEncodings)
+#include "test_encodings.moc"
