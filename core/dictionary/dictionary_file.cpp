@@ -1,0 +1,145 @@
+#include "core/dictionary/dictionary_file.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace vantrel {
+
+namespace {
+
+const XmlElement* FirstChild(const XmlElement* e) {
+    return e && !e->children.empty() ? &e->children.front() : nullptr;
+}
+
+QString AttributeAt(const XmlElement& item, int index) {
+    return index < item.attributes.size() ? LimitPhrase(item.attributes[index].value) : QString();
+}
+
+} // namespace
+
+QByteArray DictionaryFile::templateBytes() {
+    static const char* const lines[] = {
+        kXmlDeclaration,          "  <Vantrel>",     "    <FileName>",    "      <DICT_KEYWORDS>",
+        "        <CUT>",          "        </CUT>",  "        <REPLACE>", "        </REPLACE>",
+        "      </DICT_KEYWORDS>", "    </FileName>", "  </Vantrel>",
+    };
+    QByteArray bytes;
+    for (const char* line : lines) {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+void DictionaryFile::resetToTemplate() {
+    const LoadResult r = loadBytes(templateBytes());
+    Q_ASSERT(r.ok);
+}
+
+DictionaryFile::LoadResult DictionaryFile::load(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {false, file.errorString()};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {false, file.errorString()};
+    return loadBytes(bytes);
+}
+
+DictionaryFile::LoadResult DictionaryFile::loadBytes(const QByteArray& bytes) {
+    XmlParseResult parsed = ParseXml(DecodeDictionaryBytes(bytes));
+    if (!parsed.root)
+        return {false, parsed.error};
+    root_ = std::move(parsed.root);
+    return {true, {}};
+}
+
+const XmlElement* DictionaryFile::listElement(int index) const {
+    const XmlElement* keywords = FirstChild(FirstChild(root()));
+    if (!keywords || keywords->children.size() <= size_t(index))
+        return nullptr;
+    return &keywords->children[size_t(index)];
+}
+
+XmlElement* DictionaryFile::listElement(int index) {
+    return const_cast<XmlElement*>(std::as_const(*this).listElement(index));
+}
+
+bool DictionaryFile::hasListElements() const {
+    return listElement(0) && listElement(1);
+}
+
+PhraseList DictionaryFile::readCutList() const {
+    if (!hasListElements())
+        throw DictionaryStructureError(QStringLiteral("The dictionary has no cut and replace elements."));
+    PhraseList list;
+    for (const XmlElement& item : listElement(0)->children)
+        list.append({AttributeAt(item, 0), {}});
+    return list;
+}
+
+PhraseList DictionaryFile::readReplaceList() const {
+    if (!hasListElements())
+        throw DictionaryStructureError(QStringLiteral("The dictionary has no cut and replace elements."));
+    PhraseList list;
+    for (const XmlElement& item : listElement(1)->children)
+        list.append({AttributeAt(item, 0), AttributeAt(item, 1)});
+    return list;
+}
+
+void DictionaryFile::storeCutList(const PhraseList& phrases) {
+    if (!hasListElements())
+        throw DictionaryStructureError(QStringLiteral("The dictionary has no cut and replace elements."));
+    XmlElement* cut = listElement(0);
+    cut->children.clear();
+    cut->children.reserve(size_t(phrases.size()));
+    for (const Phrase& p : phrases)
+        cut->children.push_back(
+            {QStringLiteral("Item"), {{QStringLiteral("Find"), LimitPhrase(p.find)}}, {}, {}});
+}
+
+void DictionaryFile::storeReplaceList(const PhraseList& phrases) {
+    if (!hasListElements())
+        throw DictionaryStructureError(QStringLiteral("The dictionary has no cut and replace elements."));
+    XmlElement* replace = listElement(1);
+    replace->children.clear();
+    replace->children.reserve(size_t(phrases.size()));
+    for (const Phrase& p : phrases)
+        replace->children.push_back({QStringLiteral("Item"),
+                                     {{QStringLiteral("Find"), LimitPhrase(p.find)},
+                                      {QStringLiteral("New"), LimitPhrase(p.replacement)}},
+                                     {},
+                                     {}});
+}
+
+QByteArray DictionaryFile::toBytes() const {
+    if (!root_)
+        return EncodeDictionaryText(QString::fromLatin1(kXmlDeclaration) + QStringLiteral("\r\n"));
+    return EncodeDictionaryText(WriteXml(*root_));
+}
+
+namespace {
+
+void WriteAtomically(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+}
+
+} // namespace
+
+void DictionaryFile::save(const QString& path) const {
+    WriteAtomically(path, toBytes());
+}
+
+void CreateDictionaryFile(DictionaryFile& document, const QString& path) {
+    WriteAtomically(path, DictionaryFile::templateBytes());
+    const DictionaryFile::LoadResult loaded = document.load(path);
+    if (!loaded.ok)
+        throw Error(QStringLiteral("Cannot read %1 back: %2").arg(path, loaded.error));
+    document.save(path);
+}
+
+} // namespace vantrel

@@ -1,0 +1,390 @@
+#include "core/dictionary/dictionary_xml.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <array>
+
+namespace vantrel {
+
+namespace {
+
+// Which UTF-16 code units Windows-1250 can hold, built once from the code page itself.
+const std::array<bool, 65536>& Windows1250Units() {
+    static const std::array<bool, 65536> table = [] {
+        std::array<bool, 65536> t{};
+        QByteArray all(256, '\0');
+        for (int b = 0; b < 256; ++b)
+            all[b] = char(b);
+        QStringDecoder decoder("windows-1250");
+        const QString chars = decoder(all);
+        for (QChar c : chars)
+            t[c.unicode()] = true;
+        return t;
+    }();
+    return table;
+}
+
+bool IsBlank(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+bool EndsName(QChar c) {
+    return IsBlank(c) || c == u'/' || c == u'>' || c == u'<' || c == u'=' || c == u'"' || c == u'\'';
+}
+
+QString DecodeEntities(const QString& raw) {
+    if (!raw.contains(u'&'))
+        return raw;
+    QString out;
+    out.reserve(raw.size());
+    qsizetype i = 0;
+    while (i < raw.size()) {
+        const QChar c = raw[i];
+        const qsizetype semi = c == u'&' ? raw.indexOf(u';', i + 1) : -1;
+        if (semi < 0 || semi - i > 10) {
+            out += c;
+            ++i;
+            continue;
+        }
+        const QStringView name = QStringView(raw).mid(i + 1, semi - i - 1);
+        QString decoded;
+        if (name == u"amp")
+            decoded = QStringLiteral("&");
+        else if (name == u"lt")
+            decoded = QStringLiteral("<");
+        else if (name == u"gt")
+            decoded = QStringLiteral(">");
+        else if (name == u"quot")
+            decoded = QStringLiteral("\"");
+        else if (name == u"apos")
+            decoded = QStringLiteral("'");
+        else if (name.startsWith(u'#') && name.size() > 1) {
+            bool ok = false;
+            const uint code = (name[1] == u'x' || name[1] == u'X') ? name.mid(2).toUInt(&ok, 16)
+                                                                   : name.mid(1).toUInt(&ok, 10);
+            if (ok && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
+                const char32_t cp = code;
+                decoded = QString::fromUcs4(&cp, 1);
+            }
+        }
+        if (decoded.isEmpty()) {
+            out += c;
+            ++i;
+        } else {
+            out += decoded;
+            i = semi + 1;
+        }
+    }
+    return out;
+}
+
+class Parser {
+public:
+    explicit Parser(const QString& text) : s_(text) {}
+
+    XmlParseResult run() {
+        XmlParseResult result;
+        if (i_ < s_.size() && s_[i_] == QChar(0xFEFF))
+            ++i_;
+        if (!skipMisc())
+            return failed();
+        if (i_ >= s_.size() || s_[i_] != u'<')
+            return fail("no root element"), failed();
+        std::vector<XmlElement> stack;
+        std::optional<XmlElement> root;
+        bool selfClosing = false;
+        XmlElement first;
+        if (!parseStartTag(first, selfClosing))
+            return failed();
+        if (selfClosing)
+            root = std::move(first);
+        else
+            stack.push_back(std::move(first));
+
+        while (!stack.empty()) {
+            const qsizetype lt = s_.indexOf(u'<', i_);
+            if (lt < 0)
+                return fail(QStringLiteral("element <%1> is not closed").arg(stack.back().name)), failed();
+            stack.back().text += QStringView(s_).mid(i_, lt - i_);
+            i_ = lt;
+            if (startsWith(u"</")) {
+                i_ += 2;
+                const QString name = parseName();
+                skipBlanks();
+                if (i_ >= s_.size() || s_[i_] != u'>')
+                    return fail("closing tag without '>'"), failed();
+                if (name != stack.back().name)
+                    return fail(QStringLiteral("</%1> closes <%2>").arg(name, stack.back().name)), failed();
+                ++i_;
+                XmlElement done = std::move(stack.back());
+                stack.pop_back();
+                done.text = done.text.trimmed();
+                if (stack.empty())
+                    root = std::move(done);
+                else
+                    stack.back().children.push_back(std::move(done));
+            } else if (startsWith(u"<!--")) {
+                if (!skipPast(u"-->", "comment is not closed"))
+                    return failed();
+            } else if (startsWith(u"<![CDATA[")) {
+                const qsizetype end = s_.indexOf(u"]]>", i_ + 9);
+                if (end < 0)
+                    return fail("CDATA section is not closed"), failed();
+                stack.back().text += QStringView(s_).mid(i_ + 9, end - i_ - 9);
+                i_ = end + 3;
+            } else if (startsWith(u"<?")) {
+                if (!skipPast(u"?>", "processing instruction is not closed"))
+                    return failed();
+            } else if (startsWith(u"<!")) {
+                return fail("unexpected declaration inside an element"), failed();
+            } else {
+                if (stack.size() >= size_t(kMaxXmlDepth))
+                    return fail("elements nested too deeply"), failed();
+                XmlElement child;
+                if (!parseStartTag(child, selfClosing))
+                    return failed();
+                if (selfClosing)
+                    stack.back().children.push_back(std::move(child));
+                else
+                    stack.push_back(std::move(child));
+            }
+        }
+        if (!skipMisc())
+            return failed();
+        if (i_ < s_.size())
+            return fail("content after the root element"), failed();
+        result.root = std::move(root);
+        return result;
+    }
+
+private:
+    XmlParseResult failed() const {
+        XmlParseResult r;
+        qsizetype line = 1, column = 1;
+        for (qsizetype k = 0; k < errorAt_ && k < s_.size(); ++k) {
+            if (s_[k] == u'\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        r.error = QStringLiteral("line %1, column %2: %3").arg(line).arg(column).arg(error_);
+        return r;
+    }
+
+    void fail(const QString& what) {
+        error_ = what;
+        errorAt_ = i_;
+    }
+    void fail(const char* what) { fail(QString::fromLatin1(what)); }
+
+    bool startsWith(QStringView lit) const { return QStringView(s_).mid(i_).startsWith(lit); }
+
+    void skipBlanks() {
+        while (i_ < s_.size() && IsBlank(s_[i_]))
+            ++i_;
+    }
+
+    bool skipPast(QStringView end, const char* error) {
+        const qsizetype k = s_.indexOf(end, i_);
+        if (k < 0) {
+            fail(error);
+            return false;
+        }
+        i_ = k + end.size();
+        return true;
+    }
+
+    // Blanks, comments, processing instructions (the declaration among them) and a DOCTYPE.
+    bool skipMisc() {
+        for (;;) {
+            skipBlanks();
+            if (startsWith(u"<?")) {
+                if (!skipPast(u"?>", "processing instruction is not closed"))
+                    return false;
+            } else if (startsWith(u"<!--")) {
+                if (!skipPast(u"-->", "comment is not closed"))
+                    return false;
+            } else if (startsWith(u"<!DOCTYPE")) {
+                int brackets = 0;
+                while (i_ < s_.size()) {
+                    const QChar c = s_[i_++];
+                    if (c == u'[')
+                        ++brackets;
+                    else if (c == u']')
+                        --brackets;
+                    else if (c == u'>' && brackets <= 0)
+                        break;
+                }
+            } else {
+                return true;
+            }
+        }
+    }
+
+    QString parseName() {
+        const qsizetype start = i_;
+        while (i_ < s_.size() && !EndsName(s_[i_]))
+            ++i_;
+        return s_.mid(start, i_ - start);
+    }
+
+    bool parseStartTag(XmlElement& element, bool& selfClosing) {
+        ++i_; // '<'
+        element.name = parseName();
+        if (element.name.isEmpty()) {
+            fail("element without a name");
+            return false;
+        }
+        for (;;) {
+            const qsizetype before = i_;
+            skipBlanks();
+            if (i_ >= s_.size()) {
+                fail(QStringLiteral("tag <%1> is not closed").arg(element.name));
+                return false;
+            }
+            if (s_[i_] == u'>') {
+                ++i_;
+                selfClosing = false;
+                return true;
+            }
+            if (s_[i_] == u'/') {
+                if (i_ + 1 < s_.size() && s_[i_ + 1] == u'>') {
+                    i_ += 2;
+                    selfClosing = true;
+                    return true;
+                }
+                fail("'/' not followed by '>'");
+                return false;
+            }
+            if (i_ == before) {
+                fail("attributes must be separated by blanks");
+                return false;
+            }
+            XmlAttribute attribute;
+            attribute.name = parseName();
+            if (attribute.name.isEmpty()) {
+                fail("attribute without a name");
+                return false;
+            }
+            skipBlanks();
+            if (i_ >= s_.size() || s_[i_] != u'=') {
+                fail(QStringLiteral("attribute %1 without '='").arg(attribute.name));
+                return false;
+            }
+            ++i_;
+            skipBlanks();
+            if (i_ >= s_.size() || (s_[i_] != u'"' && s_[i_] != u'\'')) {
+                fail(QStringLiteral("value of %1 is not quoted").arg(attribute.name));
+                return false;
+            }
+            const QChar quote = s_[i_++];
+            const qsizetype start = i_;
+            qsizetype end = -1;
+            // A quote ends the value only where a tag may go on; one inside the text (older files
+            // wrote values verbatim) belongs to the value.
+            for (qsizetype k = s_.indexOf(quote, start); k >= 0; k = s_.indexOf(quote, k + 1)) {
+                if (k + 1 >= s_.size() || IsBlank(s_[k + 1]) || s_[k + 1] == u'/' || s_[k + 1] == u'>') {
+                    end = k;
+                    break;
+                }
+            }
+            if (end < 0) {
+                fail(QStringLiteral("value of %1 is not closed").arg(attribute.name));
+                return false;
+            }
+            const QString raw = s_.mid(start, end - start);
+            attribute.value = quote == u'"' ? raw : DecodeEntities(raw);
+            i_ = end + 1;
+            element.attributes.append(std::move(attribute));
+        }
+    }
+
+    const QString& s_;
+    qsizetype i_ = 0;
+    QString error_;
+    qsizetype errorAt_ = 0;
+};
+
+QString QuoteValue(const QString& value) {
+    const auto& units = Windows1250Units();
+    bool verbatim = !value.contains(u'"');
+    for (qsizetype k = 0; verbatim && k < value.size(); ++k)
+        verbatim = units[value[k].unicode()];
+    if (verbatim)
+        return u'"' + value + u'"';
+    QString out = QStringLiteral("'");
+    for (qsizetype k = 0; k < value.size(); ++k) {
+        const QChar c = value[k];
+        if (c == u'&')
+            out += QStringLiteral("&amp;");
+        else if (c == u'\'')
+            out += QStringLiteral("&apos;");
+        else if (c == u'<')
+            out += QStringLiteral("&lt;");
+        else if (units[c.unicode()])
+            out += c;
+        else {
+            char32_t code = c.unicode();
+            if (c.isHighSurrogate() && k + 1 < value.size() && value[k + 1].isLowSurrogate())
+                code = QChar::surrogateToUcs4(c, value[++k]);
+            out += QStringLiteral("&#x") + QString::number(uint(code), 16).toUpper() + u';';
+        }
+    }
+    out += u'\'';
+    return out;
+}
+
+void WriteElement(const XmlElement& e, int depth, QString& out) {
+    const QString indent(depth * 2, u' ');
+    out += indent;
+    out += u'<';
+    out += e.name;
+    for (const XmlAttribute& a : e.attributes) {
+        out += u' ';
+        out += a.name;
+        out += u'=';
+        out += QuoteValue(a.value);
+    }
+    if (e.children.empty()) {
+        if (e.text.isEmpty())
+            out += QStringLiteral("/>\r\n");
+        else
+            out += u'>' + e.text + QStringLiteral("</") + e.name + QStringLiteral(">\r\n");
+        return;
+    }
+    out += QStringLiteral(">\r\n");
+    if (!e.text.isEmpty())
+        out += indent + QStringLiteral("  ") + e.text + QStringLiteral("\r\n");
+    for (const XmlElement& child : e.children)
+        WriteElement(child, depth + 1, out);
+    out += indent + QStringLiteral("</") + e.name + QStringLiteral(">\r\n");
+}
+
+} // namespace
+
+XmlParseResult ParseXml(const QString& text) {
+    return Parser(text).run();
+}
+
+QString WriteXml(const XmlElement& root) {
+    QString out = QString::fromLatin1(kXmlDeclaration) + QStringLiteral("\r\n");
+    WriteElement(root, 0, out);
+    return out;
+}
+
+QString DecodeDictionaryBytes(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    QStringDecoder decoder("windows-1250");
+    return decoder(bytes);
+}
+
+QByteArray EncodeDictionaryText(const QString& text) {
+    QStringEncoder encoder("windows-1250");
+    return encoder(text);
+}
+
+} // namespace vantrel

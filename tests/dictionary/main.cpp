@@ -1,0 +1,22 @@
+#include <QCoreApplication>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+// The module's test classes, each in its own file.
+std::unique_ptr<QObject> MakeDictionaryFileTest();
+std::unique_ptr<QObject> MakePhraseListModelTest();
+std::unique_ptr<QObject> MakeDictionaryAnalysisTest();
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::vector<std::unique_ptr<QObject>> tests;
+    tests.push_back(MakeDictionaryFileTest());
+    tests.push_back(MakePhraseListModelTest());
+    tests.push_back(MakeDictionaryAnalysisTest());
+    int failures = 0;
+    for (const auto& test : tests)
+        failures += QTest::qExec(test.get(), argc, argv);
+    return failures == 0 ? 0 : 1;
+}
