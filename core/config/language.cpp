@@ -42,6 +42,76 @@ const std::array<const char*, 28> kSpellerDialogKeys{{
     "spOStart",         "spOOptions",
 }};
 
+const std::array<const char*, 60> kEditorTranslatedProperties{{
+    "dlgSlownikTXT.Caption",
+    "dlgSlownikTXT.cmdOk.Hint",
+    "dlgSlownikTXT.cmdOk.Caption",
+    "dlgSlownikTXT.cmdRemove.Hint",
+    "dlgSlownikTXT.cmdRemove.Caption",
+    "dlgSlownikTXT.cmdADD.Hint",
+    "dlgSlownikTXT.cmdADD.Caption",
+    "dlgSlownikTXT.tsWytnij.Caption",
+    "dlgSlownikTXT.tsZamien.Caption",
+    "",
+    "dlgWork.Caption",
+    "dlgWork.cmdOk.Hint",
+    "dlgWork.cmdOk.Caption",
+    "dlgWork.cmdStop.Hint",
+    "dlgWork.cmdStop.Caption",
+    "dlgWork.Label2.Caption",
+    "dlgWork.cmdZastosuj.Hint",
+    "dlgWork.cmdZastosuj.Caption",
+    "dlgWork.Label1.Caption",
+    "dlgWork.Label3.Caption",
+    "dlgWork.cmdDel.Caption",
+    "dlgWork.cmdAll.Caption",
+    "",
+    "fmAnaliza.Label1.Caption",
+    "fmAnaliza.Label3.Caption",
+    "fmAnaliza.gbAnalSlow.Caption",
+    "fmAnaliza.cmdAnalizaSl.Hint",
+    "fmAnaliza.cmdAnalizaSl.Caption",
+    "fmAnaliza.cmdSlownik.Hint",
+    "fmAnaliza.cmdSlownik.Caption",
+    "fmAnaliza.cbCut.Caption",
+    "fmAnaliza.cbReplace.Caption",
+    "fmAnaliza.cbInteli.Caption",
+    "fmAnaliza.cbView.Caption",
+    "fmAnaliza.cbSpeed.Caption",
+    "fmAnaliza.gbAnalOrto.Caption",
+    "fmAnaliza.cmdOrto.Hint",
+    "fmAnaliza.cmdOrto.Caption",
+    "fmAnaliza.cmdSetTime.Hint",
+    "fmAnaliza.cbTime.Hint",
+    "fmAnaliza.CW.Hint",
+    "fmAnaliza.cmdJoinPrev.Hint",
+    "fmAnaliza.cmdDivide.Hint",
+    "fmAnaliza.ILZ.Hint",
+    "fmAnaliza.cmdDel.Hint",
+    "fmAnaliza.cmdPasteEmpty.Hint",
+    "fmAnaliza.cmdOk.Hint",
+    "fmAnaliza.cmdOk.Caption",
+    "fmAnaliza.cmdSave.Hint",
+    "fmAnaliza.cmdSave.Caption",
+    "fmAnaliza.cmdStop.Hint",
+    "fmAnaliza.cmdStop.Caption",
+    "fmAnaliza.Label2.Caption",
+    "fmAnaliza.cmdSaveAs.Hint",
+    "fmAnaliza.cmdSaveAs.Caption",
+    "fmAnaliza.cmdFind.Hint",
+    "fmAnaliza.cmdFind.Caption",
+    "fmAnaliza.cmdFirst.Hint",
+    "fmAnaliza.cmdLast.Hint",
+    "fmAnaliza.Dict.Caption",
+}};
+
+QStringList EditorTranslatedProperties() {
+    QStringList list;
+    for (const char* path : kEditorTranslatedProperties)
+        list.append(QString::fromLatin1(path));
+    return list;
+}
+
 namespace {
 
 const QString kHeader = QStringLiteral("HEADER");

@@ -51,6 +51,10 @@ struct ButtonCaptionKey {
 extern const std::array<ButtonCaptionKey, 10> kButtonCaptionKeys;
 // The 28 texts of the spelling dialog, by their language keys.
 extern const std::array<const char*, 28> kSpellerDialogKeys;
+// The property paths the editor window's translator carries (its Properties list); two blank entries
+// separate the dictionary editor, the preview dialog and the editor itself.
+extern const std::array<const char*, 60> kEditorTranslatedProperties;
+QStringList EditorTranslatedProperties();
 // The wait text of the media information component.
 inline constexpr const char* kWaitKey = "Wait";
 
