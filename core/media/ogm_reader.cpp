@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantrel {
@@ -172,8 +173,9 @@ void ReadOgm(MediaReadContext& ctx) {
     else if (seconds == 0)
         v.VideoBitrate = QStringLiteral("> 1 Kbit/s");
     else
-        v.VideoBitrate = BitrateText(
-            int64_t(std::trunc(8.0 * double(size) / double(seconds) / 1000.0 - double(audioKbits))));
+        // In a tiny file the audio rate can outweigh the whole file's; no video rate is below zero.
+        v.VideoBitrate = BitrateText(std::max<int64_t>(
+            0, int64_t(std::trunc(8.0 * double(size) / double(seconds) / 1000.0 - double(audioKbits)))));
     v.Resolution = ResolutionText(width, height);
 }
 

@@ -1,0 +1,16 @@
+#include <QCoreApplication>
+
+int runRealFixturesTest(int argc, char** argv);
+int runVorbisCheckTest(int argc, char** argv);
+int runOgmReaderTest(int argc, char** argv);
+int runAsfReaderTest(int argc, char** argv);
+int runRealMediaReaderTest(int argc, char** argv);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    int failed = 0;
+    for (auto run : {runRealFixturesTest, runVorbisCheckTest, runOgmReaderTest, runAsfReaderTest,
+                     runRealMediaReaderTest})
+        failed += run(argc, argv);
+    return failed;
+}
