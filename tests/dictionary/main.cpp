@@ -8,6 +8,7 @@
 std::unique_ptr<QObject> MakeDictionaryFileTest();
 std::unique_ptr<QObject> MakePhraseListModelTest();
 std::unique_ptr<QObject> MakeDictionaryAnalysisTest();
+std::unique_ptr<QObject> MakeCleanCliTest();
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     tests.push_back(MakeDictionaryFileTest());
     tests.push_back(MakePhraseListModelTest());
     tests.push_back(MakeDictionaryAnalysisTest());
+    tests.push_back(MakeCleanCliTest());
     int failures = 0;
     for (const auto& test : tests)
         failures += QTest::qExec(test.get(), argc, argv);
