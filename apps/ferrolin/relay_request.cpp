@@ -1,0 +1,42 @@
+#include "apps/ferrolin/relay_request.h"
+
+namespace vantrel::relay {
+
+namespace {
+
+// Matched by containment, so a short extension such as ".a" that occurs inside ".avi" passes as well.
+const QString kCatalogueExtensions =
+    QStringLiteral(".avi.m1v.mp2.mp2v.mpv2.mpa.mpe.mpeg.mpg.asf.wm.vcd.ogg.mov.qt.wmv.wma.dat");
+
+// The extension with its full stop, taken from the name part only (a dot in a folder name is not one).
+QString extensionOf(const QString& file) {
+    const int slash = int(file.lastIndexOf(QLatin1Char('/')));
+    const int dot = int(file.lastIndexOf(QLatin1Char('.')));
+    return dot > slash ? file.mid(dot) : QString();
+}
+
+} // namespace
+
+std::optional<RelayRequest> ParseRelayArguments(const QStringList& arguments) {
+    if (arguments.isEmpty())
+        return std::nullopt;
+    RelayRequest request;
+    request.targetName = arguments.at(0);
+    request.targetPath = arguments.value(1);
+    request.files = FilesForTarget(request.targetName, arguments.mid(2));
+    return request;
+}
+
+QStringList FilesForTarget(const QString& targetName, const QStringList& files) {
+    if (targetName != QLatin1String(kCatalogueTarget))
+        return files;
+    QStringList kept;
+    for (const QString& file : files) {
+        const QString extension = extensionOf(file).toLower();
+        if (!extension.isEmpty() && kCatalogueExtensions.contains(extension))
+            kept << file;
+    }
+    return kept;
+}
+
+} // namespace vantrel::relay

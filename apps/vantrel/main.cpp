@@ -1,0 +1,68 @@
+#include "apps/vantrel/program_start.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QStringList>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// Everything on the command line is a file to add, except a few leading switches for scripts.
+struct CommandLine {
+    bool quitAfterShow = false;
+    QString screenshot;
+    QStringList files;
+};
+
+CommandLine parseCommandLine(const QStringList& arguments) {
+    CommandLine line;
+    bool switches = true;
+    for (const QString& arg : arguments.mid(1)) {
+        if (switches && arg == QLatin1String("--")) {
+            switches = false;
+        } else if (switches && arg == QLatin1String("--quit-after-show")) {
+            line.quitAfterShow = true;
+        } else if (switches && arg.startsWith(QLatin1String("--screenshot="))) {
+            line.screenshot = arg.mid(int(sizeof("--screenshot=")) - 1);
+        } else {
+            switches = false;
+            line.files << arg;
+        }
+    }
+    return line;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    vantrel::app::ConfigureApplication(application);
+    const CommandLine line = parseCommandLine(QApplication::arguments());
+
+    const vantrel::app::StartupState state(QApplication::applicationFilePath(),
+                                           vantrel::AppPaths::forRunningProgram());
+    if (!state.holdsMutex())
+        std::fprintf(stderr, "Vantrel: %s\n", qPrintable(state.mutexError()));
+
+    const auto window = state.createMainWindow();
+    window->show();
+
+    int status = 0;
+    if (!line.screenshot.isEmpty()) {
+        // Let the first paint happen before the picture is taken.
+        QTimer::singleShot(300, window.get(), [&] {
+            if (!window->grab().save(line.screenshot, "PNG")) {
+                std::fprintf(stderr, "Vantrel: cannot write %s\n", qPrintable(line.screenshot));
+                status = 1;
+            }
+            QApplication::quit();
+        });
+    } else if (line.quitAfterShow) {
+        QTimer::singleShot(0, &application, &QApplication::quit);
+    }
+    const int loop = QApplication::exec();
+    return status != 0 ? status : loop;
+}

@@ -1,0 +1,106 @@
+#include "core/platform/app_paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace vantrel {
+
+namespace {
+
+// The probe's name is the one the program family has always used for its write test.
+const QString kProbeName = QStringLiteral("_Velmaro");
+
+QString cleanFolder(const QString& folder) {
+    return folder.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+bool isPlainFileName(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+bool isRelativeInside(const QString& path) {
+    if (path.isEmpty() || QDir::isAbsolutePath(path) || path.contains(QLatin1Char('\\')))
+        return false;
+    const QString clean = QDir::cleanPath(path);
+    return clean != QLatin1String("..") && !clean.startsWith(QLatin1String("../"));
+}
+
+} // namespace
+
+AppPaths AppPaths::forRunningProgram() {
+    Folders folders;
+    folders.executableFolder = QCoreApplication::applicationDirPath();
+    folders.userDataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    folders.shareFolders
+        << QDir(folders.executableFolder).absoluteFilePath(QStringLiteral("../share/vantrel"));
+#ifdef VANTREL_INSTALL_DATADIR
+    folders.shareFolders << QStringLiteral(VANTREL_INSTALL_DATADIR "/vantrel");
+#endif
+    return AppPaths(std::move(folders));
+}
+
+AppPaths::AppPaths(Folders folders) : folders_(std::move(folders)) {
+    folders_.executableFolder = cleanFolder(folders_.executableFolder);
+    folders_.userDataFolder = cleanFolder(folders_.userDataFolder);
+    QStringList shares;
+    for (const QString& share : std::as_const(folders_.shareFolders)) {
+        const QString clean = cleanFolder(share);
+        if (!clean.isEmpty() && !shares.contains(clean))
+            shares << clean;
+    }
+    folders_.shareFolders = shares;
+
+    const QString exe = folders_.executableFolder;
+    if (!exe.isEmpty() && (QFileInfo::exists(QDir(exe).filePath(QStringLiteral("portable"))) ||
+                           canWriteFolder(exe) || folders_.userDataFolder.isEmpty())) {
+        programFolder_ = exe;
+    } else {
+        programFolder_ = folders_.userDataFolder;
+        QDir().mkpath(programFolder_);
+    }
+}
+
+QString AppPaths::findDataFile(const QString& relativePath) const {
+    if (!isRelativeInside(relativePath))
+        return {};
+    QStringList roots{programFolder_, folders_.executableFolder};
+    roots << folders_.shareFolders;
+    for (const QString& root : std::as_const(roots)) {
+        if (root.isEmpty())
+            continue;
+        const QFileInfo candidate(QDir(root).filePath(relativePath));
+        if (candidate.isFile())
+            return candidate.absoluteFilePath();
+    }
+    return {};
+}
+
+QString AppPaths::findLibrary(const QString& fileName) const {
+    if (!isPlainFileName(fileName))
+        return {};
+    for (const QString& root : {folders_.executableFolder, programFolder_}) {
+        if (root.isEmpty())
+            continue;
+        const QFileInfo candidate(QDir(root).filePath(fileName));
+        if (candidate.isFile())
+            return candidate.absoluteFilePath();
+    }
+    return {};
+}
+
+bool AppPaths::canWriteFolder(const QString& folder) {
+    if (folder.isEmpty())
+        return false;
+    const QString probePath = QDir(folder).filePath(kProbeName);
+    QFile probe(probePath);
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    probe.close();
+    return !QFileInfo::exists(probePath) || QFile::remove(probePath);
+}
+
+} // namespace vantrel

@@ -1,0 +1,200 @@
+#include "apps_helpers.h"
+
+#include "apps/ferrolin/ferrolin_window.h"
+#include "apps/ferrolin/relay_request.h"
+#include "core/platform/named_mutex.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using vantrel::NamedMutex;
+using vantrel::relay::FilesForTarget;
+using vantrel::relay::ParseRelayArguments;
+using vantrel::relay::RelayRequest;
+using vantrel::relay::TfmFerrolin;
+
+namespace {
+
+const QString kFerrolin = QStringLiteral(VANTREL_BIN_DIR "/Ferrolin");
+
+// Environment under which the test executable, started as a target, records its arguments.
+struct RecordingTarget {
+    QTemporaryDir dir;
+    QString record = dir.filePath(QStringLiteral("record.txt"));
+    RecordingTarget() { qputenv(apps_test::kRecordVariable, QFile::encodeName(record)); }
+    ~RecordingTarget() { qunsetenv(apps_test::kRecordVariable); }
+};
+
+struct RunResult {
+    int outcome = -1;
+    bool hadRequest = false;
+    QList<apps_test::MessageBoxCatcher::Seen> boxes;
+};
+
+RunResult runWindow(const QStringList& arguments, TfmFerrolin::HandOver handOver = {}) {
+    RunResult result;
+    apps_test::MessageBoxCatcher catcher;
+    TfmFerrolin window(arguments);
+    window.setHandOver(std::move(handOver));
+    QSignalSpy finished(&window, &TfmFerrolin::finished);
+    window.show();
+    if (!finished.wait(20000) && finished.isEmpty())
+        return result;
+    result.outcome = finished.at(0).at(0).toInt();
+    result.hadRequest = finished.at(0).at(1).toBool();
+    result.boxes = catcher.seen();
+    return result;
+}
+
+} // namespace
+
+class FerrolinTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void filesForTarget_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList mixed{"a.avi", "b.txt", "c.MPG"};
+        QTest::newRow("catalogue keeps films, lowers extension")
+            << "velmaromutex" << mixed << QStringList{"a.avi", "c.MPG"};
+        QTest::newRow("main program takes everything") << "subtitlemutex" << mixed << mixed;
+        QTest::newRow("catalogue name in other case is not filtered") << "VelmaroMutex" << mixed << mixed;
+        QTest::newRow("short extension inside a longer one passes")
+            << "velmaromutex" << QStringList{"x.a"} << QStringList{"x.a"};
+        QTest::newRow("no extension never kept")
+            << "velmaromutex" << QStringList{"README", "/films.avi/x"} << QStringList{};
+        QTest::newRow("last dot counts")
+            << "velmaromutex" << QStringList{"a.avi.txt", "b.txt.wmv"} << QStringList{"b.txt.wmv"};
+        QTest::newRow("folder with spaces kept whole")
+            << "velmaromutex" << QStringList{"/home/u/Moje filmy/Matrix CD1.avi"}
+            << QStringList{"/home/u/Moje filmy/Matrix CD1.avi"};
+        QTest::newRow("no files") << "velmaromutex" << QStringList{} << QStringList{};
+    }
+    void filesForTarget() {
+        QFETCH(QString, target);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, expected);
+        QCOMPARE(FilesForTarget(target, files), expected);
+    }
+
+    void commandLineParts() {
+        QVERIFY(!ParseRelayArguments({}).has_value());
+        const auto onlyName = ParseRelayArguments({QStringLiteral("subtitlemutex")});
+        QVERIFY(onlyName.has_value());
+        QCOMPARE(onlyName->targetName, QStringLiteral("subtitlemutex"));
+        QCOMPARE(onlyName->targetPath, QString());
+        QCOMPARE(onlyName->files, QStringList());
+        const auto full = ParseRelayArguments({"velmaromutex", "/opt/v/Velmaro", "a.avi", "b.txt"});
+        QCOMPARE(full->targetPath, QStringLiteral("/opt/v/Velmaro"));
+        QCOMPARE(full->files, QStringList{"a.avi"});
+    }
+
+    void waitWindowLook() {
+        TfmFerrolin window({});
+        QCOMPARE(window.size(), QSize(104, 38));
+        QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+        const auto* label = window.findChild<QLabel*>(QStringLiteral("lbWait"));
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("Wait..."));
+        QVERIFY(label->font().bold());
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
+    }
+
+    void noArgumentsEndsSilently() {
+        const RunResult run = runWindow({});
+        QCOMPARE(run.outcome, 0);
+        QCOMPARE(run.hadRequest, false);
+        QCOMPARE(run.boxes.size(), 0);
+    }
+
+    void startsTargetThatDoesNotRun_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("received");
+        QTest::newRow("catalogue gets its films")
+            << "velmaromutex" << QStringList{"a.avi", "b.txt", "c.MPG"} << QStringList{"a.avi", "c.MPG"};
+        QTest::newRow("names with spaces and quotes")
+            << "subtitlemutex" << QStringList{"/f/Matrix CD1.avi", "say \"x\".txt"}
+            << QStringList{"/f/Matrix CD1.avi", "say \"x\".txt"};
+        QTest::newRow("no files") << "subtitlemutex" << QStringList{} << QStringList{};
+    }
+    void startsTargetThatDoesNotRun() {
+        QFETCH(QString, target);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, received);
+        RecordingTarget recording;
+        const RunResult run = runWindow(QStringList{target, QCoreApplication::applicationFilePath()} + files);
+        QCOMPARE(run.outcome, int(TfmFerrolin::Delivered));
+        QCOMPARE(run.boxes.size(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(recording.record), 15000);
+        QCOMPARE(apps_test::readRecord(recording.record).mid(1), received);
+    }
+
+    void targetThatCannotStart_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("missing program") << QStringList{"subtitlemutex", "/nonexistent/Vantrel", "a.avi"};
+        QTest::newRow("only a target name") << QStringList{"subtitlemutex"};
+    }
+    void targetThatCannotStart() {
+        QFETCH(QStringList, arguments);
+        const RunResult run = runWindow(arguments);
+        QCOMPARE(run.outcome, int(TfmFerrolin::BadAddFile));
+        QCOMPARE(run.boxes.size(), 1);
+        QCOMPARE(run.boxes.at(0).text, QStringLiteral("Bad add file..."));
+    }
+
+    void runningTargetGetsTheList() {
+        const NamedMutex running(QStringLiteral("subtitlemutex"));
+        RelayRequest handed;
+        const RunResult run = runWindow({"subtitlemutex", "/nonexistent/Vantrel", "a.avi", "b.txt"},
+                                        [&](const RelayRequest& request) {
+                                            handed = request;
+                                            return TfmFerrolin::Delivered;
+                                        });
+        QCOMPARE(run.outcome, int(TfmFerrolin::Delivered));
+        QCOMPARE(run.boxes.size(), 0);
+        QCOMPARE(handed.files, (QStringList{"a.avi", "b.txt"}));
+    }
+
+    void runningTargetWithoutTransportIsReported() {
+        const NamedMutex running(QStringLiteral("subtitlemutex"));
+        const RunResult run = runWindow({"subtitlemutex", "/nonexistent/Vantrel", "a.avi"});
+        QCOMPARE(run.outcome, int(TfmFerrolin::NotResponding));
+        QCOMPARE(run.boxes.size(), 1);
+        QCOMPARE(run.boxes.at(0).text, QStringLiteral("Application not responde..."));
+    }
+
+    void programEndsAtOnceWithoutArguments() {
+        QProcess relay;
+        relay.start(kFerrolin, {});
+        QVERIFY(relay.waitForFinished(30000));
+        QCOMPARE(relay.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(relay.exitCode(), 0);
+    }
+
+    void programStartsTargetAndEnds() {
+        RecordingTarget recording;
+        QProcess relay;
+        relay.start(kFerrolin,
+                    {"velmaromutex", QCoreApplication::applicationFilePath(), "Film CD1.avi", "x.srt"});
+        QVERIFY(relay.waitForFinished(30000));
+        QCOMPARE(relay.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(recording.record), 15000);
+        QCOMPARE(apps_test::readRecord(recording.record).mid(1), QStringList{"Film CD1.avi"});
+    }
+};
+
+std::unique_ptr<QObject> makeFerrolinTest() {
+    return std::make_unique<FerrolinTest>();
+}
+
+#include "test_ferrolin.moc"

@@ -1,0 +1,159 @@
+#include "core/platform/app_paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using vantrel::AppPaths;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& data = "x") {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+// Makes a folder refuse the write probe even for root: the probe's name is taken by a non-empty folder.
+void blockProbe(const QString& folder) {
+    writeFile(QDir(folder).filePath(QStringLiteral("_Velmaro/keep")));
+}
+
+} // namespace
+
+class AppPathsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void choosesProgramFolder_data() {
+        QTest::addColumn<bool>("exeWritable");
+        QTest::addColumn<bool>("portableMarker");
+        QTest::addColumn<bool>("expectExecutableFolder");
+        QTest::addColumn<bool>("expectCanWrite");
+        QTest::newRow("writable executable folder") << true << false << true << true;
+        QTest::newRow("read-only executable folder uses user data") << false << false << false << true;
+        QTest::newRow("portable marker keeps read-only executable folder") << false << true << true << false;
+        QTest::newRow("portable marker in writable folder") << true << true << true << true;
+    }
+    void choosesProgramFolder() {
+        QFETCH(bool, exeWritable);
+        QFETCH(bool, portableMarker);
+        QFETCH(bool, expectExecutableFolder);
+        QFETCH(bool, expectCanWrite);
+        QTemporaryDir root;
+        const QString exe = root.filePath(QStringLiteral("bin"));
+        const QString data = root.filePath(QStringLiteral("userdata/Vantrel"));
+        QDir().mkpath(exe);
+        if (!exeWritable)
+            blockProbe(exe);
+        if (portableMarker)
+            writeFile(QDir(exe).filePath(QStringLiteral("portable")), "");
+
+        const AppPaths paths({exe, data, {}});
+        QCOMPARE(paths.programFolder(), expectExecutableFolder ? exe : data);
+        QCOMPARE(paths.isPortable(), expectExecutableFolder);
+        QCOMPARE(paths.CanWrite(), expectCanWrite);
+        QCOMPARE(QFileInfo(data).isDir(), !expectExecutableFolder);
+    }
+
+    void writeTestLeavesNothingBehind() {
+        QTemporaryDir root;
+        QVERIFY(AppPaths::canWriteFolder(root.path()));
+        QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
+    }
+
+    void writeTestOverwritesStaleProbe() {
+        QTemporaryDir root;
+        writeFile(root.filePath(QStringLiteral("_Velmaro")), "left over");
+        QVERIFY(AppPaths::canWriteFolder(root.path()));
+        QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("_Velmaro"))));
+    }
+
+    void writeTestFails_data() {
+        QTest::addColumn<QString>("sub");
+        QTest::newRow("missing folder") << QStringLiteral("missing");
+        QTest::newRow("probe name taken by a folder") << QStringLiteral("blocked");
+        QTest::newRow("empty folder name") << QString();
+    }
+    void writeTestFails() {
+        QFETCH(QString, sub);
+        QTemporaryDir root;
+        blockProbe(root.filePath(QStringLiteral("blocked")));
+        QVERIFY(!AppPaths::canWriteFolder(sub.isEmpty() ? QString() : root.filePath(sub)));
+    }
+
+    void findsDataFileInSearchOrder_data() {
+        QTest::addColumn<QStringList>("holders"); // folders holding the file: program, share1, share2
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("expected");
+        const QString lng = QStringLiteral("LanguageVT/polski.lng");
+        QTest::newRow("program folder first") << QStringList{"program", "share1"} << lng << "program";
+        QTest::newRow("share folder when program lacks it") << QStringList{"share2"} << lng << "share2";
+        QTest::newRow("first share wins") << QStringList{"share1", "share2"} << lng << "share1";
+        QTest::newRow("nowhere") << QStringList{} << lng << "";
+        QTest::newRow("escaping path refused")
+            << QStringList{"program"} << QStringLiteral("../program/LanguageVT/polski.lng") << "";
+        QTest::newRow("absolute path refused")
+            << QStringList{"program"} << QStringLiteral("/etc/passwd") << "";
+    }
+    void findsDataFileInSearchOrder() {
+        QFETCH(QStringList, holders);
+        QFETCH(QString, request);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        const QString lng = QStringLiteral("LanguageVT/polski.lng");
+        for (const QString& holder : holders)
+            writeFile(root.filePath(holder + QLatin1Char('/') + lng));
+        QDir().mkpath(root.filePath(QStringLiteral("program")));
+        const AppPaths paths(
+            {root.filePath(QStringLiteral("program")),
+             root.filePath(QStringLiteral("data")),
+             {root.filePath(QStringLiteral("share1")), root.filePath(QStringLiteral("share2"))}});
+        QCOMPARE(paths.findDataFile(request),
+                 expected.isEmpty() ? QString() : root.filePath(expected + QLatin1Char('/') + lng));
+    }
+
+    void dataFileFoundBesideExecutableWhenProgramFolderMoved() {
+        // An installed program keeps its settings in the user folder but its language files beside itself.
+        QTemporaryDir root;
+        const QString exe = root.filePath(QStringLiteral("bin"));
+        writeFile(QDir(exe).filePath(QStringLiteral("MediaInfo.ini")));
+        blockProbe(exe);
+        const AppPaths paths({exe, root.filePath(QStringLiteral("data")), {}});
+        QCOMPARE(paths.programFolder(), root.filePath(QStringLiteral("data")));
+        QCOMPARE(paths.findDataFile(QStringLiteral("MediaInfo.ini")), QDir(exe).filePath("MediaInfo.ini"));
+    }
+
+    void findsLibraryByPlainNameOnly_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("plain name") << QStringLiteral("libQuorrel.so") << true;
+        QTest::newRow("with folder") << QStringLiteral("sub/libQuorrel.so") << false;
+        QTest::newRow("parent escape") << QStringLiteral("../bin/libQuorrel.so") << false;
+        QTest::newRow("missing") << QStringLiteral("libSubTitle.so") << false;
+        QTest::newRow("dot dot") << QStringLiteral("..") << false;
+    }
+    void findsLibraryByPlainNameOnly() {
+        QFETCH(QString, name);
+        QFETCH(bool, found);
+        QTemporaryDir root;
+        const QString exe = root.filePath(QStringLiteral("bin"));
+        writeFile(QDir(exe).filePath(QStringLiteral("libQuorrel.so")));
+        writeFile(QDir(exe).filePath(QStringLiteral("sub/libQuorrel.so")));
+        const AppPaths paths({exe, root.filePath(QStringLiteral("data")), {}});
+        QCOMPARE(paths.findLibrary(name).isEmpty(), !found);
+        if (found)
+            QCOMPARE(paths.findLibrary(name), QDir(exe).filePath(name));
+    }
+};
+
+std::unique_ptr<QObject> makeAppPathsTest() {
+    return std::make_unique<AppPathsTest>();
+}
+
+#include "test_app_paths.moc"
