@@ -255,10 +255,13 @@ QStringList SplitLines(QStringView text) {
 TextFileContent DecodeTextFile(QByteArrayView bytes) {
     TextFileContent content;
     content.encoding = DetectTextEncoding(bytes, &content.bom);
-    if (content.encoding == TextEncoding::Utf8)
-        content.lines = SplitLines(QString::fromUtf8(content.bom ? bytes.sliced(3) : bytes));
-    else
+    if (content.encoding == TextEncoding::Utf8) {
+        // Only the first BOM marks the encoding; a second one is text and must survive a save.
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        content.lines = SplitLines(QString(utf8.decode(content.bom ? bytes.sliced(3) : bytes)));
+    } else {
         content.lines = SplitLines(DecodeWindows1250(bytes));
+    }
     return content;
 }
 

@@ -199,6 +199,8 @@ void TestEncodings::decodeTextFile_data() {
     QTest::newRow("UTF-8 without BOM") << QByteArray("\xC5\xBC\nb") << QStringList{"ż", "b"} << true << false;
     QTest::newRow("Windows-1250") << QByteArray("\xAF\xF3\xB3w\rx") << QStringList{"Żółw", "x"} << false
                                   << false;
+    QTest::newRow("second BOM is text") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx")
+                                        << QStringList{QChar(0xFEFF) + QString("x")} << true << true;
     QTest::newRow("NUL bytes kept") << QByteArray("a\0b", 3) << QStringList{QString("a") + QChar(0) + "b"}
                                     << false << false;
 }

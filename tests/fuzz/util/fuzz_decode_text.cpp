@@ -1,0 +1,37 @@
+// Text-file decoding: encoding detection and line splitting on arbitrary bytes.
+#include "core/util/encodings.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace vantrel;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const TextFileContent content = DecodeTextFile(bytes);
+
+    for (const QString& line : content.lines) {
+        if (line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n')))
+            std::abort(); // a line end left inside a line
+    }
+
+    bool ok = false;
+    const QByteArray encoded = EncodeTextFile(content.lines, content.encoding, content.bom, &ok);
+    if (content.encoding == TextEncoding::Windows1250) {
+        // Every byte decodes to a character that encodes back to that byte.
+        if (!ok)
+            std::abort();
+        QByteArray normalised = bytes.toByteArray();
+        normalised.replace("\r\n", "\n").replace('\r', '\n').replace("\n", "\r\n");
+        if (!normalised.isEmpty() && !normalised.endsWith("\r\n"))
+            normalised += "\r\n";
+        if (encoded != normalised)
+            std::abort();
+    } else if (content.bom) {
+        // With a BOM the encoding is certain, so writing and reading again gives the same lines.
+        const TextFileContent again = DecodeTextFile(encoded);
+        if (ok && (again.lines != content.lines || !again.bom))
+            std::abort();
+    }
+    return 0;
+}
