@@ -1,0 +1,193 @@
+// vantrel-cli rename: the renaming of the main window without a window.
+#include "apps/vantrel-cli/cli_command.h"
+
+#include "core/config/options.h"
+#include "core/pairing/pairing_lists.h"
+#include "core/pairing/renaming.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+using namespace vantrel;
+using namespace vantrel::cli;
+
+struct RenameArgs {
+    QString title;
+    QString localTitle;
+    bool haveTitle = false;
+    bool useLocal = false;
+    TOptions options;
+    NfoFields nfoFields;
+    bool dryRun = false;
+    QStringList films;
+    QStringList subtitles;
+};
+
+// Comma- or space-separated NFOList tokens; each must be one of the known tokens.
+bool ParseNfoFieldsArg(const QString& text, NfoFields& fields, QString& bad) {
+    const QStringList tokens = text.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
+    for (const QString& token : tokens) {
+        bool known = false;
+        for (const auto& t : kNfoFieldTokens) {
+            if (token.compare(QLatin1String(t.token), Qt::CaseInsensitive) == 0) {
+                fields |= t.bit;
+                known = true;
+            }
+        }
+        if (!known) {
+            bad = token;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Returns an error text for a wrong command line, empty when args is filled.
+QString ParseRenameArgs(const QStringList& args, RenameArgs& out) {
+    enum class Collect { None, Films, Subs } collect = Collect::None;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        const auto value = [&](QString& target) {
+            if (i + 1 >= args.size())
+                return false;
+            target = args.at(++i);
+            return true;
+        };
+        if (a == QLatin1String("--films")) {
+            collect = Collect::Films;
+        } else if (a == QLatin1String("--subs")) {
+            collect = Collect::Subs;
+        } else if (a == QLatin1String("--title")) {
+            if (!value(out.title))
+                return QStringLiteral("--title needs a value");
+            out.haveTitle = true;
+            collect = Collect::None;
+        } else if (a == QLatin1String("--local-title")) {
+            if (!value(out.localTitle))
+                return QStringLiteral("--local-title needs a value");
+            collect = Collect::None;
+        } else if (a == QLatin1String("--suffix")) {
+            if (!value(out.options.ADDName))
+                return QStringLiteral("--suffix needs a value");
+            collect = Collect::None;
+        } else if (a == QLatin1String("--nfo-fields")) {
+            QString list;
+            QString bad;
+            if (!value(list))
+                return QStringLiteral("--nfo-fields needs a value");
+            if (!ParseNfoFieldsArg(list, out.nfoFields, bad))
+                return QStringLiteral("unknown NFO field '%1'").arg(bad);
+            collect = Collect::None;
+        } else if (a == QLatin1String("--use-local")) {
+            out.useLocal = true;
+            collect = Collect::None;
+        } else if (a == QLatin1String("--no-tech")) {
+            out.options.AutoTech = false;
+            collect = Collect::None;
+        } else if (a == QLatin1String("--no-nfo")) {
+            out.options.CzyNFO = false;
+            collect = Collect::None;
+        } else if (a == QLatin1String("--dry-run")) {
+            out.dryRun = true;
+            collect = Collect::None;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return QStringLiteral("unknown option '%1'").arg(a);
+        } else if (collect == Collect::Films) {
+            out.films << a;
+        } else if (collect == Collect::Subs) {
+            out.subtitles << a;
+        } else {
+            return QStringLiteral("unexpected argument '%1'").arg(a);
+        }
+    }
+    if (out.films.isEmpty())
+        return QStringLiteral("no films given (--films FILE...)");
+    if (!out.haveTitle)
+        return QStringLiteral("no title given (--title TITLE)");
+    return QString();
+}
+
+const char* KindLabel(RenameItemKind kind) {
+    switch (kind) {
+    case RenameItemKind::Film:
+        return "film";
+    case RenameItemKind::Subtitle:
+        return "subtitle";
+    case RenameItemKind::Nfo:
+        return "nfo";
+    }
+    return "";
+}
+
+int PrintPlan(const RenamePlan& plan, CliIo& io) {
+    int problems = 0;
+    io.out << "dry run: nothing is changed\n";
+    for (const QVector<PlannedRename>* list : {&plan.films, &plan.subtitles}) {
+        for (const PlannedRename& p : *list) {
+            io.out << KindLabel(p.kind) << ": " << p.oldName;
+            if (p.skipped)
+                io.out << " (skipped: blank name)\n";
+            else if (p.problem != RenameProblem::None) {
+                io.out << " -> " << p.newName << " (would fail: " << RenameProblemText(p.problem) << ")\n";
+                ++problems;
+            } else if (p.oldName == p.newName)
+                io.out << " (unchanged)\n";
+            else
+                io.out << " -> " << p.newName << "\n";
+        }
+    }
+    for (const QString& nfo : plan.nfoFiles)
+        io.out << "nfo: " << nfo << "\n";
+    return problems == 0 ? kExitOk : kExitFailure;
+}
+
+int PrintReport(const RenameReport& report, CliIo& io) {
+    for (const RenameDone& d : report.renamed)
+        io.out << KindLabel(d.kind) << ": " << d.oldName << " -> " << d.newName << "\n";
+    for (const QString& nfo : report.nfoFiles)
+        io.out << "nfo: " << nfo << "\n";
+    for (const QString& nfo : report.nfoLossy)
+        io.err << "vantrel-cli rename: " << nfo << ": characters Windows-1250 cannot hold were replaced\n";
+    for (const RenameFailure& f : report.failed)
+        io.err << "vantrel-cli rename: " << KindLabel(f.kind) << " " << f.oldName << " -> " << f.newName
+               << ": " << f.text() << "\n";
+    return report.failed.isEmpty() ? kExitOk : kExitFailure;
+}
+
+CommandRegistration reg{
+    QStringLiteral("rename"),
+    QStringLiteral("rename --title T [--local-title T2] [--use-local] [--suffix S] [--no-tech] [--no-nfo] "
+                   "[--nfo-fields nfoROZMIAR,nfoFPS,...] [--dry-run] --films F... [--subs S...]"),
+    QStringLiteral(
+        "rename film parts and subtitle files after a title, read technical data, write NFO files"),
+    [](const QStringList& args, CliIo& io) {
+        RenameArgs a;
+        const QString problem = ParseRenameArgs(args, a);
+        if (!problem.isEmpty()) {
+            io.err << "vantrel-cli rename: " << problem << "\n";
+            return kExitUsage;
+        }
+        PairingLists lists;
+        lists.setTitleChoice(a.useLocal ? TitleChoice::Local : TitleChoice::Original);
+        lists.setOriginalTitle(a.title);
+        lists.setLocalTitle(a.localTitle);
+        for (const QString& f : std::as_const(a.films))
+            if (!lists.AddFilmFile(f))
+                io.err << "vantrel-cli rename: not a file name: " << f << "\n";
+        for (const QString& s : std::as_const(a.subtitles))
+            if (!lists.AddSubtitleFile(s))
+                io.err << "vantrel-cli rename: not a file name: " << s << "\n";
+        if (a.dryRun)
+            return PrintPlan(PlanRenaming(lists, a.options), io);
+        try {
+            return PrintReport(
+                RunRenaming(lists, a.options, a.nfoFields, NfoTexts{}, DefaultRenameServices()), io);
+        } catch (const RenamingError& e) {
+            PrintReport(e.report(), io);
+            io.err << "vantrel-cli rename: " << e.message() << "\n";
+            return kExitFailure;
+        }
+    }};
+
+} // namespace

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/config/options.h"
+#include "core/pairing/file_entries.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace vantrel {
+
+// The fixed texts around an NFO file's technical lines: the catalogue's header and footer lines and
+// the captions of the two title choices (the window's, possibly translated).
+struct NfoTexts {
+    QStringList header;
+    QStringList footer;
+    QString originalTitleCaption = QStringLiteral("Tytuł oryginalny:");
+    QString localTitleCaption = QStringLiteral("Tytuł lokalny:");
+};
+
+// One technical line of an NFO file; the labels are the check-box captions and are never translated.
+struct NfoLine {
+    NfoField field;
+    const char16_t* label;
+    QString TFileAVI::*value; // null for the subtitle type, which is detected from the paired file
+};
+
+// The lines in the order they are written (the film-count field has no line).
+extern const std::array<NfoLine, 11> kNfoLines;
+
+// Header, the two title lines, one line per chosen field ("Label: value", in table order) and footer.
+// subtitleFormat is the format name of the paired subtitle file, or empty when there is none.
+QStringList BuildNfoLines(const TFileAVI& film, const QString& originalTitle, const QString& localTitle,
+                          NfoFields fields, const NfoTexts& texts, const QString& subtitleFormat);
+
+// The NFO file beside the film: its name with the extension replaced by ".nfo" (a film without
+// extension gets ".nfo" appended; dotted folders are never cut).
+QString NfoFileName(const TFileAVI& film);
+
+} // namespace vantrel

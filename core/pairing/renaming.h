@@ -1,0 +1,128 @@
+#pragma once
+
+#include "core/config/options.h"
+#include "core/media/media_values.h"
+#include "core/pairing/nfo_writer.h"
+#include "core/pairing/pairing_lists.h"
+#include "core/util/error.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+#include <optional>
+
+namespace vantrel {
+
+// The outside work a renaming run asks for. Each may be left empty: that step is then skipped.
+struct RenameServices {
+    // The ten technical texts of a film file (AutoTech).
+    std::function<MediaValues(const QString& fullName)> analyzeFilm;
+    // The format name of a subtitle file for the NFO line; throws Error when the file cannot be read.
+    std::function<QString(const QString& fullName)> subtitleFormatName;
+    // The automatic dictionary analysis of one renamed subtitle entry (CzyAnaliza): runs the editor on
+    // it and returns the file name it ended with, or nullopt when the name stays.
+    std::function<std::optional<QString>(int index, const QString& fullName)> analyseSubtitle;
+    // Called before each step with the steps done so far and the total; false stops the run.
+    std::function<bool(int done, int total, const QString& current)> progress;
+};
+
+class TMediaInfo;
+class MediaHost;
+
+// The real media analysis and subtitle detection; analyseSubtitle and progress stay empty. media and
+// host are the caller's (the window's component and its wait panel); when null, the services keep
+// their own component and a host that shows nothing. Given ones must outlive the services.
+RenameServices DefaultRenameServices(TMediaInfo* media = nullptr, MediaHost* host = nullptr);
+
+enum class RenameItemKind { Film, Subtitle, Nfo };
+
+enum class RenameProblem {
+    None,
+    TargetExists,  // another file already has the new name
+    SourceMissing, // the entry's file is gone
+    EmptyName,     // the new name would consist of its extension only (or be "." or "..")
+    NfoIsFilm,     // the NFO file would replace the film itself
+    SystemError,   // the file system refused (detail holds its message)
+};
+
+// A user-facing sentence for a problem (Polish, like the rest of the interface).
+QString RenameProblemText(RenameProblem problem, const QString& detail = QString());
+
+// "" or a single space followed by the suffix with every space removed.
+QString NormalizeSuffix(const QString& suffix);
+// The new file name of an entry: CleanFileName(title [+ " CD" + number when count > 1] + suffix +
+// the old extension as it stands).
+QString NewEntryFileName(const QString& title, int number, int count, const QString& suffix,
+                         const QString& oldFileName);
+
+struct PlannedRename {
+    RenameItemKind kind = RenameItemKind::Film;
+    int index = -1;
+    QString oldName; // full names
+    QString newName;
+    bool skipped = false; // a subtitle entry without a name is left alone
+    RenameProblem problem = RenameProblem::None;
+
+    bool changes() const { return !skipped && problem == RenameProblem::None && oldName != newName; }
+};
+
+// What a run would do, computed without changing anything on disk or in the lists.
+struct RenamePlan {
+    QString title;
+    QString suffix; // normalised
+    QVector<PlannedRename> films;
+    QVector<PlannedRename> subtitles;
+    QStringList nfoFiles; // full names, one per film when NFO files are on
+};
+
+RenamePlan PlanRenaming(const PairingLists& lists, const TOptions& options);
+
+struct RenameFailure {
+    RenameItemKind kind = RenameItemKind::Film;
+    int index = -1;
+    QString oldName;
+    QString newName;
+    RenameProblem problem = RenameProblem::None;
+    QString detail;
+
+    QString text() const { return RenameProblemText(problem, detail); }
+};
+
+struct RenameDone {
+    RenameItemKind kind = RenameItemKind::Film;
+    int index = -1;
+    QString oldName;
+    QString newName;
+};
+
+struct RenameReport {
+    QVector<RenameDone> renamed;   // renames that happened (names that were already right are not here)
+    QVector<RenameFailure> failed; // every rename or NFO file that did not happen, with the reason
+    QStringList nfoFiles;          // NFO files written
+    QStringList nfoLossy;          // NFO files written with characters Windows-1250 cannot hold
+    bool stopped = false;          // the progress callback asked to stop
+
+    bool succeeded() const { return failed.isEmpty() && !stopped; }
+};
+
+// A file error that ended a run (an unreadable subtitle for the format line, an NFO file that could not
+// be written). What was done up to then stays done and is in report().
+class RenamingError : public Error {
+public:
+    RenamingError(const QString& message, RenameReport report) : Error(message), report_(std::move(report)) {}
+    const RenameReport& report() const noexcept { return report_; }
+
+private:
+    RenameReport report_;
+};
+
+// Renames every film and then every subtitle entry after the chosen title, reads the films' technical
+// data (AutoTech), runs the subtitle analysis (CzyAnaliza) and writes one NFO file per film (CzyNFO).
+// options.ADDName is normalised in place. A rename never replaces an existing file; a failed rename
+// leaves the entry's name and is listed in the report. Throws RenamingError as described above.
+RenameReport RunRenaming(PairingLists& lists, TOptions& options, NfoFields nfoFields, const NfoTexts& texts,
+                         const RenameServices& services);
+
+} // namespace vantrel

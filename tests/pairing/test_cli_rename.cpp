@@ -1,0 +1,135 @@
+#include "test_helpers.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vantrel::testing;
+
+namespace {
+
+struct CliResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliResult RunCli(const QStringList& args, const QString& workDir) {
+    QProcess p;
+    p.setWorkingDirectory(workDir);
+    p.start(QStringLiteral(VANTREL_BIN_DIR "/vantrel-cli"), QStringList{QStringLiteral("rename")} + args);
+    if (!p.waitForFinished(60000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+// Names, sizes and modification times of everything in dir.
+QStringList Snapshot(const QDir& dir) {
+    QStringList out;
+    for (const QFileInfo& fi :
+         dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
+        out << QStringLiteral("%1 %2 %3")
+                   .arg(fi.fileName())
+                   .arg(fi.size())
+                   .arg(fi.lastModified().toMSecsSinceEpoch());
+    return out;
+}
+
+} // namespace
+
+class CliRenameTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void dryRunTouchesNothing() {
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        PlaceFilms(dir, {"a.avi", "b.AVI"});
+        QVERIFY(WriteBytes(dir.filePath("x.txt"), "00:00:01:x\r\n"));
+        QVERIFY(WriteBytes(dir.filePath("Matrix CD2.AVI"), "taken"));
+        const QStringList before = Snapshot(dir);
+        QTest::qWait(20); // a write would now show a different time
+        const CliResult r = RunCli({"--title", "Matrix", "--dry-run", "--nfo-fields", "nfoFPS,nfoSUBTYPE",
+                                    "--films", "a.avi", "b.AVI", "--subs", "x.txt"},
+                                   dir.path());
+        QCOMPARE(Snapshot(dir), before);
+        // the taken name is foreseen, so a script learns it before anything happens
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 QStringList({"dry run: nothing is changed", "film: a.avi -> Matrix CD1.avi",
+                              "film: b.AVI -> Matrix CD2.AVI (would fail: Plik o tej nazwie już istnieje.)",
+                              "subtitle: x.txt -> Matrix.txt", "nfo: Matrix CD1.nfo", "nfo: b.nfo"}));
+    }
+
+    void renamesAndWritesNfoFiles() {
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        PlaceFilms(dir, {"a.avi", "b.AVI"});
+        QVERIFY(QFile::copy(Fixture("tmplayer.txt"), dir.filePath("x.txt")));
+        const CliResult r =
+            RunCli({"--title", "Matrix", "--local-title", "Macierz", "--use-local", "--suffix", "Pl sub",
+                    "--nfo-fields", "nfoSUBTYPE", "--films", dir.filePath("a.avi"), dir.filePath("b.AVI"),
+                    "--subs", dir.filePath("x.txt")},
+                   dir.path());
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(Listing(dir),
+                 QStringList({"Macierz CD1 Plsub.avi", "Macierz CD1 Plsub.nfo", "Macierz CD2 Plsub.AVI",
+                              "Macierz CD2 Plsub.nfo", "Macierz Plsub.txt"}));
+        QVERIFY(r.out.contains(dir.filePath("a.avi") + " -> " + dir.filePath("Macierz CD1 Plsub.avi")));
+        QVERIFY(r.out.contains("nfo: " + dir.filePath("Macierz CD2 Plsub.nfo")));
+        const QByteArray nfo = ReadBytes(dir.filePath("Macierz CD1 Plsub.nfo"));
+        QVERIFY(nfo.startsWith("Tytu\xb3 oryginalny: Matrix\r\nTytu\xb3 lokalny: Macierz\r\n"));
+        QVERIFY(nfo.endsWith("Typ napis\xf3w: TMPlayer\r\n"));
+        // the same input gives the same output a second time (nothing left to rename)
+        const CliResult again = RunCli(
+            {"--title", "Matrix", "--local-title", "Macierz", "--use-local", "--suffix", "Pl sub", "--no-nfo",
+             "--films", dir.filePath("Macierz CD1 Plsub.avi"), dir.filePath("Macierz CD2 Plsub.AVI")},
+            dir.path());
+        QCOMPARE(again.exitCode, 0);
+        QCOMPARE(again.out, QString());
+    }
+
+    void failedRenameExitsNonZero() {
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        PlaceFilms(dir, {"a.avi"});
+        QVERIFY(WriteBytes(dir.filePath("Matrix.avi"), "taken"));
+        const CliResult r =
+            RunCli({"--title", "Matrix", "--no-tech", "--no-nfo", "--films", "a.avi"}, dir.path());
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.err.contains("a.avi -> Matrix.avi"));
+        QCOMPARE(ReadBytes(dir.filePath("Matrix.avi")), QByteArray("taken"));
+        QVERIFY(dir.exists("a.avi"));
+    }
+
+    void wrongCommandLineIsRefused_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no films") << QStringList{"--title", "Matrix", "--subs", "x.txt"};
+        QTest::newRow("no title") << QStringList{"--films", "a.avi"};
+        QTest::newRow("unknown field")
+            << QStringList{"--title", "M", "--nfo-fields", "nfoFOO", "--films", "a.avi"};
+        QTest::newRow("unknown option") << QStringList{"--title", "M", "--force", "--films", "a.avi"};
+        QTest::newRow("title without value") << QStringList{"--films", "a.avi", "--title"};
+    }
+    void wrongCommandLineIsRefused() {
+        QFETCH(QStringList, args);
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        PlaceFilms(dir, {"a.avi"});
+        const CliResult r = RunCli(args, dir.path());
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(!r.err.isEmpty());
+        QCOMPARE(Listing(dir), QStringList{"a.avi"});
+    }
+};
+
+int RunCliRenameTests(int argc, char** argv) {
+    CliRenameTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "test_cli_rename.moc"

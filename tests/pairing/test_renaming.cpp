@@ -1,0 +1,492 @@
+#include "test_helpers.h"
+
+#include "core/media/media_info.h"
+#include "core/pairing/renaming.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vantrel;
+using namespace vantrel::testing;
+
+namespace {
+
+QByteArray Cp1250Crlf(const QStringList& lines) {
+    QByteArray out;
+    for (const QString& l : lines) {
+        QByteArray b;
+        for (QChar c : l) {
+            // the few Polish letters these tests use, as Windows-1250 bytes
+            switch (c.unicode()) {
+            case 0x0142:
+                b += char(0xB3);
+                break; // ł
+            case 0x0107:
+                b += char(0xE6);
+                break; // ć
+            case 0x015B:
+                b += char(0x9C);
+                break; // ś
+            case 0x0144:
+                b += char(0xF1);
+                break; // ń
+            default:
+                b += char(c.unicode());
+                break;
+            }
+        }
+        out += b + "\r\n";
+    }
+    return out;
+}
+
+QStringList EntryNames(const PairingLists& lists) {
+    QStringList names;
+    for (const TFileAVI& e : lists.films())
+        names << e.FileName;
+    for (const TFileTXT& e : lists.subtitles())
+        names << e.FileName;
+    return names;
+}
+
+TOptions NoExtras() {
+    TOptions o;
+    o.AutoTech = false;
+    o.CzyNFO = false;
+    o.CzyAnaliza = false;
+    return o;
+}
+
+} // namespace
+
+class RenamingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void renamesAfterTitle_data() {
+        QTest::addColumn<QStringList>("films");
+        QTest::addColumn<QStringList>("subs");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("storedSuffix");
+        QTest::newRow("two films one subtitle")
+            << QStringList{"a.avi", "b.AVI"} << QStringList{"x.txt"} << "Matrix"
+            << "" << QStringList{"Matrix CD1.avi", "Matrix CD2.AVI", "Matrix.txt"} << "";
+        QTest::newRow("suffix loses its spaces") << QStringList{"a.avi"} << QStringList{} << "Matrix"
+                                                 << "Pl sub" << QStringList{"Matrix Plsub.avi"} << " Plsub";
+        QTest::newRow("normalised suffix stays") << QStringList{"a.avi"} << QStringList{} << "Matrix"
+                                                 << " Plsub" << QStringList{"Matrix Plsub.avi"} << " Plsub";
+        QTest::newRow("blank suffix is no suffix") << QStringList{"a.avi"} << QStringList{} << "Matrix"
+                                                   << "   " << QStringList{"Matrix.avi"} << "";
+        QTest::newRow("colon and question mark dropped")
+            << QStringList{"a.avi"} << QStringList{"a.txt"} << "Matrix: Reloaded?"
+            << "" << QStringList{"Matrix Reloaded.avi", "Matrix Reloaded.txt"} << "";
+        QTest::newRow("slashes cannot leave the folder")
+            << QStringList{"a.avi"} << QStringList{} << "../up\\Matrix"
+            << "" << QStringList{"..upMatrix.avi"} << "";
+        QTest::newRow("film without extension") << QStringList{"film"} << QStringList{} << "Matrix"
+                                                << "" << QStringList{"Matrix"} << "";
+        QTest::newRow("last extension only") << QStringList{"film.cd1.avi"} << QStringList{} << "Matrix"
+                                             << "" << QStringList{"Matrix.avi"} << "";
+        QTest::newRow("subtitle count decides its numbering")
+            << QStringList{"a.avi"} << QStringList{"a.txt", "b.sub"} << "Matrix"
+            << "" << QStringList{"Matrix.avi", "Matrix CD1.txt", "Matrix CD2.sub"} << "";
+        QTest::newRow("non-latin title kept in the name")
+            << QStringList{"a.avi"} << QStringList{} << "Żółć 東京"
+            << "" << QStringList{"Żółć 東京.avi"} << "";
+    }
+    void renamesAfterTitle() {
+        QFETCH(QStringList, films);
+        QFETCH(QStringList, subs);
+        QFETCH(QString, title);
+        QFETCH(QString, suffix);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, storedSuffix);
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        QDir dir(tmp.path());
+        PairingLists lists;
+        for (const QString& f : PlaceFilms(dir, films))
+            lists.AddFilmFile(f);
+        for (const QString& s : subs) {
+            QVERIFY(WriteBytes(dir.filePath(s), "00:00:01:x\r\n"));
+            lists.AddSubtitleFile(dir.filePath(s));
+        }
+        lists.setOriginalTitle(title);
+        TOptions options = NoExtras();
+        options.ADDName = suffix;
+        const RenameReport report = RunRenaming(lists, options, {}, NfoTexts{}, RenameServices{});
+        QVERIFY(report.succeeded());
+        QCOMPARE(options.ADDName, storedSuffix);
+        QCOMPARE(EntryNames(lists), expected);
+        QStringList sorted = expected;
+        sorted.sort();
+        QCOMPARE(Listing(dir), sorted);
+        for (const TFileAVI& e : lists.films())
+            QCOMPARE(e.Path, dir.path() + QLatin1Char('/'));
+        QCOMPARE(lists.filmModel()->index(0).data().toString(), EntryDisplayText(1, expected.first()));
+    }
+
+    void twelveFilmsNumberWithoutZeros() {
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        PairingLists lists;
+        QStringList names;
+        for (int i = 1; i <= 12; ++i)
+            names << QStringLiteral("part%1.avi").arg(i);
+        for (const QString& f : PlaceFilms(dir, names))
+            lists.AddFilmFile(f);
+        lists.setOriginalTitle(QStringLiteral("Matrix"));
+        TOptions options = NoExtras();
+        QVERIFY(RunRenaming(lists, options, {}, {}, {}).succeeded());
+        QCOMPARE(lists.films().at(0).FileName, QStringLiteral("Matrix CD1.avi"));
+        QCOMPARE(lists.films().at(11).FileName, QStringLiteral("Matrix CD12.avi"));
+        QCOMPARE(lists.filmModel()->index(8).data().toString(), QStringLiteral("CD 09: Matrix CD9.avi"));
+        QCOMPARE(lists.filmModel()->index(11).data().toString(), QStringLiteral("CD 12: Matrix CD12.avi"));
+        QVERIFY(dir.exists(QStringLiteral("Matrix CD12.avi")));
+    }
+
+    void renameNeverReplacesAFile_data() {
+        QTest::addColumn<QStringList>("films");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("expectedEntries");
+        QTest::addColumn<QList<int>>("failedIndexes");
+        QTest::addColumn<int>("problem");
+        QTest::newRow("name taken by a file outside the list")
+            << QStringList{"a.avi", "b.avi"} << QStringList{"Matrix CD2.avi"}
+            << QStringList{"Matrix CD1.avi", "b.avi"} << QList<int>{1} << int(RenameProblem::TargetExists);
+        // swapped parts block each other: both stay and both are reported
+        QTest::newRow("names taken by each other")
+            << QStringList{"Matrix CD2.avi", "Matrix CD1.avi"} << QStringList{}
+            << QStringList{"Matrix CD2.avi", "Matrix CD1.avi"} << QList<int>{0, 1}
+            << int(RenameProblem::TargetExists);
+        QTest::newRow("same file twice")
+            << QStringList{"a.avi", "a.avi"} << QStringList{} << QStringList{"Matrix CD1.avi", "a.avi"}
+            << QList<int>{1} << int(RenameProblem::SourceMissing);
+    }
+    void renameNeverReplacesAFile() {
+        QFETCH(QStringList, films);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, expectedEntries);
+        QFETCH(QList<int>, failedIndexes);
+        QFETCH(int, problem);
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        PairingLists lists;
+        for (const QString& f : PlaceFilms(dir, films))
+            lists.AddFilmFile(f);
+        for (const QString& p : present)
+            QVERIFY(WriteBytes(dir.filePath(p), "keep me"));
+        lists.setOriginalTitle(QStringLiteral("Matrix"));
+        TOptions options = NoExtras();
+        options.CzyNFO = true;
+        const RenamePlan plan = PlanRenaming(lists, options);
+        const RenameReport report = RunRenaming(lists, options, {}, {}, {});
+        QVERIFY(!report.succeeded());
+        QList<int> failed;
+        for (const RenameFailure& f : report.failed) {
+            failed << f.index;
+            QCOMPARE(f.kind, RenameItemKind::Film);
+            QCOMPARE(int(f.problem), problem);
+            QVERIFY(!f.text().isEmpty());
+            // the plan foresaw the same failure
+            QCOMPARE(int(plan.films.at(f.index).problem), problem);
+        }
+        QCOMPARE(failed, failedIndexes);
+        QCOMPARE(EntryNames(lists), expectedEntries);
+        for (const QString& p : present)
+            QCOMPARE(ReadBytes(dir.filePath(p)), QByteArray("keep me"));
+        // every NFO follows the name its film really has
+        for (const TFileAVI& film : lists.films())
+            QVERIFY(
+                report.nfoFiles.contains(dir.filePath(QFileInfo(film.FileName).completeBaseName() + ".nfo")));
+        QCOMPARE(report.nfoFiles, plan.nfoFiles);
+    }
+
+    void emptyNewNameIsRefused() {
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        PairingLists lists;
+        lists.AddFilmFile(PlaceFilms(dir, {QStringLiteral("a.avi")}).first());
+        lists.setOriginalTitle(QStringLiteral("?*"));
+        TOptions options = NoExtras();
+        const RenameReport report = RunRenaming(lists, options, {}, {}, {});
+        QCOMPARE(report.failed.size(), 1);
+        QCOMPARE(report.failed.first().problem, RenameProblem::EmptyName);
+        QCOMPARE(Listing(dir), QStringList{"a.avi"});
+    }
+
+    void blankSubtitleIsLeftAlone() {
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        PairingLists lists;
+        lists.AddFilmFile(PlaceFilms(dir, {QStringLiteral("a.avi")}).first());
+        QVERIFY(WriteBytes(dir.filePath("   "), "blank"));
+        QVERIFY(WriteBytes(dir.filePath("b.txt"), "text"));
+        lists.AddSubtitleFile(dir.filePath("   "));
+        lists.AddSubtitleFile(dir.filePath("b.txt"));
+        lists.setOriginalTitle(QStringLiteral("Matrix"));
+        TOptions options = NoExtras();
+        options.CzyAnaliza = true;
+        QStringList analysed;
+        RenameServices services;
+        services.analyseSubtitle = [&](int index, const QString& name) -> std::optional<QString> {
+            analysed << QStringLiteral("%1 %2").arg(index).arg(name);
+            return std::nullopt;
+        };
+        QVERIFY(RunRenaming(lists, options, {}, {}, services).succeeded());
+        QCOMPARE(lists.subtitles().at(0).FileName, QStringLiteral("   "));
+        QCOMPARE(lists.subtitles().at(1).FileName, QStringLiteral("Matrix CD2.txt"));
+        QCOMPARE(analysed, QStringList{QStringLiteral("1 ") + dir.filePath("Matrix CD2.txt")});
+    }
+
+    void analysisHandsBackTheEditorsName() {
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        PairingLists lists;
+        lists.AddFilmFile(PlaceFilms(dir, {QStringLiteral("a.avi")}).first());
+        QVERIFY(WriteBytes(dir.filePath("a.txt"), "text"));
+        lists.AddSubtitleFile(dir.filePath("a.txt"));
+        lists.setOriginalTitle(QStringLiteral("Matrix"));
+        TOptions options = NoExtras();
+        options.CzyAnaliza = true;
+        RenameServices services;
+        // the editor saves under another name, as a conversion does
+        services.analyseSubtitle = [&](int, const QString& name) -> std::optional<QString> {
+            const QString saved = dir.filePath("Matrix.srt");
+            QFile::rename(name, saved);
+            return saved;
+        };
+        RunRenaming(lists, options, {}, {}, services);
+        QCOMPARE(lists.subtitles().at(0).FullName(), dir.filePath("Matrix.srt"));
+        QCOMPARE(lists.subtitleModel()->index(0).data().toString(), QStringLiteral("CD 01: Matrix.srt"));
+    }
+
+    void technicalDataComesFromTheRenamedFile() {
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        PairingLists lists;
+        lists.AddFilmFile(PlaceFilms(dir, {QStringLiteral("a.avi")}).first());
+        lists.setOriginalTitle(QStringLiteral("Matrix"));
+        TOptions options = NoExtras();
+        options.AutoTech = true;
+        options.CzyNFO = true;
+        const NfoFields fields = nfoROZDZIEL | nfoFPS | nfoCVIDEO;
+        QVERIFY(RunRenaming(lists, options, fields, {}, DefaultRenameServices()).succeeded());
+
+        TMediaInfo direct;
+        MediaHost host;
+        direct.AnalyzeFile(dir.filePath("Matrix.avi"), host);
+        QVERIFY(!direct.GetResolution().isEmpty());
+        const TFileAVI& film = lists.films().first();
+        QCOMPARE(film.Resolution, direct.GetResolution());
+        QCOMPARE(film.Fps, direct.GetFps());
+        QCOMPARE(film.VideoCodec, direct.GetVideoCodec());
+        QCOMPARE(film.FileSize, direct.GetFileSize());
+        QCOMPARE(film.Duration, direct.GetDuration());
+        const QByteArray nfo = ReadBytes(dir.filePath("Matrix.nfo"));
+        QVERIFY(nfo.contains("Kodek Video: " + direct.GetVideoCodec().toLatin1() + "\r\nRozdzielczo"));
+        QVERIFY(nfo.contains("FPS: " + direct.GetFps().toLatin1() + "\r\n"));
+    }
+
+    void nfoWithoutFieldsHoldsTitlesBetweenHeaderAndFooter() {
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        PairingLists lists;
+        lists.AddFilmFile(PlaceFilms(dir, {QStringLiteral("a.avi")}).first());
+        lists.setOriginalTitle(QStringLiteral("Matrix: Reloaded?"));
+        lists.setLocalTitle(QStringLiteral("Matrix: Reaktywacja"));
+        TOptions options = NoExtras();
+        options.CzyNFO = true;
+        NfoTexts texts;
+        texts.header = QStringList{"== Nagłówek =="};
+        texts.footer = QStringList{"", "koniec"};
+        const RenameReport report = RunRenaming(lists, options, {}, texts, {});
+        QCOMPARE(report.nfoFiles, QStringList{dir.filePath("Matrix Reloaded.nfo")});
+        QCOMPARE(ReadBytes(dir.filePath("Matrix Reloaded.nfo")),
+                 Cp1250Crlf({"== Nagłówek ==", "Tytuł oryginalny: Matrix: Reloaded?",
+                             "Tytuł lokalny: Matrix: Reaktywacja", "", "koniec"}));
+    }
+
+    void nfoFieldsInTableOrderWithSubtitleFormat() {
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        PairingLists lists;
+        for (const QString& f : PlaceFilms(dir, {"a.avi", "b.avi", "c.avi"}))
+            lists.AddFilmFile(f);
+        QVERIFY(QFile::copy(Fixture("tmplayer.txt"), dir.filePath("napisy.txt")));
+        lists.AddSubtitleFile(dir.filePath("napisy.txt"));
+        lists.setOriginalTitle(QStringLiteral("Matrix"));
+        TOptions options = NoExtras();
+        options.CzyNFO = true;
+        // every field: the film-count field has no line of its own
+        NfoFields all;
+        for (const auto& t : kNfoFieldTokens)
+            all |= t.bit;
+        const RenameReport report = RunRenaming(lists, options, all, {}, DefaultRenameServices());
+        QVERIFY(report.succeeded());
+        const QStringList technical{
+            "Rozmiar: ",       "Kodek Video: ", "Rozdzielczość: ", "FPS: ",           "Czas trwania: ",
+            "Video Bitrate: ", "Kodek Audio: ", "Sample Rate: ",   "Audio Bitrate: ", "Ilość Kanałów: "};
+        const QStringList titles{"Tytuł oryginalny: Matrix", "Tytuł lokalny: "};
+        QCOMPARE(ReadBytes(dir.filePath("Matrix CD1.nfo")),
+                 Cp1250Crlf(titles + technical + QStringList{"Typ napisów: TMPlayer"}));
+        QCOMPARE(ReadBytes(dir.filePath("Matrix CD2.nfo")),
+                 Cp1250Crlf(titles + technical + QStringList{"Typ napisów: "}));
+        QCOMPARE(ReadBytes(dir.filePath("Matrix CD3.nfo")),
+                 Cp1250Crlf(titles + technical + QStringList{"Typ napisów: "}));
+    }
+
+    void nfoOfFilmWithoutExtensionStaysBesideIt() {
+        QTemporaryDir tmp;
+        QDir top(tmp.path());
+        QVERIFY(top.mkdir("dir.x"));
+        QDir dir(top.filePath("dir.x"));
+        PairingLists lists;
+        lists.AddFilmFile(PlaceFilms(dir, {QStringLiteral("film")}).first());
+        lists.setOriginalTitle(QStringLiteral("Matrix"));
+        TOptions options = NoExtras();
+        options.CzyNFO = true;
+        const RenameReport report = RunRenaming(lists, options, {}, {}, {});
+        QCOMPARE(report.nfoFiles, QStringList{dir.filePath("Matrix.nfo")});
+        QCOMPARE(Listing(dir), QStringList({"Matrix", "Matrix.nfo"}));
+        QCOMPARE(Listing(top), QStringList{"dir.x"});
+    }
+
+    void nfoNeverReplacesItsFilm() {
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        PairingLists lists;
+        lists.AddFilmFile(PlaceFilms(dir, {QStringLiteral("x.nfo")}).first());
+        lists.setOriginalTitle(QStringLiteral("Matrix"));
+        TOptions options = NoExtras();
+        options.CzyNFO = true;
+        const RenameReport report = RunRenaming(lists, options, {}, {}, {});
+        QCOMPARE(report.failed.size(), 1);
+        QCOMPARE(report.failed.first().problem, RenameProblem::NfoIsFilm);
+        QCOMPARE(ReadBytes(dir.filePath("Matrix.nfo")), ReadBytes(Fixture("tiny.avi")));
+    }
+
+    void renamingTwiceIsStable() {
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        PairingLists lists;
+        for (const QString& f : PlaceFilms(dir, {"a.avi", "b.avi"}))
+            lists.AddFilmFile(f);
+        QVERIFY(WriteBytes(dir.filePath("a.txt"), "x"));
+        lists.AddSubtitleFile(dir.filePath("a.txt"));
+        lists.setOriginalTitle(QStringLiteral("Matrix"));
+        TOptions options = NoExtras();
+        options.CzyNFO = true;
+        options.ADDName = QStringLiteral("Pl sub");
+        QVERIFY(RunRenaming(lists, options, {}, {}, {}).succeeded());
+        const QStringList firstListing = Listing(dir);
+        const QStringList firstEntries = EntryNames(lists);
+        const QByteArray nfo = ReadBytes(dir.filePath("Matrix CD1 Plsub.nfo"));
+        QVERIFY(WriteBytes(dir.filePath("Matrix CD1 Plsub.nfo"), "stale"));
+
+        const RenameReport second = RunRenaming(lists, options, {}, {}, {});
+        QVERIFY(second.succeeded());
+        QVERIFY(second.renamed.isEmpty());
+        QCOMPARE(options.ADDName, QStringLiteral(" Plsub"));
+        QCOMPARE(Listing(dir), firstListing);
+        QCOMPARE(EntryNames(lists), firstEntries);
+        QCOMPARE(ReadBytes(dir.filePath("Matrix CD1 Plsub.nfo")), nfo);
+        QCOMPARE(firstEntries,
+                 QStringList({"Matrix CD1 Plsub.avi", "Matrix CD2 Plsub.avi", "Matrix Plsub.txt"}));
+    }
+
+    void nfoWriteFailureEndsTheRunKeepingWhatWasDone() {
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        PairingLists lists;
+        for (const QString& f : PlaceFilms(dir, {"a.avi", "b.avi"}))
+            lists.AddFilmFile(f);
+        lists.setOriginalTitle(QStringLiteral("Matrix"));
+        // a folder in the way of the second NFO file
+        QVERIFY(dir.mkdir("Matrix CD2.nfo"));
+        TOptions options = NoExtras();
+        options.CzyNFO = true;
+        bool thrown = false;
+        try {
+            RunRenaming(lists, options, {}, {}, {});
+        } catch (const RenamingError& e) {
+            thrown = true;
+            QVERIFY(!e.message().isEmpty());
+            QCOMPARE(e.report().renamed.size(), 2);
+            QCOMPARE(e.report().nfoFiles, QStringList{dir.filePath("Matrix CD1.nfo")});
+        }
+        QVERIFY(thrown);
+        QVERIFY(dir.exists("Matrix CD1.avi"));
+        QVERIFY(dir.exists("Matrix CD2.avi"));
+        QVERIFY(dir.exists("Matrix CD1.nfo"));
+    }
+
+    void planMatchesTheRunAndTouchesNothing() {
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        PairingLists lists;
+        for (const QString& f : PlaceFilms(dir, {"a.avi", "b.avi", "c.avi"}))
+            lists.AddFilmFile(f);
+        QVERIFY(WriteBytes(dir.filePath("x.txt"), "x"));
+        QVERIFY(WriteBytes(dir.filePath("Matrix CD3.avi"), "other film"));
+        lists.AddSubtitleFile(dir.filePath("x.txt"));
+        lists.setOriginalTitle(QStringLiteral("Matrix"));
+        TOptions options = NoExtras();
+        options.CzyNFO = true;
+        options.ADDName = QStringLiteral("a b");
+        const QStringList before = Listing(dir);
+        const RenamePlan plan = PlanRenaming(lists, options);
+        QCOMPARE(Listing(dir), before);
+        QCOMPARE(options.ADDName, QStringLiteral("a b")); // a plan changes no option
+        QCOMPARE(plan.suffix, QStringLiteral(" ab"));
+        QCOMPARE(plan.films.at(0).newName, dir.filePath("Matrix CD1 ab.avi"));
+        QCOMPARE(plan.films.at(2).problem, RenameProblem::None); // "Matrix CD3 ab.avi" is free
+        QCOMPARE(plan.subtitles.at(0).newName, dir.filePath("Matrix ab.txt"));
+        QCOMPARE(plan.nfoFiles.size(), 3);
+
+        const RenameReport report = RunRenaming(lists, options, {}, {}, {});
+        QStringList done;
+        for (const RenameDone& d : report.renamed)
+            done << d.newName;
+        QStringList planned;
+        for (const PlannedRename& p : plan.films + plan.subtitles)
+            if (p.changes())
+                planned << p.newName;
+        QCOMPARE(done, planned);
+        QCOMPARE(report.nfoFiles, plan.nfoFiles);
+    }
+
+    void progressCanStopTheRun() {
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        PairingLists lists;
+        for (const QString& f : PlaceFilms(dir, {"a.avi", "b.avi"}))
+            lists.AddFilmFile(f);
+        lists.setOriginalTitle(QStringLiteral("Matrix"));
+        TOptions options = NoExtras();
+        options.CzyNFO = true;
+        RenameServices services;
+        QList<int> seen;
+        services.progress = [&](int done, int total, const QString&) {
+            seen << done;
+            if (total != 4)
+                return true;
+            return done < 1;
+        };
+        const RenameReport report = RunRenaming(lists, options, {}, {}, services);
+        QVERIFY(report.stopped);
+        QVERIFY(!report.succeeded());
+        QCOMPARE(seen, (QList<int>{0, 1}));
+        QCOMPARE(Listing(dir), QStringList({"Matrix CD1.avi", "b.avi"}));
+    }
+};
+
+int RunRenamingTests(int argc, char** argv) {
+    RenamingTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "test_renaming.moc"
