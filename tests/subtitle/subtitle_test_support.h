@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/subtitle/subtitle_document.h"
+#include "core/subtitle/subtitle_reader.h"
+#include "core/subtitle/subtitle_writer.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(vantrel::SubtitleFormat)
+
+namespace subtitle_test {
+
+// A document of format read from lines, as the editor has it after opening a file.
+inline std::unique_ptr<vantrel::SubtitleDocument> documentOf(vantrel::SubtitleFormat format,
+                                                             const QStringList& lines) {
+    auto doc = std::make_unique<vantrel::SubtitleDocument>();
+    doc->setLineBuffer(lines);
+    doc->setFormat(format);
+    doc->buildLineTable(format);
+    vantrel::ReadSubtitleLines(*doc);
+    return doc;
+}
+
+// The rows in view order as the writer writes them.
+inline QStringList written(vantrel::SubtitleDocument& doc) {
+    vantrel::WriteSubtitleLines(doc);
+    return doc.lineBuffer();
+}
+
+inline QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+inline QString fixture(const QString& name) {
+    return QStringLiteral(VANTREL_FIXTURES "/subtitle/") + name;
+}
+
+} // namespace subtitle_test
+
+#include <functional>
+#include <vector>
+
+std::vector<std::function<std::unique_ptr<QObject>()>>& subtitleTestClasses();
+
+// Adds a test class to the run of test_main.cpp.
+#define SUBTITLE_TEST_CLASS(Class)                                                                           \
+    static const bool Class##Registered = [] {                                                               \
+        subtitleTestClasses().push_back([] { return std::unique_ptr<QObject>(new Class); });                 \
+        return true;                                                                                         \
+    }();

@@ -1,0 +1,140 @@
+#include "subtitle_test_support.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using subtitle_test::fileBytes;
+using subtitle_test::fixture;
+
+namespace {
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run cli(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(VANTREL_BIN_DIR "/vantrel-cli"), args);
+    Run r;
+    if (!p.waitForFinished(30000))
+        return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+} // namespace
+
+class SubtitleCliTest : public QObject {
+    Q_OBJECT
+private slots:
+    void detectPrintsFormatTabPath() {
+        const QString a = fixture("dks.txt");
+        const QString b = fixture("mediaplayer2.txt");
+        const QString c = fixture("tmplayer_leading_space.txt");
+        const Run r = cli({"detect", a, b, c});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(r.out), "DKS\t" + a + "\nMediaPlayer 2\t" + b + "\nNieznany\t" + c + "\n");
+    }
+
+    void detectReportsUnreadableFile() {
+        QTemporaryDir dir;
+        const Run r = cli({"detect", dir.filePath("none.txt"), fixture("dks.txt")});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.err.contains("none.txt"));
+        QVERIFY(r.out.startsWith("DKS\t"));
+    }
+
+    void convertKeepsEncoding() {
+        QTemporaryDir dir;
+        const QString out = dir.filePath("out.txt");
+        const Run r =
+            cli({"convert", "--to", "TMPlayer", "--fps", "25.000", fixture("cp1250.txt"), "-o", out});
+        QCOMPARE(r.exitCode, 0);
+        const QByteArray bytes = fileBytes(out);
+        QVERIFY(bytes.startsWith("00:00:00:Za\xbf\xf3\xb3\xe6 g\xea\x9cl\xb9 ja\x9f\xf1\r\n"));
+        QCOMPARE(bytes.count("\r\n"), 9);
+
+        const QString utf = dir.filePath("utf.sub");
+        QCOMPARE(cli({"convert", "--to", "MicroDVD", fixture("utf8_bom_crlf.txt"), "-o", utf}).exitCode, 0);
+        QVERIFY(fileBytes(utf).startsWith("\xef\xbb\xbf{25}{75}Za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87"));
+    }
+
+    void convertDurationAndFps() {
+        QTemporaryDir dir;
+        const QString out = dir.filePath("out.txt");
+        QCOMPARE(cli({"convert", "--to", "MediaPlayer 2", "--fps", "10", "--duration", "1",
+                      fixture("dks.txt"), "-o", out})
+                     .exitCode,
+                 0);
+        QVERIFY(fileBytes(out).startsWith("[10][20]Pierwsza\r\n[30][40]Druga\r\n"));
+    }
+
+    void convertFailuresCreateNothing_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("missing input")
+            << QStringList{"convert", "--to", "DKS", "@DIR@/none.txt", "-o", "@OUT@"} << 1;
+        QTest::newRow("unknown input format")
+            << QStringList{"convert", "--to", "DKS", fixture("tmplayer_leading_space.txt"), "-o", "@OUT@"}
+            << 1;
+        QTest::newRow("unknown target format")
+            << QStringList{"convert", "--to", "SubRip", fixture("dks.txt"), "-o", "@OUT@"} << 2;
+        QTest::newRow("bad frame rate")
+            << QStringList{"convert", "--to", "MicroDVD", "--fps", "x", fixture("dks.txt"), "-o", "@OUT@"}
+            << 1;
+        QTest::newRow("no output") << QStringList{"convert", "--to", "DKS", fixture("dks.txt")} << 2;
+    }
+    void convertFailuresCreateNothing() {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QTemporaryDir dir;
+        const QString out = dir.filePath("out.txt");
+        args.replaceInStrings("@DIR@", dir.path());
+        args.replaceInStrings("@OUT@", out);
+        const Run r = cli(args);
+        QCOMPARE(r.exitCode, exitCode);
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY(!QFile::exists(out));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    }
+
+    void shiftModes_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("all") << QStringList{"--seconds", "2"}
+                             << QByteArray("[00:00:03]Pierwsza\r\n[00:00:05]Druga\r\n[00:00:08]");
+        QTest::newRow("from row 2") << QStringList{"--mode", "from", "--row", "2", "--seconds", "2"}
+                                    << QByteArray("[00:00:01]Pierwsza\r\n[00:00:05]Druga\r\n[00:00:08]");
+        QTest::newRow("up to row 2") << QStringList{"--mode", "to", "--row", "2", "--seconds", "2"}
+                                     << QByteArray("[00:00:03]Pierwsza\r\n[00:00:05]Druga\r\n[00:00:06]");
+    }
+    void shiftModes() {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, start);
+        QTemporaryDir dir;
+        const QString out = dir.filePath("out.txt");
+        const Run r = cli(QStringList{"shift"} + options + QStringList{fixture("dks.txt"), "-o", out});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(fileBytes(out).startsWith(start), fileBytes(out).constData());
+    }
+
+    void shiftInvalidTimeFailsWithoutOutput() {
+        QTemporaryDir dir;
+        const QString in = dir.filePath("in.txt");
+        QFile f(in);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 10; ++i)
+            f.write(i == 5 ? "30:00:00:zla godzina\r\n" : "00:00:01:a\r\n");
+        f.close();
+        const Run r = cli({"shift", "--seconds", "1", in, "-o", dir.filePath("out.txt")});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(!QFile::exists(dir.filePath("out.txt")));
+    }
+};
+
+SUBTITLE_TEST_CLASS(SubtitleCliTest)
+#include "test_subtitle_cli.moc"

@@ -1,0 +1,230 @@
+#include "subtitle_test_support.h"
+
+#include "core/subtitle/subtitle_document.h"
+#include "core/util/error.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vantrel;
+using subtitle_test::documentOf;
+using subtitle_test::written;
+
+class SubtitleDocumentTest : public QObject {
+    Q_OBJECT
+private slots:
+    void padTwoDigits_data() {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("one digit gets a zero") << "5"
+                                               << "05";
+        QTest::newRow("two digits stay") << "12"
+                                         << "12";
+        QTest::newRow("empty stays empty") << ""
+                                           << "";
+        QTest::newRow("three characters stay") << "123"
+                                               << "123";
+        QTest::newRow("one letter gets a zero too") << "x"
+                                                    << "0x";
+    }
+    void padTwoDigits() {
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        QCOMPARE(PadTwoDigits(in), out);
+    }
+
+    void parseTimeComponent_data() {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("05") << "05" << 5 << false;
+        QTest::newRow("00") << "00" << 0 << false;
+        QTest::newRow("12") << "12" << 12 << false;
+        QTest::newRow("007 loses one zero only") << "007" << 7 << false;
+        QTest::newRow("empty is an error") << "" << 0 << true;
+        QTest::newRow("letters are an error") << "[I" << 0 << true;
+        QTest::newRow("inner space is an error") << "0 5" << 0 << true;
+    }
+    void parseTimeComponent() {
+        QFETCH(QString, in);
+        QFETCH(int, value);
+        QFETCH(bool, fails);
+        if (fails) {
+            QVERIFY_THROWS_EXCEPTION(ConversionError, ParseTimeComponent(in));
+        } else {
+            QCOMPARE(ParseTimeComponent(in), value);
+        }
+    }
+
+    // Components come in through PadTwoDigits and are cut to two characters; frames padded to 15.
+    void storedValues() {
+        auto doc = documentOf(SubtitleFormat::TMPlayer, {"5:123::Ala"});
+        QCOMPARE(doc->rowCount(), 1);
+        QCOMPARE(doc->line(0).startHours, QString("05"));
+        QCOMPARE(doc->line(0).startMinutes, QString("12"));
+        QCOMPARE(doc->line(0).startSeconds, QString(""));
+        auto frames = documentOf(SubtitleFormat::MicroDVD, {"{1234}{999}x"});
+        QCOMPARE(frames->line(0).startFrame, QString(11, ' ') + "1234");
+        QCOMPARE(frames->line(0).endFrame, QString(12, ' ') + "999");
+    }
+
+    void defaultSortIsAscendingStart_data() {
+        QTest::addColumn<SubtitleFormat>("format");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("inView");
+        QTest::newRow("time components as text, empty before 00")
+            << SubtitleFormat::TMPlayer << QStringList{"00:00:10:b", "00:00:05:a", ":00:01:e"}
+            << QStringList{":00:01:e", "00:00:05:a", "00:00:10:b"};
+        QTest::newRow("frame 1234 after 999 by padding")
+            << SubtitleFormat::MicroDVD << QStringList{"{1234}{1300}b", "{999}{1000}a"}
+            << QStringList{"{999}{1000}a", "{1234}{1300}b"};
+        QTest::newRow("equal starts keep stored order")
+            << SubtitleFormat::DKS << QStringList{"[00:00:05]x", "[00:00:01]a", "[00:00:05]y"}
+            << QStringList{"[00:00:01]a", "[00:00:05]x", "[00:00:05]y"};
+    }
+    void defaultSortIsAscendingStart() {
+        QFETCH(SubtitleFormat, format);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, inView);
+        auto doc = documentOf(format, lines);
+        QCOMPARE(written(*doc), inView);
+        QCOMPARE(doc->currentRow(), 0);
+        QCOMPARE(doc->counterText(), QStringLiteral("1 / %1").arg(lines.size()));
+    }
+
+    void titleClicksCycleTheSort() {
+        auto doc = documentOf(SubtitleFormat::PowerDivX,
+                              {"{0:00:05}{0:00:09}a", "{0:00:01}{0:00:20}b", "{0:00:03}{0:00:04}c"});
+        QCOMPARE(written(*doc).join(','),
+                 QString("{00:00:01}{00:00:20}b,{00:00:03}{00:00:04}c,{00:00:05}{00:00:09}a"));
+        QVERIFY(doc->sortByColumnTitle(0)); // again on the ascending column: descending by start
+        QCOMPARE(written(*doc).first(), QString("{00:00:05}{00:00:09}a"));
+        QVERIFY(doc->sortByColumnTitle(0)); // after descending: ascending again
+        QCOMPARE(written(*doc).first(), QString("{00:00:01}{00:00:20}b"));
+        QVERIFY(doc->sortByColumnTitle(3)); // the end column
+        QCOMPARE(written(*doc).first(), QString("{00:00:03}{00:00:04}c"));
+        QVERIFY(!doc->sortByColumnTitle(6)); // the text column sorts nothing
+        QCOMPARE(written(*doc).first(), QString("{00:00:03}{00:00:04}c"));
+        QVERIFY(doc->sortByColumnTitle(3)); // end column clicked twice: descending by start
+        QCOMPARE(written(*doc).first(), QString("{00:00:05}{00:00:09}a"));
+    }
+
+    void descendingFramesBreakTiesByEnd() {
+        auto doc = documentOf(SubtitleFormat::MicroDVD, {"{10}{20}a", "{10}{30}b", "{5}{6}c"});
+        doc->sortByColumnTitle(0);
+        QCOMPARE(written(*doc), (QStringList{"{10}{30}b", "{10}{20}a", "{5}{6}c"}));
+    }
+
+    void sortOffShowsStoredOrderAndRestoreKeepsTheRow() {
+        auto doc = documentOf(SubtitleFormat::TMPlayer, {"00:00:09:c", "00:00:01:a", "00:00:05:b"});
+        doc->setCurrentRow(2); // c in view order
+        const auto sort = doc->switchSortOff();
+        QCOMPARE(written(*doc), (QStringList{"00:00:09:c", "00:00:01:a", "00:00:05:b"}));
+        QCOMPARE(doc->currentLine()->text, QString("c"));
+        doc->restoreSort(sort);
+        QCOMPARE(doc->currentRow(), 2);
+        QCOMPARE(doc->currentLine()->text, QString("c"));
+    }
+
+    void editedRowMovesAndStaysCurrent() {
+        auto doc = documentOf(SubtitleFormat::TMPlayer, {"00:00:01:a", "00:00:05:b", "00:00:09:c"});
+        QSignalSpy reordered(doc.get(), &SubtitleDocument::rowsReordered);
+        doc->setCurrentRow(0);
+        SubtitleLine row = *doc->currentLine();
+        row.startSeconds = "07";
+        doc->setCurrentLine(row);
+        QCOMPARE(doc->currentRow(), 1);
+        QCOMPARE(doc->currentLine()->text, QString("a"));
+        QCOMPARE(reordered.count(), 1);
+        // A text change does not reorder.
+        doc->setText(1, "A");
+        QCOMPARE(reordered.count(), 1);
+    }
+
+    void deleteMovesCursorToFollowingOrNewLast() {
+        auto doc = documentOf(SubtitleFormat::TMPlayer, {"00:00:01:a", "00:00:05:b", "00:00:09:c"});
+        QSignalSpy removed(doc.get(), &SubtitleDocument::rowsRemoved);
+        doc->setCurrentRow(1);
+        doc->deleteCurrentRow();
+        QCOMPARE(doc->currentLine()->text, QString("c"));
+        doc->deleteCurrentRow();
+        QCOMPARE(doc->currentLine()->text, QString("a"));
+        doc->deleteCurrentRow();
+        QCOMPARE(doc->currentRow(), -1);
+        QCOMPARE(doc->counterText(), QString("0 / 0"));
+        QCOMPARE(removed.count(), 3);
+        QCOMPARE(removed.first().at(0).toInt(), 1);
+    }
+
+    void insertGoesBeforeCurrentInStoredOrder() {
+        auto doc = documentOf(SubtitleFormat::TMPlayer, {"00:00:09:c", "00:00:01:a"});
+        doc->setCurrentRow(1); // c, stored first
+        QSignalSpy inserted(doc.get(), &SubtitleDocument::rowsInserted);
+        SubtitleLine row;
+        row.startHours = "00";
+        row.startMinutes = "00";
+        row.startSeconds = "05";
+        row.text = "new";
+        const int at = doc->insertRowBeforeCurrent(row);
+        QCOMPARE(at, 1);
+        QCOMPARE(doc->storedLine(0).text, QString("new"));
+        QCOMPARE(written(*doc), (QStringList{"00:00:01:a", "00:00:05:new", "00:00:09:c"}));
+        QCOMPARE(inserted.count(), 1);
+    }
+
+    void buildingForUnknownFormatGivesNoTable() {
+        SubtitleDocument doc;
+        QVERIFY(!doc.buildLineTable(SubtitleFormat::Unknown));
+        QVERIFY(!doc.hasTable());
+        QVERIFY(doc.buildLineTable(SubtitleFormat::PowerDivX));
+        QCOMPARE(SubtitleColumnTitles(doc.tableFormat()),
+                 (QStringList{"H:M:S", "M", "S", "H:M:S ", "M ", "S ", "Text"}));
+        QVERIFY(!doc.buildLineTable(SubtitleFormat::Unknown));
+        QVERIFY(!doc.hasTable());
+    }
+
+    void choosingUnknownKeepsNotation() {
+        SubtitleDocument doc;
+        doc.setFormat(SubtitleFormat::MicroDVD);
+        QCOMPARE(doc.notation(), TimingNotation::Frame);
+        doc.setFormat(SubtitleFormat::Unknown);
+        QCOMPARE(doc.notation(), TimingNotation::Frame);
+        doc.setFormat(SubtitleFormat::DKS);
+        QCOMPARE(NotationText(doc.notation()), QString("Zapis czasowy."));
+    }
+
+    void displayTexts() {
+        auto pdx = documentOf(SubtitleFormat::PowerDivX, {"{1:2:3}{4:05:6}x"});
+        QCOMPARE(pdx->displayStart(0), QString("01:02:03"));
+        QCOMPARE(pdx->displayEnd(0), QString("04:05:06"));
+        auto mp2 = documentOf(SubtitleFormat::MediaPlayer2, {"[ 100 ][200]x"});
+        QCOMPARE(mp2->displayStart(0), QString("100 / 200"));
+    }
+
+    void stateRestoresEverything() {
+        auto doc = documentOf(SubtitleFormat::TMPlayer, {"00:00:09:c", "00:00:01:a"});
+        doc->setCurrentRow(1);
+        const SubtitleDocumentState before = doc->state();
+        doc->switchSortOff();
+        doc->deleteCurrentRow();
+        doc->setText(0, "changed");
+        QSignalSpy reset(doc.get(), &SubtitleDocument::rowsReset);
+        doc->restoreState(before);
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(doc->state().rows, before.rows);
+        QCOMPARE(doc->sort(), before.sort);
+        QCOMPARE(doc->currentLine()->text, QString("c"));
+    }
+
+    void changedFlagSignalsOnlyOnChange() {
+        SubtitleDocument doc;
+        QSignalSpy spy(&doc, &SubtitleDocument::changedFlagChanged);
+        doc.setChanged(true);
+        doc.setChanged(true);
+        doc.setChanged(false);
+        QCOMPARE(spy.count(), 2);
+    }
+};
+
+SUBTITLE_TEST_CLASS(SubtitleDocumentTest)
+#include "test_subtitle_document.moc"

@@ -1,0 +1,292 @@
+#include "subtitle_test_support.h"
+
+#include "core/subtitle/subtitle_reader.h"
+#include "core/subtitle/subtitle_writer.h"
+#include "core/util/error.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vantrel;
+using subtitle_test::documentOf;
+using subtitle_test::fileBytes;
+using subtitle_test::fixture;
+using subtitle_test::written;
+
+namespace {
+// A row as "h|m|s|H|M|S|start|end|text" with frames trimmed, to compare whole rows in one table.
+QString describe(const SubtitleLine& l) {
+    return QStringList{l.startHours, l.startMinutes,         l.startSeconds,       l.endHours, l.endMinutes,
+                       l.endSeconds, l.startFrame.trimmed(), l.endFrame.trimmed(), l.text}
+        .join(u'|');
+}
+} // namespace
+
+class SubtitleReadWriteTest : public QObject {
+    Q_OBJECT
+private slots:
+    void readLine_data() {
+        QTest::addColumn<SubtitleFormat>("format");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("row"); // empty: skipped
+        const auto T = SubtitleFormat::TMPlayer;
+        const auto M = SubtitleFormat::MicroDVD;
+        const auto D = SubtitleFormat::DKS;
+        const auto P = SubtitleFormat::PowerDivX;
+        const auto MP = SubtitleFormat::MediaPlayer2;
+        QTest::newRow("tmplayer") << T << "00:01:02:Ala|ma kota"
+                                  << "00|01|02||||||Ala|ma kota";
+        QTest::newRow("tmplayer one digits") << T << "0:1:2:x"
+                                             << "00|01|02||||||x";
+        QTest::newRow("tmplayer colon in text") << T << "00:01:02:Ala: ma"
+                                                << "00|01|02||||||Ala: ma";
+        QTest::newRow("tmplayer empty text") << T << "0:1:2:"
+                                             << "00|01|02||||||";
+        QTest::newRow("tmplayer third colon too early") << T << ":::x"
+                                                        << "";
+        QTest::newRow("tmplayer no third colon") << T << "00:01:02=Ala"
+                                                 << "";
+        QTest::newRow("tmplayer empty line") << T << ""
+                                             << "";
+        QTest::newRow("microdvd") << M << "{100}{200}Ala"
+                                  << "||||||100|200|Ala";
+        QTest::newRow("microdvd empty end takes start") << M << "{100}{}Ala"
+                                                        << "||||||100|100|Ala";
+        QTest::newRow("microdvd one brace") << M << "{100}Ala"
+                                            << "";
+        QTest::newRow("microdvd style code stays") << M << "{1}{2}{y:i}Ala"
+                                                   << "||||||1|2|{y:i}Ala";
+        QTest::newRow("dks") << D << "[00:00:05]Ala"
+                             << "00|00|05||||||Ala";
+        QTest::newRow("dks one digits") << D << "[0:0:5]x"
+                                        << "00|00|05||||||x";
+        QTest::newRow("dks empty text") << D << "[00:00:05]"
+                                        << "00|00|05||||||";
+        QTest::newRow("dks information line") << D << "[INFORMATION]"
+                                              << "||[I||||||";
+        QTest::newRow("dks short") << D << "[0:5]"
+                                   << "";
+        QTest::newRow("powerdivx") << P << "{0:00:01}{0:00:03}Ala"
+                                   << "00|00|01|00|00|03|||Ala";
+        QTest::newRow("powerdivx without end") << P << "{0:00:01}Ala"
+                                               << "00|00|01||||||";
+        QTest::newRow("powerdivx too short") << P << "{0:1}"
+                                             << "";
+        QTest::newRow("mediaplayer2") << MP << "[100][200]Ala"
+                                      << "||||||100|200|Ala";
+        QTest::newRow("mediaplayer2 one bracket") << MP << "[100]Ala"
+                                                  << "";
+    }
+    void readLine() {
+        QFETCH(SubtitleFormat, format);
+        QFETCH(QString, line);
+        QFETCH(QString, row);
+        auto doc = documentOf(format, {line});
+        if (row.isEmpty()) {
+            QCOMPARE(doc->rowCount(), 0);
+        } else {
+            QCOMPARE(doc->rowCount(), 1);
+            QCOMPARE(describe(doc->line(0)), row);
+        }
+    }
+
+    void frameValuesArePadded() {
+        auto doc = documentOf(SubtitleFormat::MicroDVD, {"{100}{200}Ala"});
+        QCOMPARE(doc->line(0).startFrame, QString(12, ' ') + "100");
+    }
+
+    void stopPressedDuringReadKeepsRowsSoFar() {
+        SubtitleDocument doc;
+        doc.setLineBuffer({"00:00:01:a", "00:00:02:b", "00:00:03:c"});
+        doc.buildLineTable(SubtitleFormat::TMPlayer);
+        int calls = 0;
+        SubtitleCallbacks cb;
+        cb.yield = [&] {
+            if (++calls == 3) // the yield before the first line, then one before each line
+                doc.setStopPressed(true);
+        };
+        QCOMPARE(ReadSubtitleLines(doc, cb), 1);
+        QCOMPARE(doc.rowCount(), 1);
+    }
+
+    void stopPressedBeforeReadingIsDropped() {
+        SubtitleDocument doc;
+        doc.setLineBuffer({"00:00:01:a", "00:00:02:b"});
+        doc.buildLineTable(SubtitleFormat::TMPlayer);
+        doc.setStopPressed(true);
+        QCOMPARE(ReadSubtitleLines(doc), 2);
+    }
+
+    void writeLine_data() {
+        QTest::addColumn<SubtitleFormat>("format");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("tmplayer") << SubtitleFormat::TMPlayer << "0:1:2:Ala|ma kota"
+                                  << "00:01:02:Ala|ma kota";
+        QTest::newRow("microdvd loses padding") << SubtitleFormat::MicroDVD << "{ 100 }{250}Ala"
+                                                << "{100}{250}Ala";
+        QTest::newRow("mediaplayer2") << SubtitleFormat::MediaPlayer2 << "[100][250]Ala"
+                                      << "[100][250]Ala";
+        QTest::newRow("dks") << SubtitleFormat::DKS << "[0:0:5]x"
+                             << "[00:00:05]x";
+        QTest::newRow("powerdivx empty end") << SubtitleFormat::PowerDivX << "{0:00:01}Ala"
+                                             << "{00:00:01}{::}";
+    }
+    void writeLine() {
+        QFETCH(SubtitleFormat, format);
+        QFETCH(QString, line);
+        QFETCH(QString, out);
+        auto doc = documentOf(format, {line});
+        QCOMPARE(written(*doc), QStringList{out});
+    }
+
+    void powerDivXEmptyEndKeepsText() {
+        auto doc = documentOf(SubtitleFormat::PowerDivX, {"{0:00:01}{0:00:02}x"});
+        SubtitleLine row = doc->line(0);
+        row.endHours = row.endMinutes = row.endSeconds = QString();
+        row.text = "Ala";
+        doc->setCurrentLine(row);
+        QCOMPARE(written(*doc), QStringList{"{00:00:01}{::}Ala"});
+    }
+
+    void descendingSortWritesLatestFirst() {
+        auto doc = documentOf(SubtitleFormat::TMPlayer, {"00:00:01:a", "00:00:09:c", "00:00:05:b"});
+        doc->setCurrentRow(1);
+        doc->sortByColumnTitle(0);
+        QCOMPARE(written(*doc), (QStringList{"00:00:09:c", "00:00:05:b", "00:00:01:a"}));
+        QCOMPARE(doc->currentRow(), 1); // back on the remembered row number
+    }
+
+    // Load and save without edits gives the same bytes, encoding, BOM and CR LF included.
+    void roundTripIsByteForByte_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("utf-8 with bom and crlf") << "utf8_bom_crlf.txt";
+        QTest::newRow("windows-1250") << "cp1250.txt";
+        QTest::newRow("mediaplayer2") << "mediaplayer2.txt";
+        QTest::newRow("dks") << "dks.txt";
+    }
+    void roundTripIsByteForByte() {
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(file);
+        QVERIFY(QFile::copy(fixture(file), copy));
+        SubtitleDocument doc;
+        QVERIFY(OpenSubtitleFile(doc, copy) != SubtitleFormat::Unknown);
+        doc.setChanged(true);
+        const SubtitleSaveResult result = SaveSubtitleFile(doc);
+        QVERIFY(!result.switchedToUtf8);
+        QVERIFY(!doc.changed());
+        QCOMPARE(fileBytes(copy), fileBytes(fixture(file)));
+    }
+
+    void polishLettersReadFromWindows1250() {
+        SubtitleDocument doc;
+        QCOMPARE(OpenSubtitleFile(doc, fixture("cp1250.txt")), SubtitleFormat::MicroDVD);
+        QCOMPARE(doc.encoding(), TextEncoding::Windows1250);
+        QCOMPARE(doc.line(0).text, QString::fromUtf8("Zażółć gęślą jaźń"));
+        SubtitleDocument utf;
+        OpenSubtitleFile(utf, fixture("utf8_bom_crlf.txt"));
+        QCOMPARE(utf.encoding(), TextEncoding::Utf8);
+        QVERIFY(utf.hasBom());
+        QCOMPARE(utf.line(1).text, QString::fromUtf8("ŻÓŁW|łódź"));
+    }
+
+    void windows1250GainingForeignLettersSavesUtf8() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.txt");
+        QVERIFY(QFile::copy(fixture("cp1250.txt"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        SubtitleDocument doc;
+        OpenSubtitleFile(doc, path);
+        doc.setText(0, QString::fromUtf8("Ελληνικά i polskie łódź"));
+        const SubtitleSaveResult result = SaveSubtitleFile(doc);
+        QVERIFY(result.switchedToUtf8);
+        QCOMPARE(doc.encoding(), TextEncoding::Utf8);
+        SubtitleDocument back;
+        OpenSubtitleFile(back, path);
+        QCOMPARE(back.line(0).text, QString::fromUtf8("Ελληνικά i polskie łódź"));
+        QCOMPARE(back.line(1).text, QString::fromUtf8("Łódź|Żaba"));
+    }
+
+    void emptyDocumentWritesEmptyFile() {
+        QTemporaryDir dir;
+        SubtitleDocument doc;
+        doc.buildLineTable(SubtitleFormat::DKS);
+        doc.setPath(dir.filePath("empty.txt"));
+        SaveSubtitleFile(doc);
+        QCOMPARE(fileBytes(dir.filePath("empty.txt")), QByteArray());
+        QVERIFY(QFile::exists(dir.filePath("empty.txt")));
+    }
+
+    void failedSaveKeepsChangedTableAndFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("missing-folder/a.txt");
+        auto doc = documentOf(SubtitleFormat::TMPlayer, {"00:00:01:a", "00:00:02:b"});
+        doc->setPath(path);
+        doc->setChanged(true);
+        doc->setCurrentRow(1);
+        const auto rows = doc->storedLines();
+        QVERIFY_THROWS_EXCEPTION(Error, SaveSubtitleFile(*doc));
+        QVERIFY(doc->changed());
+        QCOMPARE(doc->storedLines(), rows);
+        QCOMPARE(doc->currentRow(), 1);
+        QCOMPARE(doc->lineBuffer(), (QStringList{"00:00:01:a", "00:00:02:b"}));
+        QVERIFY(!QFile::exists(path));
+
+        // Save as into an impossible place keeps the old path.
+        doc->setPath(dir.filePath("ok.txt"));
+        QVERIFY_THROWS_EXCEPTION(Error, SaveSubtitleFileAs(*doc, dir.filePath("missing-folder/b.srt")));
+        QCOMPARE(doc->path(), dir.filePath("ok.txt"));
+    }
+
+    void saveAsName_data() {
+        QTest::addColumn<QString>("oldPath");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("old extension wins") << "/N/film.srt"
+                                            << "/N/nowy.txt"
+                                            << "/N/nowy.srt";
+        QTest::newRow("chosen without extension") << "/N/film.srt"
+                                                  << "/N/nowy"
+                                                  << "/N/nowy.srt";
+        QTest::newRow("old name without extension") << "/N/film"
+                                                    << "/N/nowy.txt"
+                                                    << "/N/nowy.";
+        QTest::newRow("dot in a folder name") << "/N/film.txt"
+                                              << "/a.b/nowy"
+                                              << "/a.b/nowy.txt";
+        QTest::newRow("only the last extension") << "/N/a.b.sub"
+                                                 << "/N/c.d.txt"
+                                                 << "/N/c.d.sub";
+    }
+    void saveAsName() {
+        QFETCH(QString, oldPath);
+        QFETCH(QString, chosen);
+        QFETCH(QString, result);
+        QCOMPARE(SaveAsFileName(oldPath, chosen), result);
+    }
+
+    void saveAsWritesUnderNewNameAndClearsChanged() {
+        QTemporaryDir dir;
+        auto doc = documentOf(SubtitleFormat::DKS, {"[00:00:01]a"});
+        doc->setPath(dir.filePath("film.sub"));
+        doc->setChanged(true);
+        SaveSubtitleFileAs(*doc, dir.filePath("nowy.txt"));
+        QCOMPARE(doc->path(), dir.filePath("nowy.sub"));
+        QVERIFY(!doc->changed());
+        QCOMPARE(fileBytes(dir.filePath("nowy.sub")), QByteArray("[00:00:01]a\r\n"));
+    }
+
+    void openingUnreadableFileThrowsAndKeepsDocument() {
+        QTemporaryDir dir;
+        auto doc = documentOf(SubtitleFormat::TMPlayer, {"00:00:01:a"});
+        doc->setPath("/old");
+        QVERIFY_THROWS_EXCEPTION(Error, OpenSubtitleFile(*doc, dir.filePath("nope.txt")));
+        QCOMPARE(doc->path(), QString("/old"));
+        QCOMPARE(doc->rowCount(), 1);
+    }
+};
+
+SUBTITLE_TEST_CLASS(SubtitleReadWriteTest)
+#include "test_subtitle_read_write.moc"
