@@ -4,10 +4,6 @@
 #include "core/platform/registry.h"
 #include "core/util/error.h"
 
-#ifdef VANTREL_HAVE_REGISTER_LIBRARY
-#include "core/util/text_utils.h"
-#endif
-
 #include <QFileInfo>
 
 namespace vantrel::quorrel {
@@ -41,15 +37,6 @@ QString LibraryPathOfClass(const QString& classId) {
 bool UnregisterLibrary(const QString& classId) {
     callServerFunction(LibraryPathOfClass(classId), "DllUnregisterServer");
     return true;
-}
-
-bool RegisterLibraryFile(const QString& libraryPath) {
-#ifdef VANTREL_HAVE_REGISTER_LIBRARY
-    return RegisterLibrary(libraryPath);
-#else
-    callServerFunction(libraryPath, "DllRegisterServer");
-    return true;
-#endif
 }
 
 } // namespace vantrel::quorrel

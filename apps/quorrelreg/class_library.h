@@ -17,7 +17,4 @@ QString LibraryPathOfClass(const QString& classId);
 // Throws Error when it cannot be loaded or has no such export; the export's own result is not examined.
 bool UnregisterLibrary(const QString& classId);
 
-// Registers the library at an absolute path by calling its DllRegisterServer. Throws Error on failure.
-bool RegisterLibraryFile(const QString& libraryPath);
-
 } // namespace vantrel::quorrel

@@ -3,6 +3,7 @@
 #include "apps/quorrelreg/class_library.h"
 #include "core/platform/library_loader.h"
 #include "core/util/error.h"
+#include "core/util/text_utils.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -53,7 +54,7 @@ void TdlgGlowny::cmdRegClick() {
     try {
         // Only the copy beside the installer is registered; no library search path is consulted.
         const QString path = LibraryLoader::pathInside(libraryFolder_, QLatin1String(kQuorrelLibraryFile));
-        ok = !path.isEmpty() && RegisterLibraryFile(path);
+        ok = !path.isEmpty() && RegisterLibrary(path);
     } catch (const Error&) {
         ok = false;
     }

@@ -1,10 +1,7 @@
 #include "apps/vantrel/program_start.h"
 
 #include "core/util/error.h"
-
-#ifdef VANTREL_HAVE_FILE_VERSION
 #include "core/util/text_utils.h"
-#endif
 
 #include <QApplication>
 #include <QMainWindow>
@@ -19,13 +16,9 @@ void ConfigureApplication(QApplication& application) {
 }
 
 QString ProgramVersion(const QString& executable) {
-#ifdef VANTREL_HAVE_FILE_VERSION
     const QString embedded = GetFileVersion(executable);
     if (!embedded.isEmpty() && embedded != QLatin1String("0.0.0.0"))
         return embedded;
-#else
-    Q_UNUSED(executable);
-#endif
     return QStringLiteral(VANTREL_VERSION_TEXT);
 }
 

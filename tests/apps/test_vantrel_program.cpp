@@ -28,9 +28,12 @@ AppPaths pathsIn(const QTemporaryDir& root) {
     return AppPaths({root.filePath(QStringLiteral("bin")), root.filePath(QStringLiteral("data")), {}});
 }
 
-// The embedded version has four parts ("1.0.0.0"); the build's own may have fewer ("1.0.0").
-bool isBuildVersion(const QString& version) {
-    return version == kVersion || version.startsWith(kVersion + QLatin1Char('.'));
+// The version embedded in the program: the build's own with four parts ("1.0.0" becomes "1.0.0.0").
+QString embeddedVersion() {
+    QStringList parts = kVersion.split(QLatin1Char('.'));
+    while (parts.size() < 4)
+        parts << QStringLiteral("0");
+    return parts.join(QLatin1Char('.'));
 }
 
 } // namespace
@@ -43,12 +46,13 @@ private slots:
         vantrel::app::ConfigureApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
         QTemporaryDir root;
         const StartupState state(kVantrel, pathsIn(root));
-        QVERIFY2(isBuildVersion(state.version()), qPrintable(state.version()));
+        QCOMPARE(state.version(), embeddedVersion());
 
         const auto window = state.createMainWindow();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QCOMPARE(window->windowTitle(), QStringLiteral("Vantrel v") + state.version() + QStringLiteral(" "));
+        QCOMPARE(window->windowTitle(),
+                 QStringLiteral("Vantrel v") + embeddedVersion() + QStringLiteral(" "));
         QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Vantrel"));
         QCOMPARE(window->minimumSize(), QSize(480, 500));
         window->resize(300, 300); // smaller than allowed is refused
