@@ -5,6 +5,8 @@
 #include <QByteArray>
 
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 namespace vantrel {
 
@@ -18,9 +20,31 @@ const QByteArray kVideoMedia = QByteArray::fromHex("C0EF19BC4D5BCF11A8FD00805F5C
 const QByteArray kNoErrorCorrection = QByteArray::fromHex("0057FB20555BCF11A8FD00805F5C442B");
 const QByteArray kAudioSpread = QByteArray::fromHex("50CDC3BF8F61CF118BB200AA00B4E220");
 
+// The bytes a byte-by-byte search walks over, read in large windows rather than one read per position.
+class ScanWindow {
+public:
+    explicit ScanWindow(ByteSource& src) : src_(src) {}
+    // Whether the n bytes at pos equal pattern; nullopt when the file ends before them.
+    std::optional<bool> equals(int64_t pos, const char* pattern, int n) {
+        if (pos < start_ || pos + n > start_ + buf_.size()) {
+            buf_ = src_.readAt(pos, kWindowSize);
+            start_ = pos;
+        }
+        if (pos + n > start_ + buf_.size())
+            return std::nullopt;
+        return std::memcmp(buf_.constData() + (pos - start_), pattern, size_t(n)) == 0;
+    }
+
+private:
+    static constexpr int64_t kWindowSize = 16 * 1024;
+    ByteSource& src_;
+    int64_t start_ = 0;
+    QByteArray buf_;
+};
+
 class AsfReader {
 public:
-    explicit AsfReader(MediaReadContext& ctx) : ctx_(ctx), src_(ctx.source) {}
+    explicit AsfReader(MediaReadContext& ctx) : ctx_(ctx), src_(ctx.source), scan_(ctx.source) {}
     void read();
 
 private:
@@ -32,6 +56,12 @@ private:
         if (!src_.readExact(pos, n, b))
             failRead(pos);
         return b;
+    }
+    bool matches(int64_t pos, const QByteArray& pattern) {
+        const std::optional<bool> same = scan_.equals(pos, pattern.constData(), int(pattern.size()));
+        if (!same)
+            failRead(pos);
+        return *same;
     }
     uint16_t le16(int64_t pos) {
         uint16_t v = 0;
@@ -60,6 +90,7 @@ private:
 
     MediaReadContext& ctx_;
     ByteSource& src_;
+    ScanWindow scan_;
     uint64_t limit_ = 0;
 
     uint64_t packets_ = 0, playDuration_ = 0, preroll_ = 0;
@@ -77,7 +108,7 @@ bool AsfReader::readFileProperties(int64_t& next) {
         ctx_.host.yield();
         if (ctx_.stopped())
             return false;
-        if (bytes(r, 8) != firstHalf || bytes(r + 8, 8) != secondHalf)
+        if (!matches(r, firstHalf) || !matches(r + 8, secondHalf))
             continue;
         packets_ = le64(r + 56);
         playDuration_ = le64(r + 64);
@@ -94,7 +125,7 @@ bool AsfReader::readStreamProperties(int64_t from) {
         ctx_.host.yield();
         if (ctx_.stopped())
             return false;
-        if (bytes(r, 16) != kStreamProperties)
+        if (!matches(r, kStreamProperties))
             continue;
         const QByteArray type = bytes(r + 24, 16);
         const QByteArray correction = bytes(r + 40, 16);

@@ -5,6 +5,8 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 
 namespace vantrel {
 
@@ -19,9 +21,31 @@ const QByteArray kAudioMime("audio/x-pn-realaudio");
 const QByteArray kVideoMime("video/x-pn-realvideo");
 const QByteArray kRealAudioMagic("\x2E\x72\x61\xFD", 4);
 
+// The bytes a byte-by-byte search walks over, read in large windows rather than one read per position.
+class ScanWindow {
+public:
+    explicit ScanWindow(ByteSource& src) : src_(src) {}
+    // Whether the n bytes at pos equal pattern; nullopt when the file ends before them.
+    std::optional<bool> equals(int64_t pos, const char* pattern, int n) {
+        if (pos < start_ || pos + n > start_ + buf_.size()) {
+            buf_ = src_.readAt(pos, kWindowSize);
+            start_ = pos;
+        }
+        if (pos + n > start_ + buf_.size())
+            return std::nullopt;
+        return std::memcmp(buf_.constData() + (pos - start_), pattern, size_t(n)) == 0;
+    }
+
+private:
+    static constexpr int64_t kWindowSize = 16 * 1024;
+    ByteSource& src_;
+    int64_t start_ = 0;
+    QByteArray buf_;
+};
+
 class RealMediaReader {
 public:
-    explicit RealMediaReader(MediaReadContext& ctx) : ctx_(ctx), src_(ctx.source) {}
+    explicit RealMediaReader(MediaReadContext& ctx) : ctx_(ctx), src_(ctx.source), scan_(ctx.source) {}
     void read();
 
 private:
@@ -65,6 +89,7 @@ private:
 
     MediaReadContext& ctx_;
     ByteSource& src_;
+    ScanWindow scan_;
 
     int64_t duration_ = 0;
     int64_t videoBitrate_ = 1, audioBitrate_ = 1;
@@ -151,11 +176,13 @@ void RealMediaReader::read() {
         ctx_.host.yield();
         if (ctx_.stopped())
             return;
-        const QByteArray id = bytes(i, 4);
-        if (id == "PROP") {
+        const std::optional<bool> prop = scan_.equals(i, "PROP", 4);
+        if (!prop)
+            failRead(i);
+        if (*prop) {
             if (be16(i + 8) == 0)
                 duration_ = be32(i + 30);
-        } else if (id == "MDPR") {
+        } else if (*scan_.equals(i, "MDPR", 4)) {
             if (be16(i + 8) == 0)
                 readMediaProperties(i);
         }
