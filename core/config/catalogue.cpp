@@ -10,6 +10,7 @@ Location FindCatalogue(const RegistryLookup& lookup) {
     if (!path)
         return location;
     location.folder = *path;
+    location.version = lookup(QString::fromLatin1(kRegistryVersionValue)).value_or(QString());
     location.installed = !QString(*path).remove(QLatin1Char(' ')).isEmpty();
     if (!location.installed)
         location.folder.clear();

@@ -34,6 +34,7 @@ using RegistryLookup = std::function<std::optional<QString>(const QString& value
 
 struct Location {
     QString folder;         // as stored, trailing separator included when the catalogue wrote one
+    QString version;        // "Ver", kept for information only
     bool installed = false; // a folder that is blank after removing spaces counts as not installed
 };
 

@@ -112,6 +112,13 @@ QStringList EditorTranslatedProperties() {
     return list;
 }
 
+ButtonCaptions DefaultButtonCaptions() {
+    ButtonCaptions captions;
+    for (std::size_t i = 0; i < kButtonCaptionKeys.size(); ++i)
+        captions[i] = QString::fromUtf8(kButtonCaptionKeys[i].defaultCaption);
+    return captions;
+}
+
 namespace {
 
 const QString kHeader = QStringLiteral("HEADER");
@@ -279,6 +286,13 @@ QString TLanguage::LookupMessage(const QString& key) const {
     if (!ini)
         return key;
     return ini->ReadString(kMessages, key, key);
+}
+
+ButtonCaptions TLanguage::LookupButtonCaptions() const {
+    ButtonCaptions captions;
+    for (std::size_t i = 0; i < kButtonCaptionKeys.size(); ++i)
+        captions[i] = LookupMessage(QLatin1String(kButtonCaptionKeys[i].key));
+    return captions;
 }
 
 void TLanguage::Translate(const QList<QObject*>& roots) {

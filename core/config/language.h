@@ -49,6 +49,8 @@ struct ButtonCaptionKey {
     const char* defaultCaption; // UTF-8
 };
 extern const std::array<ButtonCaptionKey, 10> kButtonCaptionKeys;
+using ButtonCaptions = std::array<QString, 10>;
+ButtonCaptions DefaultButtonCaptions();
 // The 28 texts of the spelling dialog, by their language keys.
 extern const std::array<const char*, 28> kSpellerDialogKeys;
 // The property paths the editor window's translator carries (its Properties list); two blank entries
@@ -84,6 +86,8 @@ public:
 
     // The "Messages" value of key; the key itself when the file, the section or the key is missing.
     QString LookupMessage(const QString& key) const;
+    // The ten captions by button kind, each looked up by its key (so a file without one shows the key).
+    ButtonCaptions LookupButtonCaptions() const;
 
     // Sets every listed property path on the objects reachable from roots: the first name of a path is
     // found among the roots (the windows), each further name among the descendants of the object before.

@@ -111,6 +111,7 @@ struct TOptions {
     bool dictFindSpacesAfterPunc = false;
     bool dictRateSuggestions = false;
     bool dictFindInitialNumerals = false;
+    QString CatalogueVersion; // catalogue registry value "Ver"; read, never written
 
     bool isMaximized() const { return SizeG != QLatin1String(kWindowStateNormal); }
     QRect windowBounds() const { return QRect(Left, Top, Width, Height); }

@@ -30,9 +30,18 @@ private slots:
                 asked << name;
                 return hasValue ? std::optional<QString>(value) : std::nullopt;
             });
-        QCOMPARE(asked, QStringList{QStringLiteral("Path")});
+        QCOMPARE(asked.value(0), QStringLiteral("Path"));
         QCOMPARE(location.installed, installed);
         QCOMPARE(location.folder, folder);
+    }
+
+    void versionIsKept() {
+        const catalogue::Location location =
+            catalogue::FindCatalogue([](const QString& name) -> std::optional<QString> {
+                return name == QLatin1String("Ver") ? QStringLiteral("2.5") : QStringLiteral("/opt/V/");
+            });
+        QCOMPARE(location.version, QStringLiteral("2.5"));
+        QVERIFY(location.installed);
     }
 
     void registryErrorReachesTheCaller() {

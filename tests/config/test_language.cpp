@@ -122,6 +122,21 @@ private slots:
         QCOMPARE(lang.LookupMessage(QStringLiteral("dmYesCaption")), QStringLiteral("dmYesCaption"));
     }
 
+    void buttonCaptionsComeFromTheFile() {
+        const QString path = file(QStringLiteral("buttons.lng"));
+        writeCp1250(path, {QStringLiteral("[Messages]"), QStringLiteral("dmOkCaption=&Ok"),
+                           QStringLiteral("dmNoCaption=&Nein")});
+        TLanguage lang;
+        const ButtonCaptions defaults = DefaultButtonCaptions();
+        QCOMPARE(defaults[3], QStringLiteral("&Tak"));
+        QCOMPARE(defaults[7], QStringLiteral("P&onów"));
+        lang.setLanguageFile(path);
+        const ButtonCaptions captions = lang.LookupButtonCaptions();
+        QCOMPARE(captions[0], QStringLiteral("&Ok"));
+        QCOMPARE(captions[3], QStringLiteral("dmYesCaption")); // a file without the key shows the key
+        QCOMPARE(captions[4], QStringLiteral("&Nein"));
+    }
+
     void changedFileIsReadAgain() {
         const QString path = file(QStringLiteral("changing.lng"));
         writeCp1250(path, {QStringLiteral("[Messages]"), QStringLiteral("Uwaga=Warning")});
