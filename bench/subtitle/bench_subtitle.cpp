@@ -1,0 +1,154 @@
+// Load + detect + read, conversion, save and sorting of 100 000-line subtitle files, and the peak memory
+// of a loaded document (reported as the counter peak_rss_mb).
+#include "core/subtitle/subtitle_convert.h"
+#include "core/subtitle/subtitle_document.h"
+#include "core/subtitle/subtitle_reader.h"
+#include "core/subtitle/subtitle_writer.h"
+#include "core/util/encodings.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <array>
+
+namespace {
+
+using namespace vantrel;
+
+constexpr int kLines = 100000;
+
+QString lineFor(SubtitleFormat format, int i) {
+    const int s = i * 3 % 65000;
+    const QString h = QString::number(s / 3600).rightJustified(2, u'0');
+    const QString m = QString::number(s / 60 % 60).rightJustified(2, u'0');
+    const QString sec = QString::number(s % 60).rightJustified(2, u'0');
+    const QString text = QStringLiteral("Linia numer %1 z tekstem|i drugim wierszem żółć").arg(i);
+    switch (format) {
+    case SubtitleFormat::TMPlayer:
+        return h + u':' + m + u':' + sec + u':' + text;
+    case SubtitleFormat::MicroDVD:
+        return QStringLiteral("{%1}{%2}").arg(i * 75).arg(i * 75 + 50) + text;
+    case SubtitleFormat::DKS:
+        return u'[' + h + u':' + m + u':' + sec + u']' + text;
+    case SubtitleFormat::PowerDivX:
+        return u'{' + h + u':' + m + u':' + sec + QStringLiteral("}{") + h + u':' + m + u':' + sec + u'}' +
+               text;
+    case SubtitleFormat::MediaPlayer2:
+        return QStringLiteral("[%1][%2]").arg(i * 75).arg(i * 75 + 50) + text;
+    case SubtitleFormat::Unknown:
+        break;
+    }
+    return {};
+}
+
+struct Files {
+    QTemporaryDir dir;
+    std::array<QString, kSubtitleFormatCount> paths;
+    Files() {
+        for (int f = 1; f < kSubtitleFormatCount; ++f) {
+            QStringList lines;
+            lines.reserve(kLines);
+            for (int i = 0; i < kLines; ++i)
+                lines << lineFor(static_cast<SubtitleFormat>(f), i);
+            paths[static_cast<size_t>(f)] = dir.filePath(QStringLiteral("f%1.txt").arg(f));
+            WriteTextFile(paths[static_cast<size_t>(f)], lines, TextEncoding::Windows1250, false);
+        }
+    }
+};
+
+Files& files() {
+    static Files f;
+    return f;
+}
+
+double peakRssMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_LoadDetectRead(benchmark::State& state) {
+    const auto format = static_cast<SubtitleFormat>(state.range(0));
+    const QString path = files().paths[static_cast<size_t>(state.range(0))];
+    for (auto _ : state) {
+        SubtitleDocument doc;
+        if (OpenSubtitleFile(doc, path) != format || doc.rowCount() != kLines)
+            state.SkipWithError("file not read");
+        benchmark::DoNotOptimize(doc.rowCount());
+    }
+    state.SetLabel(SubtitleFormatName(format).toStdString());
+}
+BENCHMARK(BM_LoadDetectRead)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertTMPlayerToMicroDVD(benchmark::State& state) {
+    SubtitleDocument doc;
+    OpenSubtitleFile(doc, files().paths[1]);
+    const SubtitleDocumentState loaded = doc.state();
+    for (auto _ : state) {
+        state.PauseTiming();
+        doc.restoreState(loaded);
+        state.ResumeTiming();
+        ConvertSubtitleFormat(doc, SubtitleFormat::MicroDVD, QStringLiteral("25.000"), 2);
+        benchmark::DoNotOptimize(doc.rowCount());
+    }
+}
+BENCHMARK(BM_ConvertTMPlayerToMicroDVD)->Unit(benchmark::kMillisecond);
+
+void BM_Save(benchmark::State& state) {
+    const auto format = static_cast<SubtitleFormat>(state.range(0));
+    SubtitleDocument doc;
+    OpenSubtitleFile(doc, files().paths[static_cast<size_t>(state.range(0))]);
+    doc.setPath(files().dir.filePath(QStringLiteral("saved.txt")));
+    for (auto _ : state)
+        SaveSubtitleFile(doc);
+    state.SetLabel(SubtitleFormatName(format).toStdString());
+}
+BENCHMARK(BM_Save)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
+
+void BM_SortByTitle(benchmark::State& state) {
+    SubtitleDocument doc;
+    OpenSubtitleFile(doc, files().paths[static_cast<size_t>(state.range(0))]);
+    for (auto _ : state)
+        doc.sortByColumnTitle(0); // ascending <-> descending: a full sort each time
+    state.SetLabel(SubtitleFormatName(doc.format()).toStdString());
+}
+BENCHMARK(BM_SortByTitle)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// Resident memory now, from /proc (the peak from getrusage also counts making the test files).
+double currentRssMb() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0.0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096.0 / (1024.0 * 1024.0) : 0.0;
+}
+
+void BM_PeakRssOfLoadedDocument(benchmark::State& state) {
+    const QString path = files().paths[static_cast<size_t>(state.range(0))];
+    const double before = currentRssMb();
+    double loaded = 0.0;
+    for (auto _ : state) {
+        SubtitleDocument doc;
+        OpenSubtitleFile(doc, path);
+        loaded = currentRssMb();
+        benchmark::DoNotOptimize(doc.rowCount());
+    }
+    state.counters["peak_rss_mb"] = peakRssMb();
+    state.counters["document_rss_mb"] = loaded - before;
+}
+// Run first in its own process for a clean figure: --benchmark_filter=PeakRss
+BENCHMARK(BM_PeakRssOfLoadedDocument)->DenseRange(1, 5)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
