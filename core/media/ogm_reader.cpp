@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vantrel {
 
@@ -42,14 +43,12 @@ QString codeText(ByteSource& src, int64_t pos) {
 // First position in [0, kHeaderSearchEnd] holding the magic; -1 when none (or stopped). The search
 // ends quietly at the end of a short file: a small file is no damaged one.
 int64_t findHeader(MediaReadContext& ctx, const QByteArray& magic) {
+    const QByteArray window = ctx.source.readAt(0, kHeaderSearchEnd + magic.size());
     for (int64_t r = 0; r <= kHeaderSearchEnd; ++r) {
         ctx.host.yield();
-        if (ctx.stopped())
+        if (ctx.stopped() || r + magic.size() > window.size())
             return -1;
-        const QByteArray b = ctx.source.readAt(r, magic.size());
-        if (b.size() < magic.size())
-            return -1;
-        if (b == magic)
+        if (std::memcmp(window.constData() + r, magic.constData(), size_t(magic.size())) == 0)
             return r;
     }
     return -1;
