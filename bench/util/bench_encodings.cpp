@@ -58,6 +58,15 @@ void BM_DecodeTextFile(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeTextFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+void BM_DetectTextEncoding(benchmark::State& state)
+{
+    const QByteArray bytes = EncodeTextFile(Lines(), TextEncoding::Utf8, false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DetectTextEncoding(bytes));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_DetectTextEncoding);
+
 void BM_EncodeTextFile(benchmark::State& state) {
     const auto encoding = state.range(0) ? TextEncoding::Utf8 : TextEncoding::Windows1250;
     QByteArray bytes;

@@ -94,7 +94,9 @@ inline bool Encodable(const CodePage& page, char16_t u) {
     return u == 0 || page.fromUnicode[u] != 0;
 }
 
-qsizetype Utf8SequenceLength(const unsigned char* p, qsizetype left) {
+// Length of the well-formed UTF-8 sequence starting a non-ASCII byte at p, 0 when it is not one;
+// *codePoint receives its value.
+qsizetype Utf8Sequence(const unsigned char* p, qsizetype left, char32_t* codePoint) {
     const unsigned char c = p[0];
     qsizetype len;
     uint32_t cp;
@@ -121,7 +123,40 @@ qsizetype Utf8SequenceLength(const unsigned char* p, qsizetype left) {
     if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
         (cp >= 0xD800 && cp <= 0xDFFF))
         return 0;
+    *codePoint = cp;
     return len;
+}
+
+// UTF-8 to UTF-16 in one pass into one allocation; a byte that starts no well-formed sequence becomes
+// U+FFFD. A BOM here is text (the caller has removed the one that marks the encoding).
+QString DecodeUtf8(QByteArrayView bytes) {
+    QString result(bytes.size(), Qt::Uninitialized); // never more UTF-16 units than bytes
+    char16_t* out = reinterpret_cast<char16_t*>(result.data());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype o = 0;
+    for (qsizetype i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            out[o++] = p[i++];
+            continue;
+        }
+        char32_t cp = 0;
+        const qsizetype len = Utf8Sequence(p + i, n - i, &cp);
+        if (len == 0) {
+            out[o++] = 0xFFFD;
+            ++i;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            out[o++] = QChar::highSurrogate(cp);
+            out[o++] = QChar::lowSurrogate(cp);
+        } else {
+            out[o++] = char16_t(cp);
+        }
+        i += len;
+    }
+    result.truncate(o);
+    return result;
 }
 
 const char kBom[] = "\xEF\xBB\xBF";
@@ -222,7 +257,8 @@ TextEncoding DetectTextEncoding(QByteArrayView bytes, bool* hasBom) {
             ++i;
             continue;
         }
-        const qsizetype len = Utf8SequenceLength(p + i, n - i);
+        char32_t codePoint = 0;
+        const qsizetype len = Utf8Sequence(p + i, n - i, &codePoint);
         if (len == 0)
             return TextEncoding::Windows1250;
         multiByte = true;
@@ -235,6 +271,10 @@ QStringList SplitLines(QStringView text) {
     QStringList lines;
     const char16_t* p = text.utf16();
     const qsizetype n = text.size();
+    qsizetype ends = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        ends += p[i] == u'\n' || p[i] == u'\r';
+    lines.reserve(ends + 1); // at most; saves regrowing the list for 100 000-line files
     qsizetype start = 0;
     qsizetype i = 0;
     while (i < n) {
@@ -257,8 +297,7 @@ TextFileContent DecodeTextFile(QByteArrayView bytes) {
     content.encoding = DetectTextEncoding(bytes, &content.bom);
     if (content.encoding == TextEncoding::Utf8) {
         // Only the first BOM marks the encoding; a second one is text and must survive a save.
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-        content.lines = SplitLines(QString(utf8.decode(content.bom ? bytes.sliced(3) : bytes)));
+        content.lines = SplitLines(DecodeUtf8(content.bom ? bytes.sliced(3) : bytes));
     } else {
         content.lines = SplitLines(DecodeWindows1250(bytes));
     }

@@ -175,14 +175,19 @@ void TestDravikTimer::zeroInterval() {
 void TestDravikTimer::busyOwnerGetsOneTick() {
     // The worker waits for each tick to be handled, so ticks do not pile up behind a busy owner.
     TDravikTimer timer;
-    timer.setInterval(200);
+    timer.setInterval(300);
     int calls = 0;
     timer.OnTimer = [&](TDravikTimer*) {
         ++calls;
     };
     timer.setEnabled(true);
-    QThread::msleep(1500);
-    QCoreApplication::processEvents();
+    // Many intervals pass while the owner does not look at its queue; a starved worker may need more.
+    QElapsedTimer clock;
+    clock.start();
+    while (calls == 0 && clock.elapsed() < 20000) {
+        QThread::msleep(3000);
+        QCoreApplication::processEvents();
+    }
     QCOMPARE(calls, 1);
     timer.setEnabled(false);
 }

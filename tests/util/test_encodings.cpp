@@ -201,6 +201,10 @@ void TestEncodings::decodeTextFile_data() {
                                   << false;
     QTest::newRow("second BOM is text") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx")
                                         << QStringList{QChar(0xFEFF) + QString("x")} << true << true;
+    QTest::newRow("characters past U+FFFF")
+        << QByteArray("\xF0\x9F\x98\x80!") << QStringList{"\U0001F600!"} << true << false;
+    QTest::newRow("bad bytes after a BOM")
+        << QByteArray("\xEF\xBB\xBF\xB9x\xC5") << QStringList{"\uFFFDx\uFFFD"} << true << true;
     QTest::newRow("NUL bytes kept") << QByteArray("a\0b", 3) << QStringList{QString("a") + QChar(0) + "b"}
                                     << false << false;
 }
