@@ -16,7 +16,10 @@ struct MediaReadContext {
     const CodecTables& codecs; // code and tag names
     const bool& stopRequested; // set by the Stop button while the host yields
     bool showInfo = false;
-    QString currentFileName;   // the file under analysis (readers that open sibling files need it)
+    QString currentFileName{};           // the file under analysis (readers that open sibling files need it)
+    MediaKind kind = MediaKind::Unknown; // as recognised (the MPEG reader tells VCD from MPEG by it)
+    QString titleDvdStream{};            // caption and header line of the DVD title picker
+    QString textDvdStream{};
 
     bool stopped() const { return stopRequested; }
 };

@@ -1,0 +1,139 @@
+#include "core/media/media_info.h"
+
+#include "core/media/asf_reader.h"
+#include "core/media/avi_reader.h"
+#include "core/media/byte_source.h"
+#include "core/media/dvd_reader.h"
+#include "core/media/media_read_context.h"
+#include "core/media/mpeg_reader.h"
+#include "core/media/ogm_reader.h"
+#include "core/media/realmedia_reader.h"
+#include "core/media/recognize.h"
+#include "core/util/dravik_timer.h"
+
+#include <memory>
+
+namespace vantrel {
+
+namespace {
+
+constexpr unsigned kWaitPanelDelayMs = 2000;
+const char* const kReaderFailed = "Wystąpił błąd podczas analizy pliku";
+
+} // namespace
+
+TMediaInfo::TMediaInfo(QObject* parent) : QObject(parent) {}
+
+TMediaInfo::~TMediaInfo() = default;
+
+void TMediaInfo::setINIFile(const QString& fileName) {
+    iniFile_ = fileName;
+    codecs_.LoadCodecTables(fileName, currentFileName_);
+}
+
+void TMediaInfo::requestStop() {
+    if (timer_)
+        timer_->setEnabled(false);
+    stopRequested_ = true;
+    kind_ = MediaKind::Unknown;
+}
+
+void TMediaInfo::AnalyzeFile(const QString& fileName, MediaHost& host) {
+    stopRequested_ = false;
+    waitPanelShown_ = false;
+    if (fileName.isEmpty())
+        host.showError(QStringLiteral("ERROR"), QStringLiteral("File not found"));
+
+    // Whatever happens below, the timer goes and the panel is hidden.
+    std::unique_ptr<TDravikTimer> timer = std::make_unique<TDravikTimer>(this);
+    timer->setInterval(kWaitPanelDelayMs);
+    // Ticks arrive while the host lets its events run, so showing the panel is all a tick does.
+    timer->OnTimer = [this, &host](TDravikTimer*) {
+        if (!waitPanelShown_) {
+            waitPanelShown_ = true;
+            host.showWaitPanel();
+        }
+    };
+    timer_ = timer.get();
+    struct CleanUp {
+        TMediaInfo& self;
+        MediaHost& host;
+        std::unique_ptr<TDravikTimer>& timer;
+        ~CleanUp() {
+            timer->setEnabled(false);
+            self.timer_ = nullptr;
+            timer.reset();
+            host.hideWaitPanel();
+        }
+    } cleanUp{*this, host, timer};
+
+    currentFileName_ = fileName;
+    std::unique_ptr<FileByteSource> file;
+    if (!fileName.isEmpty())
+        file = std::make_unique<FileByteSource>(fileName);
+    if (!file || !file->isOpen()) {
+        // Stale values of another film must never pass for this one's.
+        values_.ClearValues();
+        kind_ = MediaKind::Unknown;
+        return;
+    }
+    values_.ClearValues();
+
+    FileByteSource& source = *file;
+    const RecognizeResult recognized = RecognizeKind(source, host, stopRequested_);
+    kind_ = recognized.kind;
+    if (recognized.readFailed) {
+        if (showInfo_)
+            host.showInfo(QStringLiteral("Błąd rozpoznawania typu pliku AA - -1"));
+        kind_ = MediaKind::Unknown;
+        return;
+    }
+    if (stopRequested_) {
+        kind_ = MediaKind::Unknown;
+        return;
+    }
+
+    host.yield();
+    timer->setEnabled(true);
+    runReader(source, host);
+    timer->setEnabled(false);
+}
+
+void TMediaInfo::runReader(ByteSource& source, MediaHost& host) {
+    MediaReadContext ctx{source,    values_,          host,  codecs_,         stopRequested_,
+                         showInfo_, currentFileName_, kind_, titleDvdStream_, textDvdStream_};
+    try {
+        switch (kind_) {
+        case MediaKind::Avi:
+            ReadAvi(ctx);
+            break;
+        case MediaKind::Asf:
+            ReadAsf(ctx);
+            break;
+        case MediaKind::Vcd:
+            ReadVcd(ctx);
+            break;
+        case MediaKind::Mpeg:
+            ReadMpeg(ctx);
+            break;
+        case MediaKind::Ogm:
+            ReadOgm(ctx);
+            break;
+        case MediaKind::RealMediaVideo:
+            ReadRealMedia(ctx);
+            break;
+        case MediaKind::DvdIfo:
+            ReadDvd(ctx);
+            break;
+        default:
+            // Audio files and unknown kinds: none of the ten values describes them.
+            break;
+        }
+    } catch (const std::exception&) {
+        if (showInfo_)
+            host.showInfo(QString::fromUtf8(kReaderFailed));
+    }
+    currentFileName_ = ctx.currentFileName;
+}
+
+} // namespace vantrel

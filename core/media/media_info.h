@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/media/codec_tables.h"
+#include "core/media/media_host.h"
+#include "core/media/media_values.h"
+
+#include <QObject>
+#include <QString>
+
+namespace vantrel {
+
+class TDravikTimer;
+
+// Reads the technical data of one film file and hands it out as ten texts. The kind of file is told by its
+// content; the reader for that kind fills the values. A wait panel is asked for when the work lasts longer
+// than two seconds; the host's Stop button calls requestStop().
+class TMediaInfo : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString INIFile READ INIFile WRITE setINIFile)
+    Q_PROPERTY(bool ShowInfo READ ShowInfo WRITE setShowInfo)
+    Q_PROPERTY(bool ShowWait READ ShowWait WRITE setShowWait)
+    Q_PROPERTY(QString TitleDVDStream READ TitleDVDStream WRITE setTitleDVDStream)
+    Q_PROPERTY(QString TextDVDStream READ TextDVDStream WRITE setTextDVDStream)
+public:
+    explicit TMediaInfo(QObject* parent = nullptr);
+    ~TMediaInfo() override;
+
+    // Never throws; results through the getters. A file that cannot be opened leaves all ten empty.
+    void AnalyzeFile(const QString& fileName, MediaHost& host);
+
+    QString GetFps() const { return values_.Fps; }
+    QString GetDuration() const { return values_.Duration; }
+    QString GetFileSize() const { return values_.FileSize; }
+    QString GetVideoCodec() const { return values_.VideoCodec; }
+    QString GetResolution() const { return values_.Resolution; }
+    QString GetVideoBitrate() const { return values_.VideoBitrate; }
+    QString GetChannels() const { return values_.Channels; }
+    QString GetAudioCodec() const { return values_.AudioCodec; }
+    QString GetSampleRate() const { return values_.SampleRate; }
+    QString GetAudioBitrate() const { return values_.AudioBitrate; }
+    const MediaValues& values() const { return values_; }
+
+    QString INIFile() const { return iniFile_; }
+    void setINIFile(const QString& fileName); // reloads the user codec tables
+    bool ShowInfo() const { return showInfo_; }
+    void setShowInfo(bool on) { showInfo_ = on; }
+    // Kept with a window's settings; the wait panel follows the two-second timer alone.
+    bool ShowWait() const { return showWait_; }
+    void setShowWait(bool on) { showWait_ = on; }
+    QString TitleDVDStream() const { return titleDvdStream_; }
+    void setTitleDVDStream(const QString& text) { titleDvdStream_ = text; }
+    QString TextDVDStream() const { return textDvdStream_; }
+    void setTextDVDStream(const QString& text) { textDvdStream_ = text; }
+
+    MediaKind Kind() const { return kind_; }
+    bool StopRequested() const { return stopRequested_; }
+    // The file under analysis; the DVD reader moves it to the title set it reads.
+    QString CurrentFileName() const { return currentFileName_; }
+    const CodecTables& codecTables() const { return codecs_; }
+
+public Q_SLOTS:
+    // The wait panel's Stop button: the reader returns at its next poll, keeping what it has found.
+    void requestStop();
+
+private:
+    void runReader(class ByteSource& source, MediaHost& host);
+
+    MediaValues values_;
+    CodecTables codecs_;
+    QString iniFile_;
+    QString titleDvdStream_;
+    QString textDvdStream_;
+    QString currentFileName_;
+    bool showInfo_ = false;
+    bool showWait_ = false;
+    bool stopRequested_ = false;
+    bool waitPanelShown_ = false;
+    MediaKind kind_ = MediaKind::Unknown;
+    TDravikTimer* timer_ = nullptr; // exists only while an analysis runs
+};
+
+} // namespace vantrel
