@@ -250,7 +250,11 @@ void ReadDvd(MediaReadContext& ctx) {
         FileByteSource ifo(run.path(name));
         ctx.currentFileName = run.path(name);
         if (ifo.isOpen()) {
-            ReadTitleTime(ifo, v);
+            try {
+                ReadTitleTime(ifo, v);
+            } catch (const std::exception&) {
+                // A damaged title set still gets its line; the analysis of the chosen one will tell.
+            }
         }
         lines.append(name + QStringLiteral(": Time: ") + v.Duration);
         names.append(name);
