@@ -1,5 +1,7 @@
 #include "core/config/options.h"
 
+#include "core/config/language.h"
+
 namespace vantrel {
 
 const std::array<FieldToken<NfoField>, 12> kNfoFieldTokens{{
@@ -96,7 +98,9 @@ QString SettingsFilePath(const QString& programFolder) {
 }
 
 QString LanguageFilePath(const QString& programFolder, const QString& lang) {
-    return programFolder + QStringLiteral("/LanguageVT/") + lang + QStringLiteral(".lng");
+    const QString found = FindLanguageFile(programFolder, lang);
+    return found.isEmpty() ? programFolder + QStringLiteral("/LanguageVT/") + lang + QStringLiteral(".lng")
+                           : found;
 }
 
 } // namespace vantrel

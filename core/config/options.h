@@ -158,7 +158,9 @@ bool SaveSettings(const SettingsEnvironment& env, TOptions& options, NfoFields n
 // The twelve speller flags as bits 0..11, in the order of the dict* fields.
 quint16 SpellerOptionBits(const TOptions& options);
 
-QString SettingsFilePath(const QString& programFolder);                      // <folder>/SubTitle.ini
-QString LanguageFilePath(const QString& programFolder, const QString& lang); // <folder>/LanguageVT/<lang>.lng
+QString SettingsFilePath(const QString& programFolder); // <folder>/SubTitle.ini
+// The file of a language, found without regard to the letter case of its name (shipped as "Polish.lng"
+// while the language files are opened by the lower-case name); <folder>/LanguageVT/<lang>.lng when absent.
+QString LanguageFilePath(const QString& programFolder, const QString& lang);
 
 } // namespace vantrel

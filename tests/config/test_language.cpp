@@ -1,6 +1,7 @@
 #include "config_test_helpers.h"
 
 #include "core/config/language.h"
+#include "core/config/options.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -326,6 +327,11 @@ private slots:
         QCOMPARE(FindLanguageFile(program.path(), QStringLiteral("polish")),
                  program.path() + QStringLiteral("/LanguageVT/Polish.lng"));
         QCOMPARE(FindLanguageFile(program.path(), QStringLiteral("Folder")), QString());
+        // The start-up step opens the file by the lower-case name.
+        QCOMPARE(LanguageFilePath(program.path(), QStringLiteral("english")),
+                 program.path() + QStringLiteral("/LanguageVT/English.lng"));
+        QCOMPARE(LanguageFilePath(program.path(), QStringLiteral("German")),
+                 program.path() + QStringLiteral("/LanguageVT/German.lng"));
         QCOMPARE(FindLanguageFile(program.path(), QStringLiteral("../LanguageVT/Polish")), QString());
     }
 };
