@@ -337,6 +337,16 @@ QString QuoteValue(const QString& value) {
     return out;
 }
 
+// Text read from a plain text node never holds '<'; text that came from a CDATA section may, and goes
+// back into one so that the file stays readable.
+QString TextOf(const XmlElement& e) {
+    if (!e.text.contains(u'<'))
+        return e.text;
+    QString inner = e.text;
+    inner.replace(QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>"));
+    return QStringLiteral("<![CDATA[") + inner + QStringLiteral("]]>");
+}
+
 void WriteElement(const XmlElement& e, int depth, QString& out) {
     const QString indent(depth * 2, u' ');
     out += indent;
@@ -352,12 +362,12 @@ void WriteElement(const XmlElement& e, int depth, QString& out) {
         if (e.text.isEmpty())
             out += QStringLiteral("/>\r\n");
         else
-            out += u'>' + e.text + QStringLiteral("</") + e.name + QStringLiteral(">\r\n");
+            out += u'>' + TextOf(e) + QStringLiteral("</") + e.name + QStringLiteral(">\r\n");
         return;
     }
     out += QStringLiteral(">\r\n");
     if (!e.text.isEmpty())
-        out += indent + QStringLiteral("  ") + e.text + QStringLiteral("\r\n");
+        out += indent + QStringLiteral("  ") + TextOf(e) + QStringLiteral("\r\n");
     for (const XmlElement& child : e.children)
         WriteElement(child, depth + 1, out);
     out += indent + QStringLiteral("</") + e.name + QStringLiteral(">\r\n");

@@ -9,6 +9,7 @@ std::unique_ptr<QObject> MakeDictionaryFileTest();
 std::unique_ptr<QObject> MakePhraseListModelTest();
 std::unique_ptr<QObject> MakeDictionaryAnalysisTest();
 std::unique_ptr<QObject> MakeCleanCliTest();
+std::unique_ptr<QObject> MakePreviewModelTest();
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     tests.push_back(MakeDictionaryFileTest());
     tests.push_back(MakePhraseListModelTest());
     tests.push_back(MakeDictionaryAnalysisTest());
+    tests.push_back(MakePreviewModelTest());
     tests.push_back(MakeCleanCliTest());
     int failures = 0;
     for (const auto& test : tests)
