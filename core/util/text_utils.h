@@ -30,9 +30,13 @@ void ChangeExtension(QString& name, const QString& extensionWithoutDot);
 QString CleanFileName(const QString& text);
 // Names (without folder) of the entries of folder matching mask, one per line, each ended by "\r\n".
 QString ListFiles(const QString& folder, const QString& mask, bool withoutExtension);
-int64_t FileSizeOf(const QString& fileName);       // -1 when no such file
-QString GetFileVersion(const QString& executable); // "0.0.0.0" without an embedded version
-bool RegisterLibrary(const QString& libraryFile);  // throws Error with the loader's message
+int64_t FileSizeOf(const QString& fileName); // -1 when no such file (or a folder)
+// The version a program built with vantrel_embed_version (cmake/Vantrel.cmake) carries: "%d.%d.%d.%d";
+// "0.0.0.0" for a file without one (or no such file); empty when the marker is there but unreadable.
+QString GetFileVersion(const QString& executable);
+// Loads exactly that file (relative names are taken from the current folder, never from a library
+// path), calls its DllRegisterServer and unloads it; throws Error with the loader's message.
+bool RegisterLibrary(const QString& libraryFile);
 
 // Numbers
 int32_t BinToInt(const QString& bits);
