@@ -3,6 +3,7 @@
 #include "core/util/error.h"
 #include "core/util/text_utils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -142,7 +143,8 @@ void ShiftTimes(SubtitleDocument& document, ShiftMode mode, int durationSeconds,
         to = document.rowCount() - 1;
         break;
     case ShiftMode::FromCurrent:
-        from = current;
+        // Without a current row (an empty table) there is nothing to shift from.
+        from = std::max(current, 0);
         to = current < 0 ? -1 : document.rowCount() - 1;
         break;
     case ShiftMode::ToCurrent:

@@ -94,6 +94,15 @@ private slots:
         QCOMPARE(doc->currentLine()->text, currentText);
     }
 
+    void shiftOnEmptyTableDoesNothing() {
+        for (ShiftMode mode : {ShiftMode::All, ShiftMode::FromCurrent, ShiftMode::ToCurrent}) {
+            auto doc = documentOf(SubtitleFormat::TMPlayer, {"bez struktury"});
+            QCOMPARE(doc->currentRow(), -1);
+            ShiftTimes(*doc, mode, 2, "25.000");
+            QCOMPARE(doc->rowCount(), 0);
+        }
+    }
+
     void shiftStopsAtInvalidRow_data() {
         QTest::addColumn<SubtitleFormat>("format");
         QTest::addColumn<QStringList>("lines");
