@@ -44,28 +44,28 @@ void TMediaInfo::AnalyzeFile(const QString& fileName, MediaHost& host) {
     if (fileName.isEmpty())
         host.showError(QStringLiteral("ERROR"), QStringLiteral("File not found"));
 
-    // Whatever happens below, the timer goes and the panel is hidden.
-    std::unique_ptr<TDravikTimer> timer = std::make_unique<TDravikTimer>(this);
-    timer->setInterval(kWaitPanelDelayMs);
-    // Ticks arrive while the host lets its events run, so showing the panel is all a tick does.
+    // One timer serves every analysis (its worker thread is started once, not per file); it runs only
+    // while a reader works. Whatever happens below, it is stopped and the panel is hidden.
+    if (!timer_) {
+        timer_ = new TDravikTimer(this);
+        timer_->setInterval(kWaitPanelDelayMs);
+    }
+    TDravikTimer* timer = timer_;
     timer->OnTimer = [this, &host](TDravikTimer*) {
         if (!waitPanelShown_) {
             waitPanelShown_ = true;
             host.showWaitPanel();
         }
     };
-    timer_ = timer.get();
     struct CleanUp {
-        TMediaInfo& self;
+        TDravikTimer* timer;
         MediaHost& host;
-        std::unique_ptr<TDravikTimer>& timer;
         ~CleanUp() {
             timer->setEnabled(false);
-            self.timer_ = nullptr;
-            timer.reset();
+            timer->OnTimer = nullptr;
             host.hideWaitPanel();
         }
-    } cleanUp{*this, host, timer};
+    } cleanUp{timer, host};
 
     currentFileName_ = fileName;
     std::unique_ptr<FileByteSource> file;

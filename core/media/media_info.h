@@ -76,7 +76,7 @@ private:
     bool stopRequested_ = false;
     bool waitPanelShown_ = false;
     MediaKind kind_ = MediaKind::Unknown;
-    TDravikTimer* timer_ = nullptr; // exists only while an analysis runs
+    TDravikTimer* timer_ = nullptr; // child object, made at the first analysis
 };
 
 } // namespace vantrel
