@@ -1,6 +1,7 @@
 #include "config_test_helpers.h"
 
 #include "core/config/options.h"
+#include "core/util/encodings.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -163,6 +164,22 @@ private slots:
         // Both belong to the catalogue's own file.
         QVERIFY(!text.contains("Graf_CFG"));
         QVERIFY(!text.contains("PathReszta"));
+    }
+
+    void savingKeepsWhatElseTheFileHolds() {
+        Folders f;
+        writeCp1250(SettingsFilePath(f.program.path()),
+                    {QStringLiteral("; ustawienia"), QStringLiteral("[Plugin]"),
+                     QStringLiteral("Server=napisy.example"), QStringLiteral("[OPTIONS]"),
+                     QStringLiteral("Extra=żółw"), QStringLiteral("width=1")});
+        TOptions options;
+        QVERIFY(SaveSettings(f.env(), options, {}, {}));
+        const QString text = DecodeWindows1250(readBytes(SettingsFilePath(f.program.path())));
+        QVERIFY(text.contains(QStringLiteral("[Plugin]\r\nServer=napisy.example")));
+        QVERIFY(text.contains(QStringLiteral("Extra=żółw")));
+        QVERIFY(text.contains(QStringLiteral("; ustawienia")));
+        QCOMPARE(text.count(QStringLiteral("idth="), Qt::CaseInsensitive),
+                 1); // the key is replaced, not doubled
     }
 
     void readerAcceptsAnyLetterCaseOfKeys() {
