@@ -172,6 +172,21 @@ private slots:
         QCOMPARE(inserted.count(), 1);
     }
 
+    void appendedRowTakesItsPlaceInView() {
+        auto doc = documentOf(SubtitleFormat::TMPlayer, {"00:00:01:a", "00:00:09:c"});
+        doc->setCurrentRow(1);
+        QSignalSpy inserted(doc.get(), &SubtitleDocument::rowsInserted);
+        SubtitleLine row = doc->line(0);
+        row.startSeconds = "05";
+        row.text = "b";
+        doc->appendRow(row);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.first().at(0).toInt(), 1);
+        QCOMPARE(written(*doc), (QStringList{"00:00:01:a", "00:00:05:b", "00:00:09:c"}));
+        QCOMPARE(doc->currentLine()->text, QString("c")); // the cursor stays on its row
+        QCOMPARE(doc->storedLine(2).text, QString("b"));
+    }
+
     void buildingForUnknownFormatGivesNoTable() {
         SubtitleDocument doc;
         QVERIFY(!doc.buildLineTable(SubtitleFormat::Unknown));
