@@ -1,7 +1,9 @@
 #include "core/subtitle/subtitle_convert.h"
 
 #include "core/subtitle/subtitle_reader.h"
+#include "core/subtitle/subtitle_shared_text.h"
 #include "core/subtitle/subtitle_timing.h"
+#include "core/util/text_utils.h"
 
 #include <optional>
 
@@ -37,7 +39,11 @@ public:
     }
 
 private:
+    // Each row's timing is needed twice (for itself and as the next row of the one before); the last
+    // one read is kept so it is parsed once.
     Timing seconds(const SubtitleLine& row) const {
+        if (&row == memoRow_)
+            return memo_;
         Timing t;
         if (IsFrameFormat(from_)) {
             t.start = FrameToSeconds(FrameValue(row.startFrame), fps_);
@@ -47,6 +53,8 @@ private:
             if (from_ == SubtitleFormat::PowerDivX)
                 t.end = EndSeconds(row);
         }
+        memoRow_ = &row;
+        memo_ = t;
         return t;
     }
 
@@ -69,40 +77,65 @@ private:
         return candidate;
     }
 
-    QString storedStart(const SubtitleLine& row) const {
-        return row.startHours + u':' + row.startMinutes + u':' + row.startSeconds;
+    static void appendStoredStart(QString& out, const SubtitleLine& row) {
+        out.append(row.startHours).append(QChar(u':')).append(row.startMinutes).append(QChar(u':'));
+        out.append(row.startSeconds);
+    }
+
+    // HMSText appended in place.
+    static void appendHMS(QString& out, int64_t seconds) {
+        THMSTime t;
+        SecondsToHMS(static_cast<uint16_t>(static_cast<uint64_t>(seconds) & 0xFFFFu), t);
+        detail::AppendNumber(out, t.Hours);
+        out.append(QChar(u':'));
+        detail::AppendNumber(out, t.Minutes);
+        out.append(QChar(u':'));
+        detail::AppendNumber(out, t.Seconds);
     }
 
     QString lineFor(const SubtitleLine& row, const SubtitleLine* next) const {
         const bool fromFrames = IsFrameFormat(from_);
+        QString out;
+        out.reserve(row.text.size() + 40);
         switch (to_) {
         case SubtitleFormat::TMPlayer:
         case SubtitleFormat::DKS: {
-            QString start;
+            const bool dks = to_ == SubtitleFormat::DKS;
+            if (dks)
+                out.append(QChar(u'['));
             if (fromFrames)
-                start = HMSText(FrameToSeconds(FrameValue(row.startFrame), fps_));
+                appendHMS(out, FrameToSeconds(FrameValue(row.startFrame), fps_));
             else
-                start = storedStart(row);
-            return to_ == SubtitleFormat::TMPlayer ? start + u':' + row.text : u'[' + start + u']' + row.text;
+                appendStoredStart(out, row);
+            out.append(QChar(dks ? u']' : u':')).append(row.text);
+            return out;
         }
         case SubtitleFormat::PowerDivX: {
             const Timing t = seconds(row);
-            return u'{' + HMSText(t.start) + QStringLiteral("}{") + HMSText(endSeconds(t, next)) + u'}' +
-                   row.text;
+            out.append(QChar(u'{'));
+            appendHMS(out, t.start);
+            out.append(QStringView(u"}{"));
+            appendHMS(out, endSeconds(t, next));
+            out.append(QChar(u'}')).append(row.text);
+            return out;
         }
         case SubtitleFormat::MicroDVD:
         case SubtitleFormat::MediaPlayer2: {
             const bool micro = to_ == SubtitleFormat::MicroDVD;
-            const QString open = micro ? QStringLiteral("{") : QStringLiteral("[");
-            const QString middle = micro ? QStringLiteral("}{") : QStringLiteral("][");
-            const QString close = micro ? QStringLiteral("}") : QStringLiteral("]");
+            const QChar open = micro ? u'{' : u'[';
+            const QChar close = micro ? u'}' : u']';
+            out.append(open);
             if (fromFrames) {
                 // Frames stay frames, with the padding the reader of the new format keeps.
-                return open + row.startFrame + middle + row.endFrame + close + row.text;
+                out.append(row.startFrame).append(close).append(open).append(row.endFrame);
+            } else {
+                const Timing t = seconds(row);
+                detail::AppendNumber(out, SecondsToFrame(t.start, fps_));
+                out.append(close).append(open);
+                detail::AppendNumber(out, SecondsToFrame(endSeconds(t, next), fps_));
             }
-            const Timing t = seconds(row);
-            return open + QString::number(SecondsToFrame(t.start, fps_)) + middle +
-                   QString::number(SecondsToFrame(endSeconds(t, next), fps_)) + close + row.text;
+            out.append(close).append(row.text);
+            return out;
         }
         case SubtitleFormat::Unknown:
             break;
@@ -114,6 +147,8 @@ private:
     SubtitleFormat to_;
     int duration_;
     double fps_ = 0.0;
+    mutable const SubtitleLine* memoRow_ = nullptr;
+    mutable Timing memo_;
 };
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "core/subtitle/subtitle_document.h"
 
 #include "core/subtitle/subtitle_detect.h"
+#include "core/subtitle/subtitle_shared_text.h"
 #include "core/util/error.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <numeric>
 
 namespace vantrel {
@@ -59,6 +61,103 @@ int compareEnd(const SubtitleLine& a, const SubtitleLine& b) {
     return compareText(a.endSeconds, b.endSeconds);
 }
 
+// Sort keys packed into integers whose order is the order of the texts (code unit by code unit, a
+// text before its longer continuations), so a sort compares numbers in one array instead of strings
+// spread over the heap. Texts that do not fit make the caller fall back to comparing texts.
+bool packComponent(const QString& text, uint64_t& key) {
+    // Up to two code units, each stored as value + 1 so that "no character" sorts first.
+    if (text.size() > kComponentWidth)
+        return false;
+    key = 0;
+    for (qsizetype i = 0; i < kComponentWidth; ++i)
+        key = (key << 17) | (i < text.size() ? uint64_t(text.at(i).unicode()) + 1 : 0);
+    return true;
+}
+
+bool packFrame(const QString& text, uint64_t& key) {
+    // Up to 15 spaces and digits in base 12: 0 for "no character", 1 for a space, 2..11 for digits.
+    if (text.size() > kFrameWidth)
+        return false;
+    key = 0;
+    for (qsizetype i = 0; i < kFrameWidth; ++i) {
+        uint64_t symbol = 0;
+        if (i < text.size()) {
+            const char16_t c = text.at(i).unicode();
+            if (c == u' ')
+                symbol = 1;
+            else if (c >= u'0' && c <= u'9')
+                symbol = uint64_t(c - u'0') + 2;
+            else
+                return false;
+        }
+        key = key * 12 + symbol;
+    }
+    return true;
+}
+
+struct PackedRow {
+    uint64_t a = 0;
+    uint64_t b = 0;
+    uint64_t c = 0;
+    int stored = 0;
+};
+
+// The view order through packed keys; false (view untouched) when some key does not pack.
+bool sortPacked(const std::vector<SubtitleLine>& rows, SubtitleFormat format, const SubtitleSort& sort,
+                std::vector<int>& view) {
+    const bool frames = IsFrameFormat(format);
+    const bool byEnd = sort.key == SubtitleSortKey::End && !frames;
+    const bool descending = !byEnd && sort.descending;
+    std::vector<PackedRow> keyed(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const SubtitleLine& l = rows[i];
+        PackedRow& k = keyed[i];
+        k.stored = static_cast<int>(i);
+        bool ok = true;
+        if (frames) {
+            ok = packFrame(l.startFrame, k.a) && (!descending || packFrame(l.endFrame, k.b));
+        } else if (byEnd) {
+            ok = packComponent(l.endHours, k.a) && packComponent(l.endMinutes, k.b) &&
+                 packComponent(l.endSeconds, k.c);
+        } else {
+            ok = packComponent(l.startHours, k.a) && packComponent(l.startMinutes, k.b) &&
+                 packComponent(l.startSeconds, k.c);
+        }
+        if (!ok)
+            return false;
+    }
+    if (descending) {
+        std::sort(keyed.begin(), keyed.end(), [](const PackedRow& x, const PackedRow& y) {
+            if (x.a != y.a)
+                return x.a > y.a;
+            if (x.b != y.b)
+                return x.b > y.b;
+            if (x.c != y.c)
+                return x.c > y.c;
+            return x.stored < y.stored;
+        });
+    } else {
+        std::sort(keyed.begin(), keyed.end(), [](const PackedRow& x, const PackedRow& y) {
+            if (x.a != y.a)
+                return x.a < y.a;
+            if (x.b != y.b)
+                return x.b < y.b;
+            if (x.c != y.c)
+                return x.c < y.c;
+            return x.stored < y.stored;
+        });
+    }
+    for (size_t v = 0; v < keyed.size(); ++v)
+        view[v] = keyed[v].stored;
+    return true;
+}
+
+bool timesDiffer(const SubtitleLine& a, const SubtitleLine& b) {
+    return a.startHours != b.startHours || a.startMinutes != b.startMinutes ||
+           a.startSeconds != b.startSeconds || a.endHours != b.endHours || a.endMinutes != b.endMinutes ||
+           a.endSeconds != b.endSeconds || a.startFrame != b.startFrame || a.endFrame != b.endFrame;
+}
+
 QString framesDisplay(const QString& start, const QString& end) {
     QString out;
     for (QChar c : start)
@@ -72,6 +171,29 @@ QString framesDisplay(const QString& start, const QString& end) {
 }
 
 } // namespace
+
+namespace detail {
+
+const QString& SharedTwoDigits(int tens, int ones) {
+    return sharedTwoDigits(tens, ones);
+}
+
+void AppendNumber(QString& out, int64_t value) {
+    char16_t digits[20];
+    int n = 0;
+    uint64_t magnitude =
+        value < 0 ? uint64_t(0) - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    do {
+        digits[n++] = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        out.append(QChar(u'-'));
+    std::reverse(digits, digits + n);
+    out.append(reinterpret_cast<const QChar*>(digits), n);
+}
+
+} // namespace detail
 
 QString SubtitleFormatName(SubtitleFormat format) {
     const int index = static_cast<int>(format);
@@ -449,7 +571,7 @@ void SubtitleDocument::rebuildView() {
     const size_t n = rows_.size();
     view_.resize(n);
     std::iota(view_.begin(), view_.end(), 0);
-    if (sort_)
+    if (sort_ && !sortPacked(rows_, tableFormat_, *sort_, view_))
         std::sort(view_.begin(), view_.end(), [this](int a, int b) { return lessThan(a, b); });
     viewOf_.resize(n);
     for (size_t v = 0; v < n; ++v)
@@ -517,11 +639,7 @@ void SubtitleDocument::setLine(int viewRow, const SubtitleLine& newLine) {
         return;
     const int stored = storedIndex(viewRow);
     SubtitleLine& target = rows_[static_cast<size_t>(stored)];
-    const bool keysChanged =
-        target.startHours != newLine.startHours || target.startMinutes != newLine.startMinutes ||
-        target.startSeconds != newLine.startSeconds || target.endHours != newLine.endHours ||
-        target.endMinutes != newLine.endMinutes || target.endSeconds != newLine.endSeconds ||
-        target.startFrame != newLine.startFrame || target.endFrame != newLine.endFrame;
+    const bool keysChanged = timesDiffer(target, newLine);
     target = newLine;
     if (keysChanged && sort_) {
         const int currentStored = storedIndex(current_);
@@ -531,6 +649,30 @@ void SubtitleDocument::setLine(int viewRow, const SubtitleLine& newLine) {
         emit currentRowChanged(current_);
     } else {
         emit rowsChanged(viewRow, viewRow);
+    }
+}
+
+void SubtitleDocument::setLines(int firstViewRow, std::vector<SubtitleLine>&& lines) {
+    if (firstViewRow < 0 || firstViewRow >= rowCount())
+        return;
+    const int count = std::min(static_cast<int>(lines.size()), rowCount() - firstViewRow);
+    if (count <= 0)
+        return;
+    bool keysChanged = false;
+    for (int i = 0; i < count; ++i) {
+        SubtitleLine& target = rows_[static_cast<size_t>(storedIndex(firstViewRow + i))];
+        SubtitleLine& newLine = lines[static_cast<size_t>(i)];
+        keysChanged = keysChanged || timesDiffer(target, newLine);
+        target = std::move(newLine);
+    }
+    if (keysChanged && sort_) {
+        const int currentStored = storedIndex(current_);
+        rebuildView();
+        current_ = viewIndexOfStored(currentStored);
+        emit rowsReordered();
+        emit currentRowChanged(current_);
+    } else {
+        emit rowsChanged(firstViewRow, firstViewRow + count - 1);
     }
 }
 

@@ -216,6 +216,9 @@ public:
     // Writes a row's values (a text correction, for example); the row may move in view order.
     void setLine(int viewRow, const SubtitleLine& line);
     void setText(int viewRow, const QString& text);
+    // Writes consecutive rows from firstViewRow on with one notification: rowsChanged over the range,
+    // or one reorder when a sort key changed under an active sort. Rows past the end are ignored.
+    void setLines(int firstViewRow, std::vector<SubtitleLine>&& lines);
     // Deletes the current row; the cursor moves to the row after it, or to the new last row.
     void deleteCurrentRow();
     void deleteRow(int viewRow);

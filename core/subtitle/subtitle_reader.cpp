@@ -1,6 +1,9 @@
 #include "core/subtitle/subtitle_reader.h"
 
 #include "core/subtitle/subtitle_detect.h"
+#include "core/subtitle/subtitle_shared_text.h"
+
+#include <algorithm>
 
 namespace vantrel {
 
@@ -17,7 +20,11 @@ int nthPos(const QString& line, QChar c, int n) {
     return -1;
 }
 
-bool blank(const QString& text) {
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+bool blank(QStringView text) {
     for (QChar c : text) {
         if (c != u' ')
             return false;
@@ -25,8 +32,39 @@ bool blank(const QString& text) {
     return true;
 }
 
-QString component(const QString& value) {
-    return StoreComponent(PadTwoDigits(value));
+// SubText as a view: no copy until a value is stored.
+QStringView subView(QStringView line, int from, int count) {
+    if (from < 1)
+        from = 1;
+    if (count <= 0 || from > line.size())
+        return {};
+    return line.mid(from - 1, std::min<qsizetype>(count, line.size() - (from - 1)));
+}
+
+QString tail(QStringView line, int from) {
+    return subView(line, from, static_cast<int>(line.size()) - from + 1).toString();
+}
+
+// StoreComponent(PadTwoDigits(value)); two digits come from the shared table without an allocation.
+QString component(QStringView value) {
+    if (value.size() == 1) {
+        if (isDigit(value.at(0)))
+            return detail::SharedTwoDigits(0, value.at(0).unicode() - u'0');
+        return QString(QChar(u'0')) + value.at(0);
+    }
+    if (value.size() >= 2 && isDigit(value.at(0)) && isDigit(value.at(1)))
+        return detail::SharedTwoDigits(value.at(0).unicode() - u'0', value.at(1).unicode() - u'0');
+    return value.left(std::min<qsizetype>(value.size(), 2)).toString();
+}
+
+// StoreFrame(value) with one allocation.
+QString frame(QStringView value) {
+    constexpr qsizetype kWidth = 15;
+    if (value.size() >= kWidth)
+        return value.toString();
+    QString out(kWidth, u' ');
+    std::copy(value.begin(), value.end(), out.begin() + (kWidth - value.size()));
+    return out;
 }
 
 std::optional<SubtitleLine> parseTMPlayer(const QString& line) {
@@ -35,12 +73,12 @@ std::optional<SubtitleLine> parseTMPlayer(const QString& line) {
     const int a3 = nthPos(line, u':', 3);
     if (a3 < 6)
         return std::nullopt;
-    const int length = static_cast<int>(line.size());
+    const QStringView v(line);
     SubtitleLine row;
-    row.startHours = component(SubText(line, 1, a1 - 1));
-    row.startMinutes = component(SubText(line, a1 + 1, a2 - a1 - 1));
-    row.startSeconds = component(SubText(line, a2 + 1, a3 - a2 - 1));
-    row.text = SubText(line, a3 + 1, length - a3);
+    row.startHours = component(subView(v, 1, a1 - 1));
+    row.startMinutes = component(subView(v, a1 + 1, a2 - a1 - 1));
+    row.startSeconds = component(subView(v, a2 + 1, a3 - a2 - 1));
+    row.text = tail(v, a3 + 1);
     return row;
 }
 
@@ -49,12 +87,12 @@ std::optional<SubtitleLine> parseFrames(const QString& line, QChar closer) {
     const int b = nthPos(line, closer, 2);
     if (a >= b)
         return std::nullopt;
-    const int length = static_cast<int>(line.size());
+    const QStringView v(line);
     SubtitleLine row;
-    row.startFrame = StoreFrame(SubText(line, 2, a - 2));
-    const QString end = SubText(line, a + 2, b - a - 2);
-    row.endFrame = blank(end) ? row.startFrame : StoreFrame(end);
-    row.text = SubText(line, b + 1, length - b);
+    row.startFrame = frame(subView(v, 2, a - 2));
+    const QStringView end = subView(v, a + 2, b - a - 2);
+    row.endFrame = blank(end) ? row.startFrame : frame(end);
+    row.text = tail(v, b + 1);
     return row;
 }
 
@@ -64,12 +102,12 @@ std::optional<SubtitleLine> parseDKS(const QString& line) {
     const int c = nthPos(line, u']', 1);
     if (c < 6)
         return std::nullopt;
-    const int length = static_cast<int>(line.size());
+    const QStringView v(line);
     SubtitleLine row;
-    row.startHours = component(SubText(line, 2, a1 - 2));
-    row.startMinutes = component(SubText(line, a1 + 1, a2 - a1 - 1));
-    row.startSeconds = component(SubText(line, a2 + 1, c - a2 - 1));
-    row.text = SubText(line, c + 1, length - c);
+    row.startHours = component(subView(v, 2, a1 - 2));
+    row.startMinutes = component(subView(v, a1 + 1, a2 - a1 - 1));
+    row.startSeconds = component(subView(v, a2 + 1, c - a2 - 1));
+    row.text = tail(v, c + 1);
     return row;
 }
 
@@ -79,20 +117,20 @@ std::optional<SubtitleLine> parsePowerDivX(const QString& line) {
     const int c = nthPos(line, u'}', 1);
     if (c < 6)
         return std::nullopt;
-    const int length = static_cast<int>(line.size());
+    const QStringView v(line);
     SubtitleLine row;
-    row.startHours = component(SubText(line, 2, a1 - 2));
-    row.startMinutes = component(SubText(line, a1 + 1, a2 - a1 - 1));
-    row.startSeconds = component(SubText(line, a2 + 1, c - a2 - 1));
+    row.startHours = component(subView(v, 2, a1 - 2));
+    row.startMinutes = component(subView(v, a1 + 1, a2 - a1 - 1));
+    row.startSeconds = component(subView(v, a2 + 1, c - a2 - 1));
     const int d = nthPos(line, u'{', 2);
     const int l = nthPos(line, u':', 3);
     const int m = nthPos(line, u':', 4);
     const int o = nthPos(line, u'}', 2);
     if (o >= 6) {
-        row.endHours = component(SubText(line, d + 1, l - d - 1));
-        row.endMinutes = component(SubText(line, l + 1, m - l - 1));
-        row.endSeconds = component(SubText(line, m + 1, o - m - 1));
-        row.text = SubText(line, o + 1, length - o);
+        row.endHours = component(subView(v, d + 1, l - d - 1));
+        row.endMinutes = component(subView(v, l + 1, m - l - 1));
+        row.endSeconds = component(subView(v, m + 1, o - m - 1));
+        row.text = tail(v, o + 1);
     }
     return row;
 }

@@ -103,7 +103,9 @@ QStringList ShiftModeTexts() {
             QStringLiteral("od początku do zaznaczonego")};
 }
 
-void ShiftLine(SubtitleDocument& document, int storedRow, int durationSeconds, double fps) {
+namespace {
+
+SubtitleLine shiftedLine(const SubtitleDocument& document, int storedRow, int durationSeconds, double fps) {
     SubtitleLine row = document.storedLine(storedRow);
     const SubtitleFormat format = document.tableFormat();
     if (IsFrameFormat(format)) {
@@ -124,7 +126,14 @@ void ShiftLine(SubtitleDocument& document, int storedRow, int durationSeconds, d
         if (withEnd)
             setTimeOfDay(end + durationSeconds, row.endHours, row.endMinutes, row.endSeconds);
     }
-    document.setLine(document.viewIndexOfStored(storedRow), row);
+    return row;
+}
+
+} // namespace
+
+void ShiftLine(SubtitleDocument& document, int storedRow, int durationSeconds, double fps) {
+    document.setLine(document.viewIndexOfStored(storedRow),
+                     shiftedLine(document, storedRow, durationSeconds, fps));
 }
 
 void ShiftTimes(SubtitleDocument& document, ShiftMode mode, int durationSeconds, const QString& fpsText,
@@ -153,15 +162,22 @@ void ShiftTimes(SubtitleDocument& document, ShiftMode mode, int durationSeconds,
     case ShiftMode::None:
         break;
     }
+    // The shifted rows are written in one go, so the grid gets one change over the range instead of one
+    // per row; a row that fails still leaves the rows before it shifted.
+    std::vector<SubtitleLine> shifted;
+    if (to >= from)
+        shifted.reserve(static_cast<size_t>(to - from + 1));
     try {
         for (int stored = from; stored <= to; ++stored) {
-            ShiftLine(document, stored, durationSeconds, fps);
+            shifted.push_back(shiftedLine(document, stored, durationSeconds, fps));
             callbacks.doYield();
         }
     } catch (...) {
+        document.setLines(from, std::move(shifted));
         document.restoreSort(sort);
         throw;
     }
+    document.setLines(from, std::move(shifted));
     document.restoreSort(sort);
 }
 

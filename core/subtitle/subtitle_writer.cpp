@@ -7,14 +7,11 @@ namespace vantrel {
 
 namespace {
 
-QString withoutSpaces(const QString& text) {
-    QString out;
-    out.reserve(text.size());
+void appendWithoutSpaces(QString& out, const QString& text) {
     for (QChar c : text) {
         if (c != u' ')
             out.append(c);
     }
-    return out;
 }
 
 // Position of the extension's full stop in the file-name part of path, or -1.
@@ -27,20 +24,46 @@ qsizetype extensionDot(const QString& path) {
 } // namespace
 
 QString FormatSubtitleLine(SubtitleFormat format, const SubtitleLine& l) {
+    // One allocation per line: appended in place rather than joined through temporaries.
+    QString out;
+    auto appendStart = [&] {
+        out.append(l.startHours).append(QChar(u':')).append(l.startMinutes).append(QChar(u':'));
+        out.append(l.startSeconds);
+    };
+    auto appendFrames = [&](QChar open, QChar close) {
+        out.reserve(l.startFrame.size() + l.endFrame.size() + l.text.size() + 4);
+        out.append(open);
+        appendWithoutSpaces(out, l.startFrame);
+        out.append(close).append(open);
+        appendWithoutSpaces(out, l.endFrame);
+        out.append(close).append(l.text);
+    };
     switch (format) {
     case SubtitleFormat::TMPlayer:
-        return l.startHours + u':' + l.startMinutes + u':' + l.startSeconds + u':' + l.text;
+        out.reserve(l.startHours.size() + l.startMinutes.size() + l.startSeconds.size() + l.text.size() + 3);
+        appendStart();
+        out.append(QChar(u':')).append(l.text);
+        return out;
     case SubtitleFormat::MicroDVD:
-        return u'{' + withoutSpaces(l.startFrame) + QStringLiteral("}{") + withoutSpaces(l.endFrame) + u'}' +
-               l.text;
+        appendFrames(u'{', u'}');
+        return out;
     case SubtitleFormat::DKS:
-        return u'[' + l.startHours + u':' + l.startMinutes + u':' + l.startSeconds + u']' + l.text;
+        out.reserve(l.startHours.size() + l.startMinutes.size() + l.startSeconds.size() + l.text.size() + 4);
+        out.append(QChar(u'['));
+        appendStart();
+        out.append(QChar(u']')).append(l.text);
+        return out;
     case SubtitleFormat::PowerDivX:
-        return u'{' + l.startHours + u':' + l.startMinutes + u':' + l.startSeconds + QStringLiteral("}{") +
-               l.endHours + u':' + l.endMinutes + u':' + l.endSeconds + u'}' + l.text;
+        out.reserve(l.startHours.size() + l.startMinutes.size() + l.startSeconds.size() + l.endHours.size() +
+                    l.endMinutes.size() + l.endSeconds.size() + l.text.size() + 8);
+        out.append(QChar(u'{'));
+        appendStart();
+        out.append(QStringView(u"}{")).append(l.endHours).append(QChar(u':')).append(l.endMinutes);
+        out.append(QChar(u':')).append(l.endSeconds).append(QChar(u'}')).append(l.text);
+        return out;
     case SubtitleFormat::MediaPlayer2:
-        return u'[' + withoutSpaces(l.startFrame) + QStringLiteral("][") + withoutSpaces(l.endFrame) + u']' +
-               l.text;
+        appendFrames(u'[', u']');
+        return out;
     case SubtitleFormat::Unknown:
         break;
     }
