@@ -1,8 +1,9 @@
-// Load + detect + read, conversion, save and sorting of 100 000-line subtitle files, and the peak memory
-// of a loaded document (reported as the counter peak_rss_mb).
+// Load + detect + read, conversion, save, sorting and a time shift of 100 000-line subtitle files, and the
+// peak memory of a loaded document (reported as the counter peak_rss_mb).
 #include "core/subtitle/subtitle_convert.h"
 #include "core/subtitle/subtitle_document.h"
 #include "core/subtitle/subtitle_reader.h"
+#include "core/subtitle/subtitle_timing.h"
 #include "core/subtitle/subtitle_writer.h"
 #include "core/util/encodings.h"
 
@@ -117,6 +118,25 @@ void BM_SortByTitle(benchmark::State& state) {
     state.SetLabel(SubtitleFormatName(doc.format()).toStdString());
 }
 BENCHMARK(BM_SortByTitle)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// Shifting every row, with the number of change signals the grid would get (counter change_signals).
+void BM_ShiftAll(benchmark::State& state) {
+    SubtitleDocument doc;
+    OpenSubtitleFile(doc, files().paths[static_cast<size_t>(state.range(0))]);
+    const SubtitleDocumentState loaded = doc.state();
+    int64_t changes = 0;
+    QObject::connect(&doc, &SubtitleDocument::rowsChanged, [&changes](int, int) { ++changes; });
+    for (auto _ : state) {
+        state.PauseTiming();
+        doc.restoreState(loaded);
+        changes = 0;
+        state.ResumeTiming();
+        ShiftTimes(doc, ShiftMode::All, 1, QStringLiteral("25.000"));
+    }
+    state.counters["change_signals"] = static_cast<double>(changes);
+    state.SetLabel(SubtitleFormatName(doc.format()).toStdString());
+}
+BENCHMARK(BM_ShiftAll)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Resident memory now, from /proc (the peak from getrusage also counts making the test files).
 double currentRssMb() {
