@@ -60,7 +60,10 @@ void ReadMpeg(MediaReadContext& ctx) {
                 height = ((q[1] & 0x0F) << 8) | q[2];
                 frameRateCode = q[3] & 0x0F;
                 const int bitRateValue = (q[4] << 10) | (q[5] << 2) | (q[6] >> 6);
-                v.VideoBitrate = BitrateText(int64_t(bitRateValue) * 400 / 1000);
+                // All ones marks a variable rate, not a rate: reporting it as 104857 Kbit/s would mislead.
+                constexpr int kVariableBitRate = 0x3FFFF;
+                if (bitRateValue != kVariableBitRate)
+                    v.VideoBitrate = BitrateText(int64_t(bitRateValue) * 400 / 1000);
                 haveSequence = true;
             } else if (!havePack && isStartCode(b + p, 0xBA)) {
                 const QByteArray s = requireBytes(src, p + 4, 1);

@@ -128,7 +128,8 @@ private Q_SLOTS:
     // Stop: the reader returns at its next poll, values found so far stay, and the kind becomes 0.
     void stopKeepsValuesFoundSoFar_data() {
         QTest::addColumn<int>("stopAtYield");
-        QTest::addColumn<bool>("videoBitrateSet");
+        // What the forward scan found (the pack header's MPEG version) survives a stop after it.
+        QTest::addColumn<bool>("forwardScanKept");
         // The first yield comes before the reader starts, the second at its first scan step, the third
         // in the backward scan after the start of the file has been read.
         QTest::newRow("before the reader") << 1 << false;
@@ -137,7 +138,7 @@ private Q_SLOTS:
     }
     void stopKeepsValuesFoundSoFar() {
         QFETCH(int, stopAtYield);
-        QFETCH(bool, videoBitrateSet);
+        QFETCH(bool, forwardScanKept);
         TMediaInfo info;
         RecordingHost host;
         host.onYield = [&](int n) {
@@ -147,7 +148,7 @@ private Q_SLOTS:
         info.AnalyzeFile(MediaFixture(QStringLiteral("mpeg_mpeg2_mp2.mpg")), host);
         QVERIFY(info.StopRequested());
         QCOMPARE(int(info.Kind()), 0);
-        QCOMPARE(!info.GetVideoBitrate().isEmpty(), videoBitrateSet);
+        QCOMPARE(info.values().MpegVersion != 0, forwardScanKept);
         QVERIFY(info.GetFps().isEmpty());
         QVERIFY(info.GetAudioCodec().isEmpty());
         QCOMPARE(host.waitPanelHidden, 1);

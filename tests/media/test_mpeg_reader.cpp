@@ -69,23 +69,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("expected"); // Fps Resolution VideoCodec VideoBitrate AudioCodec
                                                    // SampleRate AudioBitrate Channels Duration
-        // ffmpeg writes the variable-rate marker into the sequence header (ffprobe: 104857200 b/s).
+        // ffmpeg writes the variable-rate marker into the sequence header (ffprobe: 104857200 b/s); it is
+        // not a rate, so no video bit rate is reported.
         QTest::newRow("MPEG-1") << "mpeg_mpeg1_mp2.mpg"
-                                << QStringList{
-                                       "25.000",        "64 x 48",           "MPEG1 - Microsoft MPEG 1",
-                                       "104857 Kbit/s", "MPEG 1 - Layer II", "48000 Hz",
-                                       "64 Kbit/s",     "1 kanał (Mono)",    "00:00:01"};
+                                << QStringList{"25.000",    "64 x 48",           "MPEG1 - Microsoft MPEG 1",
+                                               "",          "MPEG 1 - Layer II", "48000 Hz",
+                                               "64 Kbit/s", "1 kanał (Mono)",    "00:00:01"};
         QTest::newRow("MPEG-2") << "mpeg_mpeg2_mp2.mpg"
-                                << QStringList{
-                                       "29.970",        "96 x 64",           "MPEG2 - Microsoft MPEG 2",
-                                       "104857 Kbit/s", "MPEG 1 - Layer II", "44100 Hz",
-                                       "96 Kbit/s",     "2 kanały (Stereo)", "00:00:01"};
+                                << QStringList{"29.970",    "96 x 64",           "MPEG2 - Microsoft MPEG 2",
+                                               "",          "MPEG 1 - Layer II", "44100 Hz",
+                                               "96 Kbit/s", "2 kanały (Stereo)", "00:00:01"};
         // 0.85 s long: its last group of pictures starts at 00:00:00.
-        QTest::newRow("VCD")
-            << "vcd_track.dat"
-            << QStringList{"25.000",        "64 x 48",           "MPEG1 - Microsoft MPEG 1 - VCD File",
-                           "104857 Kbit/s", "MPEG 1 - Layer II", "44100 Hz",
-                           "64 Kbit/s",     "2 kanały (Stereo)", "00:00:00"};
+        QTest::newRow("VCD") << "vcd_track.dat"
+                             << QStringList{
+                                    "25.000",    "64 x 48",           "MPEG1 - Microsoft MPEG 1 - VCD File",
+                                    "",          "MPEG 1 - Layer II", "44100 Hz",
+                                    "64 Kbit/s", "2 kanały (Stereo)", "00:00:00"};
     }
     void realFilesAgreeWithFfprobe() {
         QFETCH(QString, file);
@@ -206,7 +205,7 @@ private Q_SLOTS:
             << (seq + QByteArray(120000, '\x11') + PackHeader(0x21)) << 4 << "1150 Kbit/s"
             << "";
         QTest::newRow("variable bit rate")
-            << (seq.left(8) + QByteArray("\xFF\xFF\xC0", 3) + QByteArray(200, '\x11')) << 4 << "104857 Kbit/s"
+            << (seq.left(8) + QByteArray("\xFF\xFF\xC0", 3) + QByteArray(200, '\x11')) << 4 << ""
             << "";
     }
     void startHeadersMissing() {
@@ -227,8 +226,7 @@ private Q_SLOTS:
         RecordingHost host;
         info.AnalyzeFile(MediaFixture(QStringLiteral("mpeg_video_elementary.m1v")), host);
         QCOMPARE(int(info.Kind()), 4);
-        MediaValues expected;
-        expected.VideoBitrate = QStringLiteral("104857 Kbit/s");
+        MediaValues expected; // its only value would be the variable-rate marker
         MediaValues got = info.values();
         got.MpegVersion = 0;
         QCOMPARE(got, expected);
