@@ -687,6 +687,20 @@ void SubtitleDocument::setText(int viewRow, const QString& text) {
     emit rowsChanged(viewRow, viewRow);
 }
 
+void SubtitleDocument::setTexts(const std::vector<std::pair<int, QString>>& texts) {
+    int first = -1;
+    int last = -1;
+    for (const auto& [viewRow, text] : texts) {
+        if (viewRow < 0 || viewRow >= rowCount())
+            continue;
+        rows_[static_cast<size_t>(storedIndex(viewRow))].text = text;
+        first = first < 0 ? viewRow : std::min(first, viewRow);
+        last = std::max(last, viewRow);
+    }
+    if (first >= 0)
+        emit rowsChanged(first, last);
+}
+
 void SubtitleDocument::deleteRow(int viewRow) {
     if (viewRow < 0 || viewRow >= rowCount())
         return;

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The open subtitle file: its text lines as loaded (the line buffer) and its line table, one row per
@@ -219,6 +220,9 @@ public:
     // Writes consecutive rows from firstViewRow on with one notification: rowsChanged over the range,
     // or one reorder when a sort key changed under an active sort. Rows past the end are ignored.
     void setLines(int firstViewRow, std::vector<SubtitleLine>&& lines);
+    // Writes the texts of many rows (view position, text) with one rowsChanged over the rows written;
+    // positions outside the table are ignored.
+    void setTexts(const std::vector<std::pair<int, QString>>& texts);
     // Deletes the current row; the cursor moves to the row after it, or to the new last row.
     void deleteCurrentRow();
     void deleteRow(int viewRow);

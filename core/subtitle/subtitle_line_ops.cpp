@@ -112,6 +112,8 @@ QString FindSplitPoint(const QString& text, int limit) {
 
 void DivideLongLines(SubtitleDocument& document, int limit, const SubtitleCallbacks& callbacks) {
     if (document.hasTable()) {
+        // Written together at the end: one change over the rows instead of one per row.
+        std::vector<std::pair<int, QString>> divided;
         for (int row = 0; row < document.rowCount(); ++row) {
             const QString& original = document.line(row).text;
             if (original.size() > limit + 1) {
@@ -127,12 +129,13 @@ void DivideLongLines(SubtitleDocument& document, int limit, const SubtitleCallba
                     result += text.left(p + 1);
                     text.remove(0, p + 1);
                 }
-                document.setText(row, result);
+                divided.emplace_back(row, std::move(result));
             }
             callbacks.doYield();
             if (document.stopPressed())
                 break;
         }
+        document.setTexts(divided);
     }
     document.setStopPressed(false);
 }
