@@ -1,5 +1,6 @@
 #include "core/media/asf_reader.h"
 
+#include "core/media/scan_window.h"
 #include "core/util/error.h"
 
 #include <QByteArray>
@@ -19,28 +20,6 @@ const QByteArray kAudioMedia = QByteArray::fromHex("409E69F84D5BCF11A8FD00805F5C
 const QByteArray kVideoMedia = QByteArray::fromHex("C0EF19BC4D5BCF11A8FD00805F5C442B");
 const QByteArray kNoErrorCorrection = QByteArray::fromHex("0057FB20555BCF11A8FD00805F5C442B");
 const QByteArray kAudioSpread = QByteArray::fromHex("50CDC3BF8F61CF118BB200AA00B4E220");
-
-// The bytes a byte-by-byte search walks over, read in large windows rather than one read per position.
-class ScanWindow {
-public:
-    explicit ScanWindow(ByteSource& src) : src_(src) {}
-    // Whether the n bytes at pos equal pattern; nullopt when the file ends before them.
-    std::optional<bool> equals(int64_t pos, const char* pattern, int n) {
-        if (pos < start_ || pos + n > start_ + buf_.size()) {
-            buf_ = src_.readAt(pos, kWindowSize);
-            start_ = pos;
-        }
-        if (pos + n > start_ + buf_.size())
-            return std::nullopt;
-        return std::memcmp(buf_.constData() + (pos - start_), pattern, size_t(n)) == 0;
-    }
-
-private:
-    static constexpr int64_t kWindowSize = 16 * 1024;
-    ByteSource& src_;
-    int64_t start_ = 0;
-    QByteArray buf_;
-};
 
 class AsfReader {
 public:

@@ -1,5 +1,6 @@
 #include "core/media/realmedia_reader.h"
 
+#include "core/media/scan_window.h"
 #include "core/util/error.h"
 
 #include <QByteArray>
@@ -20,28 +21,6 @@ const QByteArray kVideoName("Video Stream");
 const QByteArray kAudioMime("audio/x-pn-realaudio");
 const QByteArray kVideoMime("video/x-pn-realvideo");
 const QByteArray kRealAudioMagic("\x2E\x72\x61\xFD", 4);
-
-// The bytes a byte-by-byte search walks over, read in large windows rather than one read per position.
-class ScanWindow {
-public:
-    explicit ScanWindow(ByteSource& src) : src_(src) {}
-    // Whether the n bytes at pos equal pattern; nullopt when the file ends before them.
-    std::optional<bool> equals(int64_t pos, const char* pattern, int n) {
-        if (pos < start_ || pos + n > start_ + buf_.size()) {
-            buf_ = src_.readAt(pos, kWindowSize);
-            start_ = pos;
-        }
-        if (pos + n > start_ + buf_.size())
-            return std::nullopt;
-        return std::memcmp(buf_.constData() + (pos - start_), pattern, size_t(n)) == 0;
-    }
-
-private:
-    static constexpr int64_t kWindowSize = 16 * 1024;
-    ByteSource& src_;
-    int64_t start_ = 0;
-    QByteArray buf_;
-};
 
 class RealMediaReader {
 public:
