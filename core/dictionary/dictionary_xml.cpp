@@ -1,29 +1,10 @@
 #include "core/dictionary/dictionary_xml.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
-
-#include <array>
+#include "core/util/encodings.h"
 
 namespace vantrel {
 
 namespace {
-
-// Which UTF-16 code units Windows-1250 can hold, built once from the code page itself.
-const std::array<bool, 65536>& Windows1250Units() {
-    static const std::array<bool, 65536> table = [] {
-        std::array<bool, 65536> t{};
-        QByteArray all(256, '\0');
-        for (int b = 0; b < 256; ++b)
-            all[b] = char(b);
-        QStringDecoder decoder("windows-1250");
-        const QString chars = decoder(all);
-        for (QChar c : chars)
-            t[c.unicode()] = true;
-        return t;
-    }();
-    return table;
-}
 
 bool IsBlank(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
@@ -309,10 +290,7 @@ private:
 };
 
 QString QuoteValue(const QString& value) {
-    const auto& units = Windows1250Units();
-    bool verbatim = !value.contains(u'"');
-    for (qsizetype k = 0; verbatim && k < value.size(); ++k)
-        verbatim = units[value[k].unicode()];
+    const bool verbatim = !value.contains(u'"') && CanEncodeWindows1250(value);
     if (verbatim)
         return u'"' + value + u'"';
     QString out = QStringLiteral("'");
@@ -324,7 +302,7 @@ QString QuoteValue(const QString& value) {
             out += QStringLiteral("&apos;");
         else if (c == u'<')
             out += QStringLiteral("&lt;");
-        else if (units[c.unicode()])
+        else if (CanEncodeWindows1250(QStringView(&c, 1)))
             out += c;
         else {
             char32_t code = c.unicode();
@@ -388,13 +366,11 @@ QString WriteXml(const XmlElement& root) {
 QString DecodeDictionaryBytes(const QByteArray& bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
-    QStringDecoder decoder("windows-1250");
-    return decoder(bytes);
+    return DecodeWindows1250(bytes);
 }
 
 QByteArray EncodeDictionaryText(const QString& text) {
-    QStringEncoder encoder("windows-1250");
-    return encoder(text);
+    return EncodeWindows1250(text);
 }
 
 } // namespace vantrel
