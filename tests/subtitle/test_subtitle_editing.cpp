@@ -5,6 +5,7 @@
 #include "core/subtitle/subtitle_timing.h"
 #include "core/util/error.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace vantrel;
@@ -92,6 +93,20 @@ private slots:
         QCOMPARE(storedOrder(*doc), storedAfter);
         QCOMPARE(doc->sort(), std::optional<SubtitleSort>(SubtitleSort{}));
         QCOMPARE(doc->currentLine()->text, currentText);
+    }
+
+    // A window follows the document through its signals: a shift over many rows is one change, not one per
+    // row.
+    void shiftReportsOneChangeOverTheShiftedRows() {
+        auto doc = documentOf(SubtitleFormat::TMPlayer, {"00:00:01:a", "00:00:02:b", "00:00:03:c"});
+        QSignalSpy changed(doc.get(), &SubtitleDocument::rowsChanged);
+        QSignalSpy reset(doc.get(), &SubtitleDocument::rowsReset);
+        ShiftTimes(*doc, ShiftMode::All, 2, "25.000");
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toInt(), 0);
+        QCOMPARE(changed.at(0).at(1).toInt(), 2);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(storedOrder(*doc), (QStringList{"00:00:03:a", "00:00:04:b", "00:00:05:c"}));
     }
 
     void shiftOnEmptyTableDoesNothing() {
