@@ -2,7 +2,6 @@
 #include "apps/vantrel-cli/cli_command.h"
 #include "core/media/media_info.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,7 +15,8 @@ using namespace vantrel;
 class CliMediaHost final : public MediaHost {
 public:
     CliMediaHost(QTextStream& err, int title) : err_(err), title_(title) {}
-    void yield() override { QCoreApplication::processEvents(); }
+    // Nothing to repaint and no Stop button: running the event loop between scan steps only costs time.
+    void yield() override {}
     void showInfo(const QString& message) override { err_ << message << "\n"; }
     void showError(const QString& caption, const QString& message) override {
         err_ << caption << ": " << message << "\n";
