@@ -45,8 +45,10 @@ QString DecodeEntities(const QString& raw) {
             const uint code = (name[1] == u'x' || name[1] == u'X') ? name.mid(2).toUInt(&ok, 16)
                                                                    : name.mid(1).toUInt(&ok, 10);
             if (ok && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
+                // Built by hand: QString::fromUcs4 takes a leading U+FEFF for a byte-order mark and drops it.
                 const char32_t cp = code;
-                decoded = QString::fromUcs4(&cp, 1);
+                const QChar units[2] = {QChar(QChar::highSurrogate(cp)), QChar(QChar::lowSurrogate(cp))};
+                decoded = QChar::requiresSurrogates(cp) ? QString(units, 2) : QString(QChar(char16_t(cp)));
             }
         }
         if (decoded.isEmpty()) {

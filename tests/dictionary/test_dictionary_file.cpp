@@ -191,6 +191,7 @@ private slots:
         QTest::newRow("both quotes and entity text") << QStringLiteral("it's \"&amp;\" &lt; '");
         QTest::newRow("ends in a quote") << QStringLiteral("x\"");
         QTest::newRow("character Windows-1250 lacks") << QStringLiteral("日本 \U0001F600 ß");
+        QTest::newRow("zero-width no-break space") << QStringLiteral("a\uFEFFb");
         QTest::newRow("outer spaces") << QStringLiteral("  a  ");
         QTest::newRow("empty") << QString();
         QTest::newRow("slash and angle after quote") << QStringLiteral("a\"/>b");
