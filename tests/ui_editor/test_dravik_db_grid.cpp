@@ -1,4 +1,3 @@
-#include "core/config/layout.h"
 #include "ui/common/dravik_db_grid.h"
 
 #include <QAbstractItemModelTester>
@@ -187,18 +186,17 @@ private slots:
         QCOMPARE(TDravikDBGrid::autoScrollPause(-500), 0);
     }
 
-    void layoutColoursReachTheGrid() {
-        TGrafika layout;
-        layout.GRID_TLO = 255;                   // red
-        layout.GRID_HIGHLIGHT = 0x00FF0000;      // blue in the Windows form
-        layout.GRID_HIGHLIGHT_FONT = 0x0000FF00; // green
+    void selectionColoursHoldWithoutFocus() {
         TDravikDBGrid grid;
-        ApplyGridColors(grid, layout);
-        QCOMPARE(grid.palette().color(QPalette::Base), QColor(255, 0, 0));
-        QCOMPARE(grid.suHighlightColor(), QColor(0, 0, 255));
+        grid.setSuHighlightColor(QColor(0, 0, 255));
+        grid.setSuHighlightTextColor(QColor(0, 255, 0));
         QCOMPARE(grid.palette().color(QPalette::Inactive, QPalette::Highlight), QColor(0, 0, 255));
         QCOMPARE(grid.palette().color(QPalette::Active, QPalette::HighlightedText), QColor(0, 255, 0));
-        QVERIFY(grid.horizontalHeader()->styleSheet().contains(QColor(192, 192, 192).name()));
+        // Colours put on the palette directly (the layout does so) are the grid's selection colours.
+        QPalette pal = grid.palette();
+        pal.setColor(QPalette::Highlight, QColor(1, 2, 3));
+        grid.setPalette(pal);
+        QCOMPARE(grid.suHighlightColor(), QColor(1, 2, 3));
     }
 };
 

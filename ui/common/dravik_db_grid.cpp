@@ -1,7 +1,5 @@
 #include "ui/common/dravik_db_grid.h"
 
-#include "core/config/layout.h"
-
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -174,24 +172,43 @@ TDravikDBGrid::TDravikDBGrid(QWidget* parent) : QTableView(parent) {
     autoScrollTimer_.setSingleShot(true);
     connect(&autoScrollTimer_, &QTimer::timeout, this, &TDravikDBGrid::autoScrollStep);
 
-    highlight_ = palette().color(QPalette::Active, QPalette::Highlight);
-    highlightText_ = palette().color(QPalette::Active, QPalette::HighlightedText);
     hintColour_ = QToolTip::palette().color(QPalette::ToolTipBase);
-    applyPalette();
+    QPalette pal = palette();
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                 pal.color(QPalette::Active, QPalette::HighlightedText));
+    pal.setColor(QPalette::Disabled, QPalette::Text, Qt::gray);
+    setPalette(pal);
+    QFont titleFont = horizontalHeader()->font();
+    titleFont.setBold(true);
+    horizontalHeader()->setFont(titleFont);
 }
 
 TDravikDBGrid::~TDravikDBGrid() {
     stopAutoScroll();
 }
 
+QColor TDravikDBGrid::suHighlightColor() const {
+    return palette().color(QPalette::Active, QPalette::Highlight);
+}
+
 void TDravikDBGrid::setSuHighlightColor(const QColor& colour) {
-    highlight_ = colour;
-    applyPalette();
+    setPaletteColour(QPalette::Highlight, colour);
+}
+
+QColor TDravikDBGrid::suHighlightTextColor() const {
+    return palette().color(QPalette::Active, QPalette::HighlightedText);
 }
 
 void TDravikDBGrid::setSuHighlightTextColor(const QColor& colour) {
-    highlightText_ = colour;
-    applyPalette();
+    setPaletteColour(QPalette::HighlightedText, colour);
+}
+
+void TDravikDBGrid::setPaletteColour(QPalette::ColorRole role, const QColor& colour) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Active, role, colour);
+    pal.setColor(QPalette::Inactive, role, colour);
+    setPalette(pal);
 }
 
 void TDravikDBGrid::setSuWidthHintWindow(int width) {
@@ -200,40 +217,6 @@ void TDravikDBGrid::setSuWidthHintWindow(int width) {
         width = 10;
     }
     hintWidth_ = width;
-}
-
-void TDravikDBGrid::applyPalette() {
-    QPalette pal = palette();
-    // The selection keeps its colours when the grid has no focus: it is always shown.
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        pal.setColor(group, QPalette::Highlight, highlight_);
-        pal.setColor(group, QPalette::HighlightedText, highlightText_);
-    }
-    pal.setColor(QPalette::Disabled, QPalette::Text, Qt::gray);
-    pal.setColor(QPalette::Disabled, QPalette::HighlightedText, Qt::gray);
-    setPalette(pal);
-}
-
-void TDravikDBGrid::setGridColours(const QColor& background, const QColor& text) {
-    QPalette pal = palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        pal.setColor(group, QPalette::Base, background);
-        pal.setColor(group, QPalette::Window, background);
-    }
-    pal.setColor(QPalette::Active, QPalette::Text, text);
-    pal.setColor(QPalette::Inactive, QPalette::Text, text);
-    setPalette(pal);
-    applyPalette();
-}
-
-void TDravikDBGrid::setTitleColours(const QColor& background, const QColor& text) {
-    titleBackground_ = background;
-    titleText_ = text;
-    horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: %1; color: %2; font-weight: bold; "
-                       "padding: 2px 4px; border: none; border-right: 1px solid palette(mid); "
-                       "border-bottom: 1px solid palette(mid); }")
-            .arg(background.name(), text.name()));
 }
 
 void TDravikDBGrid::setColumnStyle(int column, const ColumnStyle& style) {
@@ -456,17 +439,6 @@ bool TDravikDBGrid::viewportEvent(QEvent* event) {
 void TDravikDBGrid::hideEvent(QHideEvent* event) {
     stopAutoScroll();
     QTableView::hideEvent(event);
-}
-
-void ApplyGridColors(TDravikDBGrid& grid, const TGrafika& layout) {
-    auto colour = [](WinColor c) {
-        return QColor::fromRgba(WinColorToRgb(c));
-    };
-    grid.setGridColours(colour(layout.GRID_TLO), colour(layout.GRID_FONT));
-    grid.setSuHighlightColor(colour(layout.GRID_HIGHLIGHT));
-    grid.setSuHighlightTextColor(colour(layout.GRID_HIGHLIGHT_FONT));
-    grid.setSuColorHint(colour(layout.HINT_TXT));
-    grid.setTitleColours(colour(layout.GRID_TYTUL), colour(layout.GRID_TYTUL_FONT));
 }
 
 } // namespace vantrel

@@ -19,8 +19,6 @@ class QLabel;
 // scrolling with the middle button, wrapped cell hints and a row indicator.
 namespace vantrel {
 
-struct TGrafika;
-
 // A cell hint's text: shorter than width characters it stays whole; otherwise lines of at least width
 // characters, each running on up to and including the next space, comma, full stop or colon (or the end),
 // one space after that dropped, and a line break between lines unless fewer than two characters remain.
@@ -42,9 +40,11 @@ public:
     explicit TDravikDBGrid(QWidget* parent = nullptr);
     ~TDravikDBGrid() override;
 
-    QColor suHighlightColor() const { return highlight_; }
+    // The selection colours are the palette's Highlight and HighlightedText, the same whether or not
+    // the grid has the focus (the selection is always shown).
+    QColor suHighlightColor() const;
     void setSuHighlightColor(const QColor& colour);
-    QColor suHighlightTextColor() const { return highlightText_; }
+    QColor suHighlightTextColor() const;
     void setSuHighlightTextColor(const QColor& colour);
     QColor suColorHint() const { return hintColour_; }
     void setSuColorHint(const QColor& colour) { hintColour_ = colour; }
@@ -59,10 +59,6 @@ public:
     void setShowCellHints(bool on) { showHints_ = on; }
     // The value of column suFieldIndex of the row the last cell hint was for.
     QVariant hintFieldValue() const { return hintFieldValue_; }
-
-    // Colours of the grid itself and of its column titles (titles are bold and centred).
-    void setGridColours(const QColor& background, const QColor& text);
-    void setTitleColours(const QColor& background, const QColor& text);
 
     // How one column draws its cells (unset parts keep the grid's own).
     struct ColumnStyle {
@@ -108,13 +104,11 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void applyPalette();
+    void setPaletteColour(QPalette::ColorRole role, const QColor& colour);
     void startAutoScroll(const QPoint& at);
     void stopAutoScroll();
     void autoScrollStep();
 
-    QColor highlight_;
-    QColor highlightText_;
     QColor hintColour_;
     int hintWidth_ = 20;
     QString hintAdd_;
@@ -131,11 +125,6 @@ private:
     QPointer<QLabel> autoScrollMark_;
     bool trackingBefore_ = false;
     QHash<int, ColumnStyle> columnStyles_;
-    QColor titleBackground_;
-    QColor titleText_;
 };
-
-// The colour layout on a grid: grid and font colours, selection colours, hint colour, title colours.
-void ApplyGridColors(TDravikDBGrid& grid, const TGrafika& layout);
 
 } // namespace vantrel
