@@ -292,15 +292,42 @@ QStringList SplitLines(QStringView text) {
     return lines;
 }
 
+QStringList DecodeLines(QByteArrayView bytes, TextEncoding encoding) {
+    // Line ends are single bytes in both encodings and never part of a multi-byte sequence, so the
+    // bytes are split first and each line decoded on its own: no copy of the whole text is made.
+    const char* p = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype ends = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        ends += p[i] == '\n' || p[i] == '\r';
+    QStringList lines;
+    lines.reserve(ends + 1);
+    auto decode = [encoding](QByteArrayView line) {
+        return encoding == TextEncoding::Utf8 ? DecodeUtf8(line) : DecodeWindows1250(line);
+    };
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        const char c = p[i];
+        if (c != '\r' && c != '\n') {
+            ++i;
+            continue;
+        }
+        lines.append(decode(bytes.sliced(start, i - start)));
+        i += (c == '\r' && i + 1 < n && p[i + 1] == '\n') ? 2 : 1;
+        start = i;
+    }
+    if (start < n)
+        lines.append(decode(bytes.sliced(start)));
+    return lines;
+}
+
 TextFileContent DecodeTextFile(QByteArrayView bytes) {
     TextFileContent content;
     content.encoding = DetectTextEncoding(bytes, &content.bom);
-    if (content.encoding == TextEncoding::Utf8) {
-        // Only the first BOM marks the encoding; a second one is text and must survive a save.
-        content.lines = SplitLines(DecodeUtf8(content.bom ? bytes.sliced(3) : bytes));
-    } else {
-        content.lines = SplitLines(DecodeWindows1250(bytes));
-    }
+    // Only the first BOM marks the encoding; a second one is text and must survive a save.
+    const bool skipBom = content.encoding == TextEncoding::Utf8 && content.bom;
+    content.lines = DecodeLines(skipBom ? bytes.sliced(3) : bytes, content.encoding);
     return content;
 }
 

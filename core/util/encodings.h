@@ -30,6 +30,8 @@ struct TextFileContent {
     bool bom = false;
 };
 
+// Splits bytes at CR LF, LF or CR and decodes each line (as SplitLines of the decoded text gives).
+QStringList DecodeLines(QByteArrayView bytes, TextEncoding encoding);
 TextFileContent DecodeTextFile(QByteArrayView bytes);
 // Encodes lines each followed by CR LF; *ok turns false when the encoding cannot hold some character.
 QByteArray EncodeTextFile(const QStringList& lines, TextEncoding encoding, bool bom, bool* ok = nullptr);
