@@ -71,6 +71,8 @@ public:
     SpellerComponent& speller() { return *Dict; }
     // Saved at least once during the last showing.
     bool savedThisShowing() const { return saved_; }
+    // The first activation of this showing has happened (the file is detected and read).
+    bool isActivated() const { return activated_; }
 
     // --- commands (each one undo step where it edits; questions through the message box) ---
     void cbFormatChange(int index);
