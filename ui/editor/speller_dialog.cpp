@@ -219,15 +219,18 @@ QString SpellerComponent::dialogCaption() const {
 
 SpellingAsker SpellerComponent::asker(QWidget* parent) {
     return [this, parent](const SpellingQuestion& question) {
-        if (!dialog_ || dialog_->parentWidget() != parent) {
-            delete dialog_.data();
-            dialog_ = new TSpellerDialog(parent);
-        }
-        dialog_->setTexts(texts_, dialogCaption(), languageName());
-        dialog_->setOptionsHandler(optionsHandler_);
-        dialog_->setQuestion(question);
-        dialog_->exec();
-        return dialog_ ? dialog_->answer() : SpellingAnswer{SpellingAnswer::Cancel, {}};
+        // A dialog per question: a long operation that started before it does not disable its buttons.
+        TSpellerDialog dialog(parent);
+        dialog_ = &dialog;
+        if (!geometry_.isEmpty())
+            dialog.restoreGeometry(geometry_);
+        dialog.setTexts(texts_, dialogCaption(), languageName());
+        dialog.setOptionsHandler(optionsHandler_);
+        dialog.setQuestion(question);
+        dialog.exec();
+        geometry_ = dialog.saveGeometry();
+        dialog_ = nullptr;
+        return dialog.answer();
     };
 }
 

@@ -105,8 +105,9 @@ public:
     // The caption with the language's name in place of %s.
     QString dialogCaption() const;
 
-    // Asks with the modal dialog over parent (made on first use, kept for the component's life).
+    // Asks with the modal dialog over parent (one per question, where the last one was).
     SpellingAsker asker(QWidget* parent);
+    // The dialog while it asks; null otherwise.
     TSpellerDialog* dialog() const { return dialog_; }
 
 private:
@@ -115,6 +116,7 @@ private:
     SpellerTexts texts_;
     std::function<void()> optionsHandler_;
     QPointer<TSpellerDialog> dialog_;
+    QByteArray geometry_;
 };
 
 } // namespace vantrel

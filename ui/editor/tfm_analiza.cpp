@@ -49,6 +49,8 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace vantrel {
 namespace {
 
@@ -310,7 +312,8 @@ QWidget* TfmAnaliza::buildTop() {
     layout->addLayout(first);
     layout->addLayout(groups);
 
-    connect(cbFormat, &QComboBox::activated, this, [this](int index) { cbFormatChange(index); });
+    connect(cbFormat, &QComboBox::activated, this,
+            [this](int index) { RunCommand(this, [&] { cbFormatChange(index); }); });
     connect(EditFPS, &QLineEdit::textChanged, this,
             [this](const QString& text) { document_->setFpsText(text); });
     connect(cmdSlownik, &QPushButton::clicked, this,
@@ -479,8 +482,9 @@ void TfmAnaliza::loadFile(const QString& path) {
     document->loadFile(path); // throws; the old document stays
     document->setFpsText(EditFPS->text());
     undo_->setDocument(nullptr);
-    document_ = std::move(document);
-    bindDocument();
+    std::unique_ptr<SubtitleDocument> old = std::exchange(document_, std::move(document));
+    bindDocument(); // the grid leaves the old model before it goes
+    old.reset();
 }
 
 QString TfmAnaliza::fileName() const {
@@ -718,15 +722,18 @@ void TfmAnaliza::cbFormatChange(int index) {
             {ButtonKind::Ok});
         lockUnknownFormat();
     } else if (chosen != old) {
-        const bool converted = RunCommand(this, [&] {
+        try {
             undo_->record(context_.LookupMessage(QStringLiteral("Zmiana formatu")), [&] {
                 LongOperation operation(context_, this, cmdStop);
                 ConvertSubtitleFormat(*document_, chosen, EditFPS->text(), CW->value(),
                                       operation.subtitleCallbacks(*document_));
             });
-        });
-        if (!converted)
+        } catch (...) {
+            // The document is as it was: so is the list.
             setFormatIndexSilently(static_cast<int>(document_->format()));
+            afterLongOperation();
+            throw;
+        }
         afterLongOperation();
         sizeColumns();
     } else {
