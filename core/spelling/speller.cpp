@@ -140,8 +140,10 @@ struct Speller::Codec {
 };
 
 QStringList DefaultDictionaryFolders() {
-    return {QStringLiteral("/usr/share/hunspell"), QStringLiteral("/usr/share/myspell/dicts"),
-            QStringLiteral("/usr/share/myspell")};
+    QStringList folders = qEnvironmentVariable("DICPATH").split(u':', Qt::SkipEmptyParts);
+    folders << QStringLiteral("/usr/local/share/hunspell") << QStringLiteral("/usr/share/hunspell")
+            << QStringLiteral("/usr/share/myspell/dicts") << QStringLiteral("/usr/share/myspell");
+    return folders;
 }
 
 const char* SpellingProblemKey(SpellingProblem problem) {

@@ -43,7 +43,7 @@ constexpr int kSpellStateLoadFailed = 3;
 // The designed language of the speller (locale identifier 1045).
 inline const QString kDefaultSpellerLanguage = QStringLiteral("pl_PL");
 
-// Folders searched for <language>.aff and <language>.dic, in order.
+// Folders searched for <language>.aff and <language>.dic, in order: $DICPATH, then the system's.
 QStringList DefaultDictionaryFolders();
 
 // What a questioned place is. Each kind has its dialog text (language key in SpellingProblemKey).

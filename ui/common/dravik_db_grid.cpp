@@ -229,38 +229,42 @@ void TDravikDBGrid::clearColumnStyles() {
     viewport()->update();
 }
 
+int TDravikDBGrid::widestTextWidth(int column) const {
+    const QAbstractItemModel* m = model();
+    if (!m || column < 0 || column >= m->columnCount())
+        return 0;
+    const ColumnStyle style = columnStyles_.value(column);
+    const QFontMetrics fm(style.font.value_or(font()));
+    // Summed character advances find the few widest texts; only those are measured as a whole.
+    QHash<char16_t, int> advance;
+    const int rows = m->rowCount();
+    std::vector<int> estimate(static_cast<size_t>(rows));
+    int widest = 0;
+    for (int r = 0; r < rows; ++r) {
+        const QString text = m->data(m->index(r, column), Qt::DisplayRole).toString();
+        int sum = 0;
+        for (QChar c : text) {
+            auto it = advance.find(c.unicode());
+            if (it == advance.end())
+                it = advance.insert(c.unicode(), fm.horizontalAdvance(c));
+            sum += *it;
+        }
+        estimate[static_cast<size_t>(r)] = sum;
+        widest = std::max(widest, sum);
+    }
+    const int threshold = widest - widest / 8 - 4;
+    int w = 0;
+    for (int r = 0; r < rows; ++r) {
+        if (estimate[static_cast<size_t>(r)] < threshold)
+            continue;
+        w = std::max(w, fm.horizontalAdvance(m->data(m->index(r, column), Qt::DisplayRole).toString()));
+    }
+    return w;
+}
+
 int TDravikDBGrid::fittedWidth(int column) const {
     const QAbstractItemModel* m = model();
-    int w = 10;
-    if (m && column >= 0 && column < m->columnCount()) {
-        const ColumnStyle style = columnStyles_.value(column);
-        const QFontMetrics fm(style.font.value_or(font()));
-        // Summed character advances find the few widest texts; only those are measured as a whole.
-        QHash<char16_t, int> advance;
-        const int rows = m->rowCount();
-        std::vector<int> estimate(static_cast<size_t>(rows));
-        int widest = 0;
-        for (int r = 0; r < rows; ++r) {
-            const QString text = m->data(m->index(r, column), Qt::DisplayRole).toString();
-            int sum = 0;
-            for (QChar c : text) {
-                auto it = advance.find(c.unicode());
-                if (it == advance.end())
-                    it = advance.insert(c.unicode(), fm.horizontalAdvance(c));
-                sum += *it;
-            }
-            estimate[static_cast<size_t>(r)] = sum;
-            widest = std::max(widest, sum);
-        }
-        const int threshold = widest - widest / 8 - 4;
-        for (int r = 0; r < rows; ++r) {
-            if (estimate[static_cast<size_t>(r)] < threshold)
-                continue;
-            const QString text = m->data(m->index(r, column), Qt::DisplayRole).toString();
-            w = std::max(w, fm.horizontalAdvance(text));
-        }
-    }
-    w += 10;
+    int w = std::max(10, widestTextWidth(column)) + 10;
     QString title;
     if (m)
         title = m->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();

@@ -75,6 +75,8 @@ public:
     void FitColumn(int column);
     // The width FitColumn would give, without setting it.
     int fittedWidth(int column) const;
+    // The widest display text of a column in the column's font, in pixels (0 without rows).
+    int widestTextWidth(int column) const;
 
     // The current row, and making a row current and the only one selected (the column stays).
     int currentRow() const;
