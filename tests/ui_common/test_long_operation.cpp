@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -119,11 +120,10 @@ private Q_SLOTS:
         int stopCalls = 0;
         op.onStop([&] { ++stopCalls; });
         QTimer::singleShot(100, w.stop, [&] { QTest::mouseClick(w.stop, Qt::LeftButton); });
-        int steps = 0;
-        while (!op.stopRequested() && steps < 1'000'000) {
-            ++steps;
+        // Bounded by time, not steps: a fast machine runs a million cheap steps before the click.
+        const QDeadlineTimer deadline(5000);
+        while (!op.stopRequested() && !deadline.hasExpired())
             op.yield();
-        }
         QVERIFY(op.stopRequested());
         QCOMPARE(stopCalls, 1);
         op.requestStop();
