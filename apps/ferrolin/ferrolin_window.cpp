@@ -3,6 +3,7 @@
 #include "core/platform/named_mutex.h"
 #include "core/platform/process_launcher.h"
 #include "core/util/error.h"
+#include "ipc/copy_data.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -72,7 +73,12 @@ void TfmFerrolin::work() {
         running = false;
     }
     if (running) {
-        finish(handOver_ ? handOver_(*request) : NotResponding);
+        auto* session =
+            new ipc::RelaySession(request->targetName, ipc::BuildFileListText(request->files), this);
+        session->setIdentityWait(identityWaitMs_);
+        connect(session, &ipc::RelaySession::finished, this,
+                [this](int outcome) { finish(Outcome(outcome)); });
+        session->start();
         return;
     }
     QTimer::singleShot(0, this, [this, r = *request] { startTarget(r); });

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "apps/ferrolin/relay_request.h"
+#include "ipc/relay_session.h"
 
 #include <QStringList>
 #include <QWidget>
-
-#include <functional>
 
 namespace vantrel::relay {
 
@@ -16,14 +15,16 @@ class TfmFerrolin : public QWidget {
 
 public:
     // How the work ended; the process exit code is 0 whatever the outcome.
-    enum Outcome { Delivered = 0, BadAddFile = 1, NotResponding = 2 };
-
-    // Hands the list to a running target and returns its outcome; supplied by the local transport.
-    using HandOver = std::function<Outcome(const RelayRequest&)>;
+    enum Outcome {
+        Delivered = ipc::RelaySession::Delivered,
+        BadAddFile = ipc::RelaySession::BadAddFile,
+        NotResponding = ipc::RelaySession::NotResponding
+    };
 
     explicit TfmFerrolin(QStringList arguments, QWidget* parent = nullptr);
 
-    void setHandOver(HandOver handOver) { handOver_ = std::move(handOver); }
+    // How long a running target may take to say who it is (10 seconds unless set).
+    void setIdentityWait(int milliseconds) { identityWaitMs_ = milliseconds; }
 
 signals:
     // Emitted once the work is over, before the window closes (after any message was dismissed).
@@ -38,7 +39,7 @@ private:
     void finish(Outcome outcome);
 
     QStringList arguments_;
-    HandOver handOver_;
+    int identityWaitMs_ = ipc::RelaySession::kDefaultIdentityWaitMs;
     bool started_ = false;
 };
 

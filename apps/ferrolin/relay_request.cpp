@@ -1,5 +1,7 @@
 #include "apps/ferrolin/relay_request.h"
 
+#include "ipc/copy_data.h"
+
 namespace vantrel::relay {
 
 namespace {
@@ -28,7 +30,7 @@ std::optional<RelayRequest> ParseRelayArguments(const QStringList& arguments) {
 }
 
 QStringList FilesForTarget(const QString& targetName, const QStringList& files) {
-    if (targetName != QLatin1String(kCatalogueTarget))
+    if (targetName != QLatin1String(ipc::kCatalogueName))
         return files;
     QStringList kept;
     for (const QString& file : files) {

@@ -7,9 +7,6 @@
 
 namespace vantrel::relay {
 
-// The catalogue program's name; a list for it keeps only the files the catalogue can take.
-inline constexpr const char* kCatalogueTarget = "velmaromutex";
-
 // What the relay was asked to do: hand files over to the program that holds the name targetName
 // (its mutex name), or start targetPath with them.
 struct RelayRequest {

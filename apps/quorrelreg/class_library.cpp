@@ -1,30 +1,10 @@
 #include "apps/quorrelreg/class_library.h"
 
-#include "core/platform/library_loader.h"
 #include "core/platform/registry.h"
 #include "core/util/error.h"
-
-#include <QFileInfo>
+#include "core/util/text_utils.h"
 
 namespace vantrel::quorrel {
-
-namespace {
-
-using ServerFunction = long (*)();
-
-// Loads the library from its own folder and calls one of its registration exports.
-void callServerFunction(const QString& libraryPath, const char* exportName) {
-    LibraryLoader loader(libraryPath.isEmpty() ? QString() : QFileInfo(libraryPath).absolutePath());
-    if (!loader.load(libraryPath))
-        throw Error(QStringLiteral("Cannot initialize library %1. Internal Windows error %2")
-                        .arg(libraryPath, QStringLiteral("0")));
-    const auto function = loader.resolveAs<ServerFunction>(exportName);
-    if (!function)
-        throw Error(QStringLiteral("Cannot find procedure %1").arg(QLatin1String(exportName)));
-    function();
-}
-
-} // namespace
 
 QString LibraryPathOfClass(const QString& classId) {
     try {
@@ -35,7 +15,8 @@ QString LibraryPathOfClass(const QString& classId) {
 }
 
 bool UnregisterLibrary(const QString& classId) {
-    callServerFunction(LibraryPathOfClass(classId), "DllUnregisterServer");
+    // Loaded from its registered place, the same way RegisterLibrary loads it.
+    CallLibraryServer(LibraryPathOfClass(classId), "DllUnregisterServer");
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "apps/vantrel/program_start.h"
+#include "apps/vantrel/program_target.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -13,6 +14,7 @@ namespace {
 // Everything on the command line is a file to add, except a few leading switches for scripts.
 struct CommandLine {
     bool quitAfterShow = false;
+    bool printPaths = false;
     QString screenshot;
     QStringList files;
 };
@@ -25,6 +27,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             switches = false;
         } else if (switches && arg == QLatin1String("--quit-after-show")) {
             line.quitAfterShow = true;
+        } else if (switches && arg == QLatin1String("--print-paths")) {
+            line.printPaths = true;
         } else if (switches && arg.startsWith(QLatin1String("--screenshot="))) {
             line.screenshot = arg.mid(int(sizeof("--screenshot=")) - 1);
         } else {
@@ -40,14 +44,24 @@ CommandLine parseCommandLine(const QStringList& arguments) {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     vantrel::app::ConfigureApplication(application);
+    // Lets the desktop match the window to its entry and icon (share/applications).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tervane.Vantrel"));
     const CommandLine line = parseCommandLine(QApplication::arguments());
 
     const vantrel::app::StartupState state(QApplication::applicationFilePath(),
                                            vantrel::AppPaths::forRunningProgram());
+    if (line.printPaths) {
+        std::fputs(qPrintable(vantrel::app::PathsReport(state)), stdout);
+        return 0;
+    }
     if (!state.holdsMutex())
         std::fprintf(stderr, "Vantrel: %s\n", qPrintable(state.mutexError()));
 
     const auto window = state.createMainWindow();
+    // Relays hand lists to this window and ask it to come back from the minimised state.
+    vantrel::app::ProgramTarget target(state, window.get());
+    if (!target.listen())
+        std::fprintf(stderr, "Vantrel: %s\n", qPrintable(target.errorString()));
     window->show();
 
     int status = 0;

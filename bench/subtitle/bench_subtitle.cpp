@@ -1,7 +1,9 @@
 // Load + detect + read, conversion, save, sorting and a time shift of 100 000-line subtitle files, and the
-// peak memory of a loaded document (reported as the counter peak_rss_mb).
+// resident memory an open document adds (counter document_mb; run one format per process for a clean
+// figure, as bench/subtitle/whole_process.py does).
 #include "core/subtitle/subtitle_convert.h"
 #include "core/subtitle/subtitle_document.h"
+#include "core/subtitle/subtitle_model.h"
 #include "core/subtitle/subtitle_reader.h"
 #include "core/subtitle/subtitle_timing.h"
 #include "core/subtitle/subtitle_writer.h"
@@ -12,7 +14,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <malloc.h>
 
 #include <array>
 
@@ -64,12 +66,6 @@ struct Files {
 Files& files() {
     static Files f;
     return f;
-}
-
-double peakRssMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 void BM_LoadDetectRead(benchmark::State& state) {
@@ -125,7 +121,10 @@ void BM_ShiftAll(benchmark::State& state) {
     OpenSubtitleFile(doc, files().paths[static_cast<size_t>(state.range(0))]);
     const SubtitleDocumentState loaded = doc.state();
     int64_t changes = 0;
-    QObject::connect(&doc, &SubtitleDocument::rowsChanged, [&changes](int, int) { ++changes; });
+    SubtitleTableModel* model = doc.model();
+    QObject::connect(model, &QAbstractItemModel::dataChanged, [&changes] { ++changes; });
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&changes] { ++changes; });
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, [&changes] { ++changes; });
     for (auto _ : state) {
         state.PauseTiming();
         doc.restoreState(loaded);
@@ -138,7 +137,7 @@ void BM_ShiftAll(benchmark::State& state) {
 }
 BENCHMARK(BM_ShiftAll)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// Resident memory now, from /proc (the peak from getrusage also counts making the test files).
+// Resident memory now, from /proc.
 double currentRssMb() {
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
@@ -147,8 +146,11 @@ double currentRssMb() {
     return fields.size() > 1 ? fields[1].toDouble() * 4096.0 / (1024.0 * 1024.0) : 0.0;
 }
 
-void BM_PeakRssOfLoadedDocument(benchmark::State& state) {
+// The resident memory an open document adds: measured after the test files were made and the memory
+// making them took was given back, so that freed heap is not counted as the document's.
+void BM_DocumentResidentGrowth(benchmark::State& state) {
     const QString path = files().paths[static_cast<size_t>(state.range(0))];
+    malloc_trim(0);
     const double before = currentRssMb();
     double loaded = 0.0;
     for (auto _ : state) {
@@ -157,11 +159,11 @@ void BM_PeakRssOfLoadedDocument(benchmark::State& state) {
         loaded = currentRssMb();
         benchmark::DoNotOptimize(doc.rowCount());
     }
-    state.counters["peak_rss_mb"] = peakRssMb();
-    state.counters["document_rss_mb"] = loaded - before;
+    state.counters["document_mb"] = loaded - before;
+    state.SetLabel(SubtitleFormatName(static_cast<SubtitleFormat>(state.range(0))).toStdString());
 }
-// Run first in its own process for a clean figure: --benchmark_filter=PeakRss
-BENCHMARK(BM_PeakRssOfLoadedDocument)->DenseRange(1, 5)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Only the first run in a process gives a clean figure: --benchmark_filter='DocumentResidentGrowth/1$'
+BENCHMARK(BM_DocumentResidentGrowth)->DenseRange(1, 5)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -14,6 +14,9 @@ namespace {
 
 constexpr int64_t kSector = 2048;
 constexpr int kPgcBytes = 28; // playing time, frames byte and the eight audio control words
+// In a title-set information file.
+constexpr int64_t kProgramChainTableSectorAt = 204;
+constexpr int64_t kVideoAttributesAt = 512;
 
 struct ProgramChain {
     uint8_t hours = 0, minutes = 0, seconds = 0, frames = 0;
@@ -27,7 +30,7 @@ struct ProgramChain {
 };
 
 ProgramChain readProgramChain(ByteSource& ifo, int64_t offset) {
-    const QByteArray b = requireBytes(ifo, offset, kPgcBytes);
+    const QByteArray b = CheckedReader(ifo, "DVD").bytes(offset, kPgcBytes);
     ProgramChain pgc;
     pgc.hours = uint8_t(b[4]);
     pgc.minutes = uint8_t(b[5]);
@@ -165,13 +168,9 @@ struct DvdRun {
 } // namespace
 
 bool ReadTitleTime(ByteSource& ifo, MediaValues& v) {
-    uint32_t sector = 0;
-    if (!ifo.readBE32(204, sector))
-        throw MediaReadError(QStringLiteral("DVD information file cut short"));
-    const int64_t table = int64_t(sector) * kSector;
-    uint16_t count = 0;
-    if (!ifo.readBE16(table, count))
-        throw MediaReadError(QStringLiteral("DVD program chain table missing"));
+    CheckedReader in(ifo, "DVD");
+    const int64_t table = int64_t(in.be32(kProgramChainTableSectorAt)) * kSector;
+    const uint16_t count = in.be16(table);
     if (count == 0)
         return false;
 
@@ -194,7 +193,7 @@ bool ReadTitleTime(ByteSource& ifo, MediaValues& v) {
 }
 
 void ReadDvdVideoAttributes(ByteSource& ifo, MediaValues& v) {
-    const QByteArray b = requireBytes(ifo, 512, 2);
+    const QByteArray b = CheckedReader(ifo, "DVD").bytes(kVideoAttributesAt, 2);
     const auto a0 = uint8_t(b[0]);
     const auto a1 = uint8_t(b[1]);
     v.VideoCodec = (a0 & 0x40) ? QStringLiteral("MPEG2 - Microsoft Video MPEG 2")

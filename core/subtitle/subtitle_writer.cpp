@@ -7,13 +7,6 @@ namespace vantrel {
 
 namespace {
 
-void appendWithoutSpaces(QString& out, const QString& text) {
-    for (QChar c : text) {
-        if (c != u' ')
-            out.append(c);
-    }
-}
-
 // Position of the extension's full stop in the file-name part of path, or -1.
 qsizetype extensionDot(const QString& path) {
     const qsizetype dot = path.lastIndexOf(u'.');
@@ -24,23 +17,26 @@ qsizetype extensionDot(const QString& path) {
 } // namespace
 
 QString FormatSubtitleLine(SubtitleFormat format, const SubtitleLine& l) {
+    using C = SubtitleColumn;
     // One allocation per line: appended in place rather than joined through temporaries.
     QString out;
+    out.reserve(l.text.size() + 40);
     auto appendStart = [&] {
-        out.append(l.startHours).append(QChar(u':')).append(l.startMinutes).append(QChar(u':'));
-        out.append(l.startSeconds);
+        l.appendValue(out, C::StartHours);
+        out.append(QChar(u':'));
+        l.appendValue(out, C::StartMinutes);
+        out.append(QChar(u':'));
+        l.appendValue(out, C::StartSeconds);
     };
     auto appendFrames = [&](QChar open, QChar close) {
-        out.reserve(l.startFrame.size() + l.endFrame.size() + l.text.size() + 4);
         out.append(open);
-        appendWithoutSpaces(out, l.startFrame);
+        l.appendFrameWithoutSpaces(out, C::StartFrame);
         out.append(close).append(open);
-        appendWithoutSpaces(out, l.endFrame);
+        l.appendFrameWithoutSpaces(out, C::EndFrame);
         out.append(close).append(l.text);
     };
     switch (format) {
     case SubtitleFormat::TMPlayer:
-        out.reserve(l.startHours.size() + l.startMinutes.size() + l.startSeconds.size() + l.text.size() + 3);
         appendStart();
         out.append(QChar(u':')).append(l.text);
         return out;
@@ -48,18 +44,20 @@ QString FormatSubtitleLine(SubtitleFormat format, const SubtitleLine& l) {
         appendFrames(u'{', u'}');
         return out;
     case SubtitleFormat::DKS:
-        out.reserve(l.startHours.size() + l.startMinutes.size() + l.startSeconds.size() + l.text.size() + 4);
         out.append(QChar(u'['));
         appendStart();
         out.append(QChar(u']')).append(l.text);
         return out;
     case SubtitleFormat::PowerDivX:
-        out.reserve(l.startHours.size() + l.startMinutes.size() + l.startSeconds.size() + l.endHours.size() +
-                    l.endMinutes.size() + l.endSeconds.size() + l.text.size() + 8);
         out.append(QChar(u'{'));
         appendStart();
-        out.append(QStringView(u"}{")).append(l.endHours).append(QChar(u':')).append(l.endMinutes);
-        out.append(QChar(u':')).append(l.endSeconds).append(QChar(u'}')).append(l.text);
+        out.append(QStringView(u"}{"));
+        l.appendValue(out, C::EndHours);
+        out.append(QChar(u':'));
+        l.appendValue(out, C::EndMinutes);
+        out.append(QChar(u':'));
+        l.appendValue(out, C::EndSeconds);
+        out.append(QChar(u'}')).append(l.text);
         return out;
     case SubtitleFormat::MediaPlayer2:
         appendFrames(u'[', u']');

@@ -1,35 +1,30 @@
+#include "core/platform/library_loader.h"
 #include "core/util/error.h"
 #include "core/util/text_utils.h"
 
 #include <QFileInfo>
-#include <QLibrary>
 
 namespace vantrel {
 
-bool RegisterLibrary(const QString& libraryFile) {
-    const auto cannotLoad = [&libraryFile] {
-        return Error(QStringLiteral("Cannot initialize library %1. Internal Windows error %2")
-                         .arg(libraryFile)
-                         .arg(0));
-    };
-    // Only the very file named is loaded: an absolute path keeps the loader from searching its library
-    // path, and a missing file is refused before QLibrary would try other prefixes and suffixes.
+void CallLibraryServer(const QString& libraryFile, const char* exportName) {
+    // Only the very file named is loaded: relative names count from the current folder, and the
+    // loader is given the file's own folder, so no library search path is ever consulted.
     const QFileInfo info(libraryFile);
-    if (libraryFile.isEmpty() || !info.isFile())
-        throw cannotLoad();
+    const QString realFile = libraryFile.isEmpty() ? QString() : info.canonicalFilePath();
+    LibraryLoader loader(realFile.isEmpty() ? QString() : QFileInfo(realFile).absolutePath());
+    if (realFile.isEmpty() || !info.isFile() || !loader.load(realFile))
+        throw Error(QStringLiteral("Cannot initialize library %1. Internal Windows error %2")
+                        .arg(libraryFile)
+                        .arg(0));
+    using ServerFunction = long (*)();
+    const auto function = loader.resolveAs<ServerFunction>(exportName);
+    if (!function)
+        throw Error(QStringLiteral("Cannot find procedure %1").arg(QLatin1String(exportName)));
+    function(); // its result is not looked at
+}
 
-    QLibrary library(info.absoluteFilePath());
-    if (!library.load())
-        throw cannotLoad();
-
-    using RegisterServer = long (*)();
-    const auto registerServer = reinterpret_cast<RegisterServer>(library.resolve("DllRegisterServer"));
-    if (!registerServer) {
-        library.unload();
-        throw Error(QStringLiteral("Cannot find procedure DllRegisterServer"));
-    }
-    registerServer(); // its result is not looked at
-    library.unload();
+bool RegisterLibrary(const QString& libraryFile) {
+    CallLibraryServer(libraryFile, "DllRegisterServer");
     return true;
 }
 

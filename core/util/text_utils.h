@@ -34,8 +34,12 @@ int64_t FileSizeOf(const QString& fileName); // -1 when no such file (or a folde
 // The version a program built with vantrel_embed_version (cmake/Vantrel.cmake) carries: "%d.%d.%d.%d";
 // "0.0.0.0" for a file without one (or no such file); empty when the marker is there but unreadable.
 QString GetFileVersion(const QString& executable);
-// Loads exactly that file (relative names are taken from the current folder, never from a library
-// path), calls its DllRegisterServer and unloads it; throws Error with the loader's message.
+// Loads exactly that file through LibraryLoader (relative names are taken from the current folder,
+// never from a library path), calls its export exportName without arguments, ignores its result and
+// unloads it. Throws Error "Cannot initialize library <file>. Internal Windows error 0" when the file
+// cannot be loaded and "Cannot find procedure <exportName>" when it lacks the export.
+void CallLibraryServer(const QString& libraryFile, const char* exportName);
+// CallLibraryServer with DllRegisterServer; true when it was called.
 bool RegisterLibrary(const QString& libraryFile);
 
 // Numbers

@@ -1,8 +1,10 @@
 #include "apps_helpers.h"
+#include "ipc_test_support.h"
 
 #include "apps/ferrolin/ferrolin_window.h"
 #include "apps/ferrolin/relay_request.h"
 #include "core/platform/named_mutex.h"
+#include "ipc/copy_data.h"
 
 #include <QApplication>
 #include <QFile>
@@ -14,6 +16,9 @@
 
 #include <memory>
 
+using ipc_test::Background;
+using ipc_test::kRawPeer;
+using ipc_test::kTestTarget;
 using vantrel::NamedMutex;
 using vantrel::relay::FilesForTarget;
 using vantrel::relay::ParseRelayArguments;
@@ -38,11 +43,11 @@ struct RunResult {
     QList<apps_test::MessageBoxCatcher::Seen> boxes;
 };
 
-RunResult runWindow(const QStringList& arguments, TfmFerrolin::HandOver handOver = {}) {
+RunResult runWindow(const QStringList& arguments, int identityWaitMs = 10000) {
     RunResult result;
     apps_test::MessageBoxCatcher catcher;
     TfmFerrolin window(arguments);
-    window.setHandOver(std::move(handOver));
+    window.setIdentityWait(identityWaitMs);
     QSignalSpy finished(&window, &TfmFerrolin::finished);
     window.show();
     if (!finished.wait(20000) && finished.isEmpty())
@@ -152,22 +157,70 @@ private slots:
         QCOMPARE(run.boxes.at(0).text, QStringLiteral("Bad add file..."));
     }
 
-    void runningTargetGetsTheList() {
-        const NamedMutex running(QStringLiteral("subtitlemutex"));
-        RelayRequest handed;
-        const RunResult run = runWindow({"subtitlemutex", "/nonexistent/Vantrel", "a.avi", "b.txt"},
-                                        [&](const RelayRequest& request) {
-                                            handed = request;
-                                            return TfmFerrolin::Delivered;
-                                        });
-        QCOMPARE(run.outcome, int(TfmFerrolin::Delivered));
-        QCOMPARE(run.boxes.size(), 0);
-        QCOMPARE(handed.files, (QStringList{"a.avi", "b.txt"}));
+    // The targets run in their own processes: one written from the protocol description alone, one
+    // built on our own target server.
+    void relayToRunningTarget_data() {
+        QTest::addColumn<QString>("behaviour");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("received");
+        QTest::addColumn<QString>("box");
+        const QString filtered = QStringLiteral("\"/f/a.avi\" \"/f/c.MPG\"");
+        QTest::newRow("catalogue takes its films") << "ok" << int(TfmFerrolin::Delivered) << filtered << "";
+        QTest::newRow("catalogue refuses the list")
+            << "refuse" << int(TfmFerrolin::BadAddFile) << filtered << "Bad add file...";
+        QTest::newRow("identity of three lines") << "three-lines" << int(TfmFerrolin::NotResponding) << ""
+                                                 << "Application not responde...";
+        QTest::newRow("catalogue never answers") << "silent" << int(TfmFerrolin::NotResponding) << ""
+                                                 << "Application not responde...";
+    }
+    void relayToRunningTarget() {
+        QFETCH(QString, behaviour);
+        QFETCH(int, outcome);
+        QFETCH(QString, received);
+        QFETCH(QString, box);
+        QTemporaryDir dir;
+        const QString record = dir.filePath(QStringLiteral("lists.txt"));
+        Background catalogue(kRawPeer, {"target", "velmaromutex", behaviour, record});
+        QVERIFY(catalogue.isReady());
+        const RunResult run =
+            runWindow({"velmaromutex", "/nonexistent/Velmaro", "/f/a.avi", "/f/b.txt", "/f/c.MPG"}, 1500);
+        QCOMPARE(run.outcome, outcome);
+        QCOMPARE(ipc_test::readLines(record), received.isEmpty() ? QStringList{} : QStringList{received});
+        QCOMPARE(run.boxes.size(), box.isEmpty() ? 0 : 1);
+        if (!box.isEmpty())
+            QCOMPARE(run.boxes.at(0).text, box);
     }
 
-    void runningTargetWithoutTransportIsReported() {
-        const NamedMutex running(QStringLiteral("subtitlemutex"));
-        const RunResult run = runWindow({"subtitlemutex", "/nonexistent/Vantrel", "a.avi"});
+    void namesArriveIntact() {
+        QTemporaryDir dir;
+        const QString record = dir.filePath(QStringLiteral("lists.txt"));
+        Background target(kTestTarget, {"subtitlemutex", record});
+        QVERIFY(target.isReady());
+        const QStringList files{"/home/u/Moje filmy/Film CD1.avi", "/f/say \"x\".txt", "/f/Żółć gęślą.srt",
+                                "/f/a\" \"b.txt"};
+        const RunResult run = runWindow(QStringList{"subtitlemutex", "/nonexistent/Vantrel"} + files);
+        QCOMPARE(run.outcome, int(TfmFerrolin::Delivered));
+        QCOMPARE(run.boxes.size(), 0);
+        QCOMPARE(ipc_test::readLines(record), files + QStringList{"--"});
+    }
+
+    void everyRunningTargetGetsTheList() {
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("first.txt"));
+        const QString second = dir.filePath(QStringLiteral("second.txt"));
+        Background a(kTestTarget, {"subtitlemutex", first});
+        Background b(kTestTarget, {"subtitlemutex", second});
+        QVERIFY(a.isReady() && b.isReady());
+        const RunResult run = runWindow({"subtitlemutex", "/nonexistent/Vantrel", "/f/a.avi", "/f/a.txt"});
+        QCOMPARE(run.outcome, int(TfmFerrolin::Delivered));
+        const QStringList expected{"/f/a.avi", "/f/a.txt", "--"};
+        QCOMPARE(ipc_test::readLines(first), expected);
+        QCOMPARE(ipc_test::readLines(second), expected);
+    }
+
+    void runningTargetWithoutSocketIsReported() {
+        const NamedMutex running(QStringLiteral("subtitlemutex")); // holds the name, answers nothing
+        const RunResult run = runWindow({"subtitlemutex", "/nonexistent/Vantrel", "a.avi"}, 800);
         QCOMPARE(run.outcome, int(TfmFerrolin::NotResponding));
         QCOMPARE(run.boxes.size(), 1);
         QCOMPARE(run.boxes.at(0).text, QStringLiteral("Application not responde..."));
@@ -190,6 +243,17 @@ private slots:
         QCOMPARE(relay.exitCode(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(recording.record), 15000);
         QCOMPARE(apps_test::readRecord(recording.record).mid(1), QStringList{"Film CD1.avi"});
+    }
+
+    void programHandsListToRunningTarget() {
+        QTemporaryDir dir;
+        const QString record = dir.filePath(QStringLiteral("lists.txt"));
+        Background target(kTestTarget, {"subtitlemutex", record});
+        QVERIFY(target.isReady());
+        const QString out = ipc_test::runToEnd(
+            kFerrolin, {"subtitlemutex", "/nonexistent/Vantrel", "/f/a.avi", "/f/a b.txt"});
+        QCOMPARE(out, QString());
+        QCOMPARE(ipc_test::readLines(record), (QStringList{"/f/a.avi", "/f/a b.txt", "--"}));
     }
 };
 

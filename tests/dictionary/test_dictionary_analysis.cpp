@@ -14,12 +14,8 @@ namespace {
 void FillTMPlayer(SubtitleDocument& doc, const QStringList& texts) {
     QVERIFY(doc.buildLineTable(SubtitleFormat::TMPlayer));
     for (int i = 0; i < texts.size(); ++i) {
-        SubtitleLine line;
-        line.startHours = QStringLiteral("00");
-        line.startMinutes = QStringLiteral("00");
-        line.startSeconds = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
-        line.text = texts[i];
-        doc.appendRow(line);
+        doc.appendRow(SubtitleLine::fromTime(
+            u"00", u"00", QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')), texts[i]));
     }
 }
 
@@ -330,8 +326,12 @@ private slots:
         QCOMPARE(KeyFieldNames(f), names);
         SubtitleDocument doc;
         QVERIFY(doc.buildLineTable(f));
-        SubtitleLine line{"01",     "02", "03", "04", "05", "06", StoreFrame("1234"), StoreFrame("99"),
-                          "reklama"};
+        SubtitleLine line = SubtitleLine::fromTime(u"01", u"02", u"03", "reklama");
+        line.setValue(SubtitleColumn::EndHours, u"04");
+        line.setValue(SubtitleColumn::EndMinutes, u"05");
+        line.setValue(SubtitleColumn::EndSeconds, u"06");
+        line.setValue(SubtitleColumn::StartFrame, u"1234");
+        line.setValue(SubtitleColumn::EndFrame, u"99");
         doc.appendRow(line);
         doc.appendRow(line);
         const QList<PreviewRow> rows = DictionaryAnalysis(Cut({"rek"}), {}, {}).AnalyseLines(doc);
@@ -345,7 +345,7 @@ private slots:
         SubtitleDocument doc;
         QVERIFY(doc.buildLineTable(SubtitleFormat::TMPlayer));
         for (const auto& [s, text] : {std::pair{"01", "a"}, {"02", "b"}, {"02", "c"}, {"03", "d"}})
-            doc.appendRow(SubtitleLine{"00", "00", s, {}, {}, {}, {}, {}, text});
+            doc.appendRow(SubtitleLine::fromTime(u"00", u"00", QString(s), text));
         const QList<PreviewRow> rows{
             {{"00", "00", "02"}, "B", u'R'}, // the first of two lines with the same time
             {{"00", "00", "02"}, "b", u'D'}, // the same first line again: deleted
@@ -364,8 +364,8 @@ private slots:
         // Stored order differs from view order; the first line in view order is the one changed.
         SubtitleDocument doc;
         QVERIFY(doc.buildLineTable(SubtitleFormat::TMPlayer));
-        doc.appendRow(SubtitleLine{"00", "00", "05", {}, {}, {}, {}, {}, "later"});
-        doc.appendRow(SubtitleLine{"00", "00", "01", {}, {}, {}, {}, {}, "kota"});
+        doc.appendRow(SubtitleLine::fromTime(u"00", u"00", QString("05"), "later"));
+        doc.appendRow(SubtitleLine::fromTime(u"00", u"00", QString("01"), "kota"));
         DictionaryAnalysis analysis({}, Replace({"kota", "psa"}), {});
         const QList<PreviewRow> rows = analysis.AnalyseLines(doc);
         QCOMPARE(Marks(rows), QStringList{"R:psa"});

@@ -39,15 +39,15 @@ QByteArray buildMpeg(const MpegParts& p) {
     return b;
 }
 
-MediaValues read(const QByteArray& bytes, MediaKind kind, uint8_t mpegVersionBefore = 0) {
+MediaValues read(const QByteArray& bytes, MediaKind kind, MpegVersion before = MpegVersion::None) {
     MemoryByteSource source(bytes);
     MediaValues values;
-    values.MpegVersion = mpegVersionBefore;
     RecordingHost host;
     const bool stop = false;
     CodecTables codecs;
     MediaReadContext ctx{source, values, host, codecs, stop};
     ctx.kind = kind;
+    ctx.mpegVersion = before;
     if (kind == MediaKind::Vcd)
         ReadVcd(ctx);
     else
@@ -131,7 +131,7 @@ private Q_SLOTS:
         MpegParts p;
         p.packByte = uint8_t(packByte);
         p.frameRateCode = frameRateCode;
-        const MediaValues v = read(buildMpeg(p), MediaKind(kind), 6);
+        const MediaValues v = read(buildMpeg(p), MediaKind(kind), MpegVersion::Mpeg2Pack);
         QCOMPARE(v.VideoCodec, videoCodec);
         QCOMPARE(v.Fps, fps);
         QCOMPARE(v.Resolution, QStringLiteral("352 x 288"));
@@ -216,9 +216,7 @@ private Q_SLOTS:
         MediaValues expected;
         expected.VideoBitrate = videoBitrate;
         expected.VideoCodec = videoCodec;
-        MediaValues v = read(bytes, MediaKind(kind));
-        v.MpegVersion = 0;
-        QCOMPARE(v, expected);
+        QCOMPARE(read(bytes, MediaKind(kind)), expected);
     }
 
     void elementaryStreamFromFfmpeg() {
@@ -227,9 +225,7 @@ private Q_SLOTS:
         info.AnalyzeFile(MediaFixture(QStringLiteral("mpeg_video_elementary.m1v")), host);
         QCOMPARE(int(info.Kind()), 4);
         MediaValues expected; // its only value would be the variable-rate marker
-        MediaValues got = info.values();
-        got.MpegVersion = 0;
-        QCOMPARE(got, expected);
+        QCOMPARE(info.values(), expected);
     }
 
     // A file cut in its first packet: the start is read, the end is whatever the bytes hold, nothing throws.
@@ -247,7 +243,8 @@ private Q_SLOTS:
     void versionDoesNotLeak() {
         MpegParts p;
         p.packByte = 0x00;
-        QCOMPARE(read(buildMpeg(p), MediaKind::Mpeg, 6).VideoCodec, QStringLiteral("MPEG?"));
+        QCOMPARE(read(buildMpeg(p), MediaKind::Mpeg, MpegVersion::Mpeg2Pack).VideoCodec,
+                 QStringLiteral("MPEG?"));
     }
 
     // A header cut at the end of the file ends the reader; what was found stays.
@@ -262,7 +259,7 @@ private Q_SLOTS:
         MediaReadContext ctx{source, values, host, codecs, stop};
         ctx.kind = MediaKind::Mpeg;
         QVERIFY_THROWS_EXCEPTION(std::exception, ReadMpeg(ctx));
-        QCOMPARE(values.MpegVersion, uint8_t(5));
+        QCOMPARE(ctx.mpegVersion, MpegVersion::Mpeg1Pack);
         QVERIFY(values.Fps.isEmpty());
     }
 };

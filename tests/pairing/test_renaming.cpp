@@ -281,11 +281,11 @@ private slots:
         direct.AnalyzeFile(dir.filePath("Matrix.avi"), host);
         QVERIFY(!direct.GetResolution().isEmpty());
         const TFileAVI& film = lists.films().first();
-        QCOMPARE(film.Resolution, direct.GetResolution());
-        QCOMPARE(film.Fps, direct.GetFps());
-        QCOMPARE(film.VideoCodec, direct.GetVideoCodec());
-        QCOMPARE(film.FileSize, direct.GetFileSize());
-        QCOMPARE(film.Duration, direct.GetDuration());
+        QCOMPARE(film.Media.Resolution, direct.GetResolution());
+        QCOMPARE(film.Media.Fps, direct.GetFps());
+        QCOMPARE(film.Media.VideoCodec, direct.GetVideoCodec());
+        QCOMPARE(film.Media.FileSize, direct.GetFileSize());
+        QCOMPARE(film.Media.Duration, direct.GetDuration());
         const QByteArray nfo = ReadBytes(dir.filePath("Matrix.nfo"));
         QVERIFY(nfo.contains("Kodek Video: " + direct.GetVideoCodec().toLatin1() + "\r\nRozdzielczo"));
         QVERIFY(nfo.contains("FPS: " + direct.GetFps().toLatin1() + "\r\n"));

@@ -77,12 +77,14 @@ private slots:
         QFETCH(SubtitleFormat, to);
         QFETCH(QStringList, buffer);
         auto doc = documentOf(from, lines);
+        QCOMPARE(ConvertedSubtitleLines(from, to, doc->storedLines(), "25.000", 2), buffer);
         doc->setCurrentRow(doc->rowCount() - 1);
         ConvertSubtitleFormat(*doc, to, "25.000", 2);
         QCOMPARE(doc->format(), to);
         QCOMPARE(doc->notation(), NotationOfFormat(to));
         QCOMPARE(doc->tableFormat(), to);
-        QCOMPARE(doc->lineBuffer(), buffer);
+        // The table holds what the new format's reader makes of those lines.
+        QCOMPARE(written(*doc), written(*documentOf(to, buffer)));
         QCOMPARE(doc->rowCount(), lines.size());
         QCOMPARE(doc->currentRow(), 0);
         QVERIFY(!doc->changed());
@@ -100,7 +102,9 @@ private slots:
         auto doc = documentOf(SubtitleFormat::TMPlayer, {"00:00:01:a", "00:00:09:c"});
         doc->sortByColumnTitle(0); // descending
         ConvertSubtitleFormat(*doc, SubtitleFormat::DKS, "25.000", 2);
-        QCOMPARE(doc->lineBuffer(), (QStringList{"[00:00:09]c", "[00:00:01]a"}));
+        const auto sort = doc->switchSortOff();
+        QCOMPARE(written(*doc), (QStringList{"[00:00:09]c", "[00:00:01]a"}));
+        doc->restoreSort(sort);
     }
 
     void failureLeavesDocumentAsItWas_data() {

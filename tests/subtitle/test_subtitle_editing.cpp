@@ -1,6 +1,7 @@
 #include "subtitle_test_support.h"
 
 #include "core/subtitle/subtitle_line_ops.h"
+#include "core/subtitle/subtitle_model.h"
 #include "core/subtitle/subtitle_search.h"
 #include "core/subtitle/subtitle_timing.h"
 #include "core/util/error.h"
@@ -43,7 +44,7 @@ private slots:
         QFETCH(qint64, in);
         QFETCH(QString, fps);
         QFETCH(qint64, out);
-        const double rate = ReadFps(fps);
+        const FrameRate rate = ReadFps(fps);
         QCOMPARE(toSeconds ? FrameToSeconds(in, rate) : SecondsToFrame(in, rate), out);
     }
 
@@ -95,18 +96,24 @@ private slots:
         QCOMPARE(doc->currentLine()->text, currentText);
     }
 
-    // A window follows the document through its signals: a shift over many rows is one change, not one per
-    // row.
-    void shiftReportsOneChangeOverTheShiftedRows() {
+    // A grid follows the document through its model: a shift of every row is one reset, a shift of part of
+    // the rows one change over them, never one signal per row.
+    void shiftIsOneNotification() {
         auto doc = documentOf(SubtitleFormat::TMPlayer, {"00:00:01:a", "00:00:02:b", "00:00:03:c"});
-        QSignalSpy changed(doc.get(), &SubtitleDocument::rowsChanged);
-        QSignalSpy reset(doc.get(), &SubtitleDocument::rowsReset);
+        QSignalSpy changed(doc->model(), &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(doc->model(), &QAbstractItemModel::modelReset);
         ShiftTimes(*doc, ShiftMode::All, 2, "25.000");
-        QCOMPARE(changed.count(), 1);
-        QCOMPARE(changed.at(0).at(0).toInt(), 0);
-        QCOMPARE(changed.at(0).at(1).toInt(), 2);
-        QCOMPARE(reset.count(), 0);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(reset.count(), 1);
         QCOMPARE(storedOrder(*doc), (QStringList{"00:00:03:a", "00:00:04:b", "00:00:05:c"}));
+        reset.clear();
+        doc->setCurrentRow(1);
+        ShiftTimes(*doc, ShiftMode::FromCurrent, 2, "25.000");
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 1);
+        QCOMPARE(changed.at(0).at(1).toModelIndex().row(), 2);
+        QCOMPARE(changed.at(0).at(1).toModelIndex().column(), 3);
     }
 
     void shiftOnEmptyTableDoesNothing() {
@@ -144,18 +151,18 @@ private slots:
         auto doc = documentOf(SubtitleFormat::TMPlayer, {"00:00:09:a", "00:00:20:b"});
         doc->setCurrentRow(0);
         LineFields f = CurrentLineFields(*doc);
-        f.S1 = "10";
-        f = EditCurrentLine(*doc, f, LineField::S1);
-        QCOMPARE(doc->line(0).startSeconds, QString("10"));
-        f.M1 = "7";
-        f = EditCurrentLine(*doc, f, LineField::M1);
-        QCOMPARE(f.M1, QString("07"));
-        QCOMPARE(doc->currentLine()->startMinutes, QString("07"));
+        f.start.seconds = "10";
+        f = EditCurrentLine(*doc, f, SubtitleColumn::StartSeconds);
+        QCOMPARE(doc->line(0).startSeconds(), QString("10"));
+        f.start.minutes = "7";
+        f = EditCurrentLine(*doc, f, SubtitleColumn::StartMinutes);
+        QCOMPARE(f.start.minutes, QString("07"));
+        QCOMPARE(doc->currentLine()->startMinutes(), QString("07"));
         // It now starts after b: it moved and is still current.
         QCOMPARE(doc->currentRow(), 1);
         QCOMPARE(doc->currentLine()->text, QString("a"));
-        f.EditText = "nowy";
-        EditCurrentLine(*doc, f, LineField::EditText);
+        f.text = "nowy";
+        EditCurrentLine(*doc, f, SubtitleColumn::Text);
         QCOMPARE(doc->line(1).text, QString("nowy"));
         QVERIFY(!doc->changed());
     }
@@ -163,24 +170,24 @@ private slots:
     void editCurrentLineFrames() {
         auto doc = documentOf(SubtitleFormat::MicroDVD, {"{10}{20}a", "{30}{40}b"});
         LineFields f = CurrentLineFields(*doc);
-        QCOMPARE(f.FS, QString("10"));
-        f.FS = "50";
-        f.FE = "60";
-        EditCurrentLine(*doc, f, LineField::FE);
+        QCOMPARE(f.start.frame, QString("10"));
+        f.start.frame = "50";
+        f.end.frame = "60";
+        EditCurrentLine(*doc, f, SubtitleColumn::EndFrame);
         QCOMPARE(written(*doc), (QStringList{"{30}{40}b", "{50}{60}a"}));
         QCOMPARE(doc->currentRow(), 1);
     }
 
     void endFieldMinimums() {
         LineFields f;
-        f.H1 = "00";
-        f.M1 = "30";
-        f.S1 = "00";
-        f.FS = "120";
+        f.start.hours = "00";
+        f.start.minutes = "30";
+        f.start.seconds = "00";
+        f.start.frame = "120";
         const EndFieldMinimums m = EndMinimums(f);
-        QCOMPARE(m.M2, 30);
-        QCOMPARE(m.H2, 0);
-        QCOMPARE(m.FE, qint64(120));
+        QCOMPARE(m.minutes, 30);
+        QCOMPARE(m.hours, 0);
+        QCOMPARE(m.frame, qint64(120));
     }
 
     void findSplitPoint_data() {

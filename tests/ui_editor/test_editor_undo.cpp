@@ -1,0 +1,179 @@
+#include "editor_fixture.h"
+
+#include "support/dialog_driver.h"
+#include "support/test_main.h"
+#include "ui/common/dravik_db_grid.h"
+#include "ui/common/message_box.h"
+#include "ui/editor/editor_widgets.h"
+#include "ui/editor/speller_dialog.h"
+#include "ui/editor/tfm_analiza.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+#include <QUndoStack>
+
+#include <functional>
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace {
+
+using Command = std::function<void(EditorFixture&)>;
+
+QStringList Lines() {
+    return {QStringLiteral("00:00:01:Ala|mma kota"),
+            QStringLiteral("00:00:05:Ola ma psa i dwa koty, a Ela rybki"), QStringLiteral("00:00:09:kot"),
+            QStringLiteral("00:00:20:Koniec")};
+}
+
+void Undo(EditorFixture& f) {
+    QTest::keyClick(f.editor->gridTXT, Qt::Key_Z, Qt::ControlModifier);
+}
+
+void Redo(EditorFixture& f) {
+    QTest::keyClick(f.editor->gridTXT, Qt::Key_Y, Qt::ControlModifier);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Command)
+
+class TestEditorUndo : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Every editing command is one step: undone, the document is as before; redone, as after.
+    void everyCommandUndoesAndRedoes_data() {
+        QTest::addColumn<Command>("command");
+        QTest::newRow("field edit") << Command([](EditorFixture& f) {
+            f.document().setCurrentRow(1);
+            f.editor->S1->stepBy(7);
+        });
+        QTest::newRow("text typed") << Command([](EditorFixture& f) {
+            f.editor->EditText->setFocus();
+            QTest::keyClicks(f.editor->EditText, QStringLiteral("xyz"));
+        });
+        QTest::newRow("shift all") << Command([](EditorFixture& f) {
+            f.editor->cbTime->setCurrentIndex(0);
+            f.editor->CW->setValue(3);
+            QTest::mouseClick(f.editor->cmdSetTime, Qt::LeftButton);
+        });
+        QTest::newRow("shift from the current row") << Command([](EditorFixture& f) {
+            f.document().setCurrentRow(2);
+            f.editor->cbTime->setCurrentIndex(1);
+            QTest::mouseClick(f.editor->cmdSetTime, Qt::LeftButton);
+        });
+        QTest::newRow("join") << Command([](EditorFixture& f) {
+            f.document().setCurrentRow(2);
+            QTest::mouseClick(f.editor->cmdJoinPrev, Qt::LeftButton);
+        });
+        QTest::newRow("divide") << Command([](EditorFixture& f) {
+            f.editor->ILZ->setValue(10);
+            QTest::mouseClick(f.editor->cmdDivide, Qt::LeftButton);
+        });
+        QTest::newRow("delete") << Command([](EditorFixture& f) {
+            f.document().setCurrentRow(1);
+            WhenDialogShows<TOknoKomunikatu>(
+                [](TOknoKomunikatu* box) { PressButton(box, QStringLiteral("&Tak")); });
+            QTest::mouseClick(f.editor->cmdDel, Qt::LeftButton);
+        });
+        QTest::newRow("insert") << Command([](EditorFixture& f) {
+            f.document().setCurrentRow(2);
+            QTest::mouseClick(f.editor->cmdPasteEmpty, Qt::LeftButton);
+        });
+        QTest::newRow("conversion") << Command([](EditorFixture& f) {
+            f.editor->cbFormat->setFocus();
+            QTest::keyClick(f.editor->cbFormat, Qt::Key_Down);
+        });
+        QTest::newRow("dictionary apply") << Command([](EditorFixture& f) {
+            f.addCut(QStringLiteral("Koniec"));
+            f.addReplace(QStringLiteral("psa"), QStringLiteral("żółwia"));
+            QTest::mouseClick(f.editor->cmdAnalizaSl, Qt::LeftButton);
+        });
+        QTest::newRow("spelling change") << Command([](EditorFixture& f) {
+            f.document().first();
+            WhenDialogShows<TSpellerDialog>([&f](TSpellerDialog* dialog) {
+                dialog->replacementField()->setText(QStringLiteral("ma"));
+                f.document().setStopPressed(true); // STOP: the run ends after this row
+                PressButton(dialog, QStringLiteral("cmdChange"));
+            });
+            QTest::mouseClick(f.editor->cmdOrto, Qt::LeftButton);
+        });
+    }
+    void everyCommandUndoesAndRedoes() {
+        QFETCH(Command, command);
+        EditorFixture f;
+        f.openLines(Lines());
+        const SubtitleDocumentState before = f.document().state();
+        command(f);
+        QVERIFY(AllDialogsHandled());
+        const SubtitleDocumentState after = f.document().state();
+        QVERIFY(!(after == before));
+        QCOMPARE(f.editor->undoStack().count(), 1);
+        Undo(f);
+        QVERIFY(f.document().state() == before);
+        Redo(f);
+        QVERIFY(f.document().state() == after);
+        Undo(f);
+        QVERIFY(f.document().state() == before);
+    }
+
+    void typingIntoOneFieldIsOneStep() {
+        EditorFixture f;
+        f.openLines(Lines());
+        f.editor->EditText->setFocus();
+        QTest::keyClicks(f.editor->EditText, QStringLiteral("abc"));
+        f.editor->S1->stepBy(1);
+        QTest::keyClicks(f.editor->EditText, QStringLiteral("d"));
+        QCOMPARE(f.editor->undoStack().count(), 3);
+        // Ctrl+Z in the text field takes the window's step back, not the field's own typing.
+        QTest::keyClick(f.editor->EditText, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.editor->undoStack().index(), 2);
+        QTest::keyClick(f.editor->EditText, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(f.editor->EditText, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.document().currentLine()->text, QStringLiteral("Ala|mma kota"));
+        QCOMPARE(f.editor->EditText->text(), QStringLiteral("Ala|mma kota"));
+    }
+
+    void changedFollowsTheSavedState() {
+        EditorFixture f;
+        f.openLines(Lines());
+        f.addCut(QStringLiteral("Koniec"));
+        f.document().setCurrentRow(2);
+        QTest::mouseClick(f.editor->cmdJoinPrev, Qt::LeftButton);
+        QVERIFY(!f.document().changed()); // joining is not a change the Ok button asks about
+        QTest::mouseClick(f.editor->cmdAnalizaSl, Qt::LeftButton);
+        QVERIFY(f.document().changed());
+        Undo(f);
+        QVERIFY(!f.document().changed()); // back at the loaded state
+        Redo(f);
+        QVERIFY(f.document().changed());
+        QTest::mouseClick(f.editor->cmdSave, Qt::LeftButton);
+        QVERIFY(!f.document().changed());
+        Undo(f);
+        QVERIFY(f.document().changed()); // the saved file holds the clean-up
+        Redo(f);
+        QVERIFY(!f.document().changed());
+    }
+
+    void undoIsOffWhileLockedAndAfterClosing() {
+        EditorFixture f;
+        f.openLines(Lines());
+        QVERIFY(!f.editor->actUndo->isEnabled());
+        f.editor->S1->stepBy(1);
+        QVERIFY(f.editor->actUndo->isEnabled());
+        f.editor->reject();
+        QCOMPARE(f.editor->undoStack().count(), 0); // the next showing starts afresh
+    }
+};
+
+VANTREL_TEST_CLASS(TestEditorUndo)
+
+#include "test_editor_undo.moc"

@@ -1,0 +1,385 @@
+#include "editor_fixture.h"
+
+#include "core/config/language.h"
+#include "core/subtitle/subtitle_model.h"
+#include "support/dialog_driver.h"
+#include "support/test_main.h"
+#include "ui/common/dravik_db_grid.h"
+#include "ui/common/message_box.h"
+#include "ui/common/translation.h"
+#include "ui/editor/dlg_slownik_txt.h"
+#include "ui/editor/dlg_work.h"
+#include "ui/editor/editor_widgets.h"
+#include "ui/editor/speller_dialog.h"
+#include "ui/editor/subtitle_editor.h"
+#include "ui/editor/tfm_analiza.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUndoStack>
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace {
+
+void ClickTitle(TDravikDBGrid* grid, int column) {
+    QHeaderView* header = grid->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Expects the program's message box with text, and presses the button captioned press.
+void ExpectBox(const QString& text, const QString& press) {
+    WhenDialogShows<TOknoKomunikatu>([text, press](TOknoKomunikatu* box) {
+        QCOMPARE(box->messageLabel()->text(), text);
+        PressButton(box, press);
+    });
+}
+
+QStringList TmplayerLines(int count) {
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << QStringLiteral("00:%1:%2:Napis %3")
+                     .arg(i / 60, 2, 10, QLatin1Char('0'))
+                     .arg(i % 60, 2, 10, QLatin1Char('0'))
+                     .arg(i + 1);
+    return lines;
+}
+
+const QString kUnknownFormat =
+    QStringLiteral("Nieznany format lub 7 z pierwszych 10 lini nie spełnia wymogów znanych formatów.");
+
+} // namespace
+
+class TestEditorWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyTranslationPathReachesAnObject() {
+        EditorFixture f;
+        const QList<QObject*> roots{f.editor, f.editor->dictionaryEditor(), f.editor->previewDialog()};
+        QCOMPARE(TfmAnaliza::translationPaths().size(), 60); // 58 paths and two blank separators
+        QCOMPARE(UnresolvedTranslationPaths(roots, TfmAnaliza::translationPaths()), QStringList());
+
+        // English reaches the editor, its dialogs and the speller component by name.
+        f.context->setLanguage(QStringLiteral("English"));
+        QCOMPARE(f.context->translateWindows(), QStringList());
+        QCOMPARE(f.editor->cmdOk->text(), QStringLiteral("&OK"));
+        QCOMPARE(f.editor->Dict->caption(), QStringLiteral("Dictionary: %s"));
+        QCOMPARE(f.editor->previewDialog()->cmdStop->toolTip(),
+                 QStringLiteral("Stops the current operation"));
+        QCOMPARE(f.editor->cbFormat->itemText(1), QStringLiteral("TMPlayer")); // never translated
+    }
+
+    void framesPerSecondField_data() {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("blank") << QString() << "25.000";
+        QTest::newRow("from the film") << "23.976"
+                                       << "23.976";
+    }
+    void framesPerSecondField() {
+        QFETCH(QString, given);
+        QFETCH(QString, shown);
+        EditorFixture f;
+        f.openLines(TmplayerLines(3), given);
+        QCOMPARE(f.editor->EditFPS->text(), shown);
+        QCOMPARE(f.document().fpsText(), shown);
+    }
+
+    void counterShowsRowOfRows() {
+        EditorFixture f;
+        ExpectBox(kUnknownFormat, QStringLiteral("&Ok"));
+        f.open(f.writeSubtitle(QStringLiteral("notes.txt"), {QStringLiteral("zwykły tekst")}));
+        QVERIFY(AllDialogsHandled());
+        QCOMPARE(f.editor->lbIlosc->text(), QStringLiteral("0 / 0"));
+        f.editor->reject();
+
+        f.openLines(TmplayerLines(250));
+        QCOMPARE(f.editor->lbIlosc->text(), QStringLiteral("1 / 250"));
+        QTest::mouseClick(f.editor->cmdLast, Qt::LeftButton);
+        QCOMPARE(f.editor->lbIlosc->text(), QStringLiteral("250 / 250"));
+        QTest::mouseClick(f.editor->cmdFirst, Qt::LeftButton);
+        QCOMPARE(f.editor->lbIlosc->text(), QStringLiteral("1 / 250"));
+        QCOMPARE(f.editor->windowTitle(), QStringLiteral("Analiza pliku z napisami: film.txt"));
+    }
+
+    void unrecognisedFileWarnsOnceAndLocks() {
+        EditorFixture f;
+        ExpectBox(kUnknownFormat, QStringLiteral("&Ok"));
+        const int before = DialogsSeen();
+        f.open(f.writeSubtitle(QStringLiteral("notes.txt"),
+                               {QStringLiteral("zwykły tekst"), QStringLiteral("i nic")}));
+        QVERIFY(AllDialogsHandled());
+        QCOMPARE(DialogsSeen(), before + 1);
+        QVERIFY(!f.editor->cbFormat->isEnabled());
+        QCOMPARE(f.editor->cbFormat->currentIndex(), 0);
+        for (QWidget* locked : std::initializer_list<QWidget*>{
+                 f.editor->TB, f.editor->gbAnalSlow, f.editor->gbAnalOrto, f.editor->cmdFind,
+                 f.editor->cmdSave, f.editor->cmdSaveAs, f.editor->pTIME, f.editor->pFRAME})
+            QVERIFY2(!locked->isEnabled(), qPrintable(locked->objectName()));
+        QVERIFY(f.editor->cmdOk->isEnabled());
+        QVERIFY(f.editor->cmdStop->isEnabled());
+        QTest::mouseClick(f.editor->cmdLast, Qt::LeftButton); // nothing to move to
+        QCOMPARE(f.editor->lbIlosc->text(), QStringLiteral("0 / 0"));
+
+        // Another activation of the same showing warns no more.
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QCoreApplication::processEvents();
+        f.editor->activateWindow();
+        QTest::qWait(50);
+        QCOMPARE(DialogsSeen(), before + 1);
+    }
+
+    void choosingUnknownWarnsAndKeepsTheTable() {
+        EditorFixture f;
+        f.openLines(TmplayerLines(3));
+        ExpectBox(kUnknownFormat, QStringLiteral("&Ok"));
+        f.editor->cbFormat->setFocus();
+        QTest::keyClick(f.editor->cbFormat, Qt::Key_Home);
+        QVERIFY(AllDialogsHandled());
+        QVERIFY(!f.editor->cbFormat->isEnabled());
+        QCOMPARE(f.document().format(), SubtitleFormat::Unknown);
+        QCOMPARE(f.document().rowCount(), 3); // the old table stays in the grid
+        QCOMPARE(f.editor->gridTXT->model()->rowCount(), 3);
+    }
+
+    void titleClicksSort() {
+        EditorFixture f;
+        f.openLines(
+            {QStringLiteral("00:00:05:b"), QStringLiteral("00:00:01:a"), QStringLiteral("00:00:09:c")});
+        QCOMPARE(f.texts(), (QStringList{"a", "b", "c"}));
+        TDravikDBGrid* grid = f.editor->gridTXT;
+        const int text = grid->model()->columnCount() - 1;
+        ClickTitle(grid, text); // the text column sorts nothing
+        QCOMPARE(f.texts(), (QStringList{"a", "b", "c"}));
+        ClickTitle(grid, 0); // the start is the ascending sort already: descending
+        QCOMPARE(f.texts(), (QStringList{"c", "b", "a"}));
+        ClickTitle(grid, 0);
+        QCOMPARE(f.texts(), (QStringList{"a", "b", "c"}));
+        ClickTitle(grid, 0);
+        QCOMPARE(f.texts(), (QStringList{"c", "b", "a"}));
+        QCOMPARE(grid->model()->data(grid->model()->index(0, text)).toString(), QStringLiteral("c"));
+        QVERIFY(f.editor->undoStack().count() == 0); // sorting is no undo step
+    }
+
+    void ctrlFOpensTheFindDialogAndSearchIgnoresCase() {
+        EditorFixture f;
+        f.openLines({QStringLiteral("00:00:01:pies"), QStringLiteral("00:00:02:kot Ala"),
+                     QStringLiteral("00:00:03:ryba")});
+        f.editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.editor));
+        QTest::keyClick(f.editor->gridTXT, Qt::Key_F, Qt::ControlModifier);
+        TFindDialog* find = f.editor->findDialog();
+        QTRY_VERIFY(find->isVisible());
+        QTest::keyClicks(find->field(), QStringLiteral("ALA"));
+        QTest::mouseClick(find->findNext(), Qt::LeftButton);
+        QCOMPARE(f.document().currentRow(), 1);
+        QCOMPARE(f.editor->lbIlosc->text(), QStringLiteral("2 / 3"));
+        find->field()->setText(QStringLiteral("słoń"));
+        QTest::mouseClick(find->findNext(), Qt::LeftButton);
+        QCOMPARE(f.document().currentRow(), 2); // nothing found: the last row
+    }
+
+    void okAsksOnlyWhenRowsWereChanged() {
+        EditorFixture f;
+        f.openLines({QStringLiteral("00:00:01:Ala|ma"), QStringLiteral("00:00:02:kota"),
+                     QStringLiteral("00:00:03:i psa")});
+        f.document().setCurrentRow(1);
+        QTest::mouseClick(f.editor->cmdJoinPrev, Qt::LeftButton);
+        QCOMPARE(f.texts(), (QStringList{"Ala|ma|kota", "i psa"}));
+        const int before = DialogsSeen();
+        QTest::mouseClick(f.editor->cmdOk, Qt::LeftButton);
+        QVERIFY(!f.editor->isVisible());
+        QCOMPARE(DialogsSeen(), before); // joining does not count as a change to save
+
+        const QString path =
+            f.writeSubtitle(QStringLiteral("second.txt"),
+                            {QStringLiteral("00:00:01:Ala ma kota"), QStringLiteral("00:00:02:i psa")});
+        f.addCut(QStringLiteral("kota"));
+        f.open(path);
+        QTest::mouseClick(f.editor->cmdAnalizaSl, Qt::LeftButton);
+        QCOMPARE(f.texts(), QStringList{QStringLiteral("i psa")});
+        QVERIFY(f.document().changed());
+        ExpectBox(QStringLiteral("Plik został zmieniony. Zapisać?"), QStringLiteral("&Nie"));
+        QTest::mouseClick(f.editor->cmdOk, Qt::LeftButton);
+        QVERIFY(AllDialogsHandled());
+        QVERIFY(!f.editor->isVisible());
+        QCOMPARE(ReadTextFile(path)->lines.size(), 2); // No: nothing written
+    }
+
+    void okWithYesSavesAndAFailedSaveKeepsTheWindowOpen() {
+        EditorFixture f;
+        QDir().mkpath(f.folder.filePath(QStringLiteral("sub")));
+        const QString path =
+            f.writeSubtitle(QStringLiteral("sub/film.txt"),
+                            {QStringLiteral("00:00:01:Ala ma kota"), QStringLiteral("00:00:02:i psa")});
+        f.addCut(QStringLiteral("psa"));
+        f.open(path);
+        QTest::mouseClick(f.editor->cmdAnalizaSl, Qt::LeftButton);
+        QVERIFY(f.document().changed());
+        QVERIFY(QDir(f.folder.filePath(QStringLiteral("sub"))).removeRecursively());
+        ExpectBox(QStringLiteral("Plik został zmieniony. Zapisać?"), QStringLiteral("&Tak"));
+        WhenDialogShows<TOknoKomunikatu>(
+            [](TOknoKomunikatu* box) { PressButton(box, QStringLiteral("&Ok")); });
+        QTest::mouseClick(f.editor->cmdOk, Qt::LeftButton);
+        QVERIFY(AllDialogsHandled());
+        QVERIFY(f.editor->isVisible()); // the error was shown and nothing is lost
+        QVERIFY(f.document().changed());
+
+        QDir().mkpath(f.folder.filePath(QStringLiteral("sub")));
+        ExpectBox(QStringLiteral("Plik został zmieniony. Zapisać?"), QStringLiteral("&Tak"));
+        QTest::mouseClick(f.editor->cmdOk, Qt::LeftButton);
+        QVERIFY(!f.editor->isVisible());
+        QCOMPARE(ReadTextFile(path)->lines, QStringList{QStringLiteral("00:00:01:Ala ma kota")});
+    }
+
+    void automaticModeRunsTheAnalysisOnce() {
+        EditorFixture f;
+        f.addReplace(QStringLiteral("kot"), QStringLiteral("kotek"));
+        f.open(f.writeSubtitle(QStringLiteral("film.txt"), {QStringLiteral("00:00:01:Ala ma kot")}),
+               QString(), 1);
+        QCOMPARE(f.texts(), QStringList{QStringLiteral("Ala ma kotek")});
+        QCOMPARE(f.editor->tag(), 1);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QCoreApplication::processEvents();
+        f.editor->activateWindow();
+        QTest::qWait(50);
+        QCOMPARE(f.texts(), QStringList{QStringLiteral("Ala ma kotek")}); // a second activation runs nothing
+        f.editor->reject();
+        QCOMPARE(f.editor->tag(), 0); // closing ends the automatic mode
+    }
+
+    void conversionFromTheFormatList() {
+        EditorFixture f;
+        f.openLines({QStringLiteral("00:00:01:Ala"), QStringLiteral("00:00:04:kot")},
+                    QStringLiteral("25.000"));
+        QVERIFY(f.editor->pTIME->isVisible());
+        f.editor->cbFormat->setFocus();
+        QTest::keyClick(f.editor->cbFormat, Qt::Key_Down); // TMPlayer -> MicroDVD
+        QCOMPARE(f.document().format(), SubtitleFormat::MicroDVD);
+        QCOMPARE(f.document().line(0).startFrame(), StoreFrame(QStringLiteral("25")));
+        QCOMPARE(f.texts(), (QStringList{"Ala", "kot"}));
+        QVERIFY(f.editor->pFRAME->isVisible());
+        QVERIFY(!f.editor->pTIME->isVisible());
+        QCOMPARE(f.editor->lbfrTime->text(), QStringLiteral("Zapis ramkowy."));
+        QCOMPARE(f.editor->FS->value(), 25);
+        QVERIFY(!f.document().changed()); // a conversion alone is not asked about
+    }
+
+    void lineFieldsWriteTheCurrentRow() {
+        EditorFixture f;
+        f.openLines({QStringLiteral("00:00:01:Ala"), QStringLiteral("00:00:09:kot")});
+        QCOMPARE(f.editor->S1->text(), QStringLiteral("01"));
+        QCOMPARE(f.editor->EditText->text(), QStringLiteral("Ala"));
+        QVERIFY(f.editor->H1->lineEdit()->isReadOnly()); // hours change only by the arrows
+        f.editor->S1->stepBy(9);                         // 01 -> 10: the row moves after 'kot'
+        QCOMPARE(f.document().line(1).text, QStringLiteral("Ala"));
+        QCOMPARE(f.document().line(1).startSeconds(), QStringLiteral("10"));
+        QCOMPARE(f.document().currentRow(), 1);
+        QCOMPARE(f.editor->S1->text(), QStringLiteral("10"));
+        QTest::keyClicks(f.editor->EditText, QStringLiteral(" ma"));
+        QCOMPARE(f.document().line(1).text, QStringLiteral("Ala ma"));
+    }
+
+    void powerDivXEndCannotGoBelowTheStart() {
+        EditorFixture f;
+        f.openLines(QStringList(10, QStringLiteral("{00:30:00}{00:40:00}Ala")));
+        QCOMPARE(f.document().format(), SubtitleFormat::PowerDivX);
+        QVERIFY(f.editor->M2->isVisible());
+        QCOMPARE(f.editor->M2->minimum(), 30);
+        f.editor->M2->setValue(10);
+        QCOMPARE(f.editor->M2->value(), 30);
+    }
+
+    void saveKeepsTheEncodingAndTellsOfUtf8() {
+        EditorFixture f;
+        const QString path = f.writeSubtitle(QStringLiteral("film.txt"), {QStringLiteral("00:00:01:Zażółć")});
+        f.open(path);
+        f.editor->EditText->setFocus();
+        QTest::keyClicks(f.editor->EditText, QStringLiteral(" жук"));
+        ExpectBox(QStringLiteral(
+                      "Plik zawiera znaki, których nie ma w kodowaniu Windows-1250, dlatego zapisano go w "
+                      "UTF-8."),
+                  QStringLiteral("&Ok"));
+        QTest::mouseClick(f.editor->cmdSave, Qt::LeftButton);
+        QVERIFY(AllDialogsHandled());
+        const auto content = ReadTextFile(path);
+        QCOMPARE(content->encoding, TextEncoding::Utf8);
+        QCOMPARE(content->lines, QStringList{QStringLiteral("00:00:01:Zażółć жук")});
+        QVERIFY(f.editor->savedThisShowing());
+    }
+
+    void saveAsKeepsTheOldExtensionAndAsksBeforeReplacingAnotherFile() {
+        EditorFixture f;
+        const QString path = f.writeSubtitle(QStringLiteral("film.srt"), {QStringLiteral("00:00:01:Ala")});
+        const QString other = f.writeSubtitle(QStringLiteral("inny.srt"), {QStringLiteral("00:00:05:inny")});
+        f.open(path);
+        WhenDialogShows<QFileDialog>([&](QFileDialog* dialog) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Podaj nową nazwę pliku:"));
+            QCOMPARE(dialog->defaultSuffix(), QStringLiteral("txt"));
+            QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("*.srt")});
+            dialog->selectFile(f.folder.filePath(QStringLiteral("inny.txt")));
+            dialog->accept();
+        });
+        ExpectBox(QStringLiteral("Plik %1 już istnieje. Zastąpić?").arg(other), QStringLiteral("&Nie"));
+        QTest::mouseClick(f.editor->cmdSaveAs, Qt::LeftButton);
+        QVERIFY(AllDialogsHandled());
+        QCOMPARE(ReadTextFile(other)->lines, QStringList{QStringLiteral("00:00:05:inny")});
+        QCOMPARE(f.editor->fileName(), path);
+
+        WhenDialogShows<QFileDialog>([&](QFileDialog* dialog) {
+            dialog->selectFile(f.folder.filePath(QStringLiteral("nowy.txt")));
+            dialog->accept();
+        });
+        QTest::mouseClick(f.editor->cmdSaveAs, Qt::LeftButton);
+        QVERIFY(AllDialogsHandled());
+        const QString saved = f.folder.filePath(QStringLiteral("nowy.srt"));
+        QCOMPARE(f.editor->fileName(), saved);
+        QCOMPARE(ReadTextFile(saved)->lines, QStringList{QStringLiteral("00:00:01:Ala")});
+        QVERIFY(!QFile::exists(f.folder.filePath(QStringLiteral("nowy.txt"))));
+        QVERIFY(
+            f.editor->windowTitle().endsWith(QStringLiteral("film.srt"))); // the caption keeps the old name
+    }
+
+    void openSubtitleEditorHandsTheNameBack() {
+        EditorFixture f;
+        const QString path = f.writeSubtitle(QStringLiteral("film.txt"), {QStringLiteral("00:00:01:Ala")});
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(f.editor->isActivated());
+            QCOMPARE(f.editor->EditFPS->text(), QStringLiteral("23.976"));
+            f.editor->cmdOk->click();
+        });
+        const SubtitleEditorResult result =
+            OpenSubtitleEditor(*f.context, {path, QStringLiteral("23.976"), false});
+        QCOMPARE(result.path, path);
+        QVERIFY(!result.saved);
+        QVERIFY(!result.changed);
+        QCOMPARE(&EditorWindow(*f.context), f.editor); // one window for the run
+        QVERIFY_THROWS_EXCEPTION(Error,
+                                 OpenSubtitleEditor(*f.context, {f.folder.filePath("brak.txt"), {}, false}));
+    }
+};
+
+VANTREL_TEST_CLASS(TestEditorWindow)
+
+#include "test_editor_window.moc"

@@ -1,0 +1,147 @@
+#include "main_window_fixture.h"
+
+#include "core/platform/registry.h"
+#include "core/util/encodings.h"
+#include "ui/main/file_list_view.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QSettings>
+#include <QTest>
+#include <QUrl>
+
+using vantrel::FileListView;
+using vantrel::ProgramContext;
+using vantrel::TfmGlownyST;
+
+MainWindowFixture::MainWindowFixture(bool canWrite) {
+    const QString languages = programFolder.filePath(QStringLiteral("LanguageVT"));
+    QDir().mkpath(languages);
+    const QDir shipped(QStringLiteral(VANTREL_BIN_DIR "/LanguageVT"));
+    for (const QString& name : shipped.entryList({QStringLiteral("*.lng")}, QDir::Files))
+        QFile::copy(shipped.filePath(name), languages + QLatin1Char('/') + name);
+    context = std::make_unique<ProgramContext>(programFolder.path());
+    context->CanWrite = canWrite;
+}
+
+MainWindowFixture::~MainWindowFixture() {
+    window.reset();
+    context.reset();
+}
+
+TfmGlownyST& MainWindowFixture::create(const QStringList& commandLine) {
+    if (!window) {
+        window = std::make_unique<TfmGlownyST>(*context, QStringLiteral("Vantrel v1.0.0.0 "));
+        window->setExecutableFolder(executableFolder.path());
+        window->setCommandLine(commandLine);
+    }
+    return *window;
+}
+
+TfmGlownyST& MainWindowFixture::open(const QStringList& commandLine) {
+    TfmGlownyST& w = create(commandLine);
+    w.show();
+    if (!QTest::qWaitForWindowActive(&w))
+        qWarning("the main window did not become active");
+    // The first activation runs after the activation event.
+    QTest::qWait(20);
+    return w;
+}
+
+QString MainWindowFixture::userPath(const QString& relativePath) const {
+    return userFiles.filePath(relativePath);
+}
+
+QString MainWindowFixture::makeFile(const QString& relativePath, const QByteArray& content) const {
+    const QString path = userPath(relativePath);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(content);
+    return path;
+}
+
+void MainWindowFixture::writeSettings(const QStringList& lines) const {
+    QFile file(programFolder.filePath(QStringLiteral("SubTitle.ini")));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(vantrel::EncodeWindows1250(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+}
+
+QString MainWindowFixture::readSettings() const {
+    QFile file(programFolder.filePath(QStringLiteral("SubTitle.ini")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return vantrel::DecodeWindows1250(file.readAll());
+}
+
+void RegisterCatalogue(const QString& folder) {
+    vantrel::Registry(QStringLiteral("Velmaro")).writeString(QStringLiteral("Path"), folder);
+}
+
+void RemoveCatalogueKey() {
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tervane"),
+                    QStringLiteral("Velmaro"));
+    store.clear();
+    store.sync();
+    QFile::remove(store.fileName());
+}
+
+void WriteRecordingProgram(const QString& path) {
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly))
+        return;
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args.tmp\" && mv \"$0.args.tmp\" \"$0.args\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+namespace {
+
+void SendDrag(QWidget* view, QMimeData* mime, QPoint at, Qt::DropActions actions) {
+    QWidget* target = view;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(view))
+        target = area->viewport();
+    QDragEnterEvent enter(at, actions, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, actions, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(at), actions, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+} // namespace
+
+void DropFiles(QWidget* view, const QStringList& files, QPoint at) {
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& file : files)
+        urls << QUrl::fromLocalFile(file);
+    mime.setUrls(urls);
+    SendDrag(view, &mime, at, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+}
+
+void DragEntry(FileListView* source, int row, FileListView* target, int targetRow) {
+    source->selectRow(row);
+    const std::unique_ptr<QMimeData> mime(source->entryMimeData(row));
+    QPoint at;
+    if (targetRow >= 0) {
+        at = target->visualRect(target->model()->index(targetRow, 0)).center();
+    } else {
+        at = QPoint(10, target->viewport()->height() - 3);
+    }
+    SendDrag(target, mime.get(), at, Qt::MoveAction);
+}
+
+QStringList ListTexts(const FileListView* view) {
+    QStringList texts;
+    const QAbstractItemModel* model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts << model->index(row, 0).data().toString();
+    return texts;
+}

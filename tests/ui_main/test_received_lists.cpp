@@ -1,0 +1,238 @@
+// Lists received from the command line or from a relay: added at once, or after the subtitle editor is
+// closed; a second list while one waits is ignored; dialogs in front of the window are closed first.
+#include "main_window_fixture.h"
+#include "support/dialog_driver.h"
+#include "support/test_main.h"
+
+#include "ui/common/message_box.h"
+#include "ui/main/file_list_view.h"
+#include "ui/main/received_list.h"
+#include "ui/main/subtitle_editor_launcher.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+using vantrel::SubtitleEditorLauncher;
+using vantrel::TfmGlownyST;
+using vantrel::TOknoKomunikatu;
+using vantrel::test::AllDialogsHandled;
+using vantrel::test::DialogsSeen;
+using vantrel::test::WhenDialogShows;
+using AddingState = vantrel::TfmGlownyST::AddingState;
+
+namespace {
+
+// The editor as the main window sees it: a modal window that stays open while whileOpen runs.
+class ModalEditor : public SubtitleEditorLauncher {
+public:
+    std::function<void()> whileOpen;
+    QStringList calls;
+    std::optional<QString> answer;
+
+    std::optional<QString> editSubtitle(QWidget* parent, const QString& fileName,
+                                        const QString& fps) override {
+        calls << fileName + QLatin1Char('|') + fps;
+        QDialog editor(parent);
+        editor.setObjectName(QStringLiteral("fmAnaliza"));
+        QTimer::singleShot(0, &editor, [&] {
+            if (whileOpen)
+                whileOpen();
+            editor.accept();
+        });
+        editor.exec();
+        return answer;
+    }
+};
+
+// Expects the program's message box with this text and closes it with its first button.
+void ExpectBox(const QString& text) {
+    WhenDialogShows<TOknoKomunikatu>([text](TOknoKomunikatu* box) {
+        QCOMPARE(box->messageLabel()->text(), text);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+}
+
+const QString kDone = QStringLiteral("Zakończono dodawanie filmu.");
+
+} // namespace
+
+class TestReceivedLists : public QObject {
+    Q_OBJECT
+
+private slots:
+    void splittingTheListText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("two names") << "\"/f/a.avi\" \"/f/b.txt\"" << QStringList{"/f/a.avi", "/f/b.txt"};
+        QTest::newRow("spaces inside names") << "\"/f/Matrix CD1.avi\" \"/f/my subs.txt\""
+                                             << QStringList{"/f/Matrix CD1.avi", "/f/my subs.txt"};
+        QTest::newRow("unquoted text joins the next name") << "x \"/f/a.avi\"" << QStringList{"x /f/a.avi"};
+        QTest::newRow("empty text") << "" << QStringList{};
+        QTest::newRow("Polish letters") << "\"/f/żółw.avi\"" << QStringList{"/f/żółw.avi"};
+    }
+
+    void splittingTheListText() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, names);
+        QCOMPARE(vantrel::SplitReceivedList(text), names);
+        if (!names.isEmpty() && !text.startsWith(QLatin1Char('x')))
+            QCOMPARE(vantrel::JoinReceivedList(names), text);
+    }
+
+    void commandLineIsTakenAtTheFirstActivation() {
+        MainWindowFixture f;
+        const QString film = f.makeFile(QStringLiteral("film.avi"));
+        const QString subs = f.makeFile(QStringLiteral("napisy.txt"));
+        ExpectBox(kDone);
+        TfmGlownyST& w = f.open({film, subs});
+        QTRY_VERIFY(AllDialogsHandled());
+        QCOMPARE(ListTexts(w.lbAVI), QStringList{QStringLiteral("CD 01: film.avi")});
+        QCOMPARE(ListTexts(w.lbTXT), QStringList{QStringLiteral("CD 01: napisy.txt")});
+        QCOMPARE(w.addingState(), AddingState::Idle);
+        // Taken once: another activation does not add the files again.
+        const int seen = DialogsSeen();
+        w.activateWindow();
+        QTest::qWait(50);
+        QCOMPARE(DialogsSeen(), seen);
+        QCOMPARE(w.lists().filmCount(), 1);
+    }
+
+    void receivedListReplacesBothLists() {
+        MainWindowFixture f;
+        TfmGlownyST& w = f.open();
+        DropFiles(w.lbAVI, {f.makeFile("old.avi"), f.makeFile("old.txt")});
+        const QString text =
+            vantrel::JoinReceivedList({f.userPath("Nowy film CD1.avi"), f.userPath("Nowy film CD2.avi"),
+                                       f.userPath("nowe napisy.txt"), f.userPath("opis.doc")});
+        ExpectBox(kDone);
+        QCOMPARE(w.ReceiveFileList(text), 0);
+        QVERIFY(AllDialogsHandled());
+        QCOMPARE(ListTexts(w.lbAVI), (QStringList{"CD 01: Nowy film CD1.avi", "CD 02: Nowy film CD2.avi"}));
+        QCOMPARE(ListTexts(w.lbTXT), QStringList{QStringLiteral("CD 01: nowe napisy.txt")});
+        QCOMPARE(w.EditT_ORG->text(), QStringLiteral("Nowy film CD1"));
+        QVERIFY(w.receivedNames().isEmpty());
+    }
+
+    void emptyListClearsBothLists() {
+        MainWindowFixture f;
+        TfmGlownyST& w = f.open();
+        DropFiles(w.lbAVI, {f.makeFile("old.avi"), f.makeFile("old.txt")});
+        ExpectBox(kDone);
+        w.ReceiveFileList(QString());
+        QVERIFY(AllDialogsHandled());
+        QCOMPARE(w.lists().filmCount(), 0);
+        QCOMPARE(w.lists().subtitleCount(), 0);
+        QCOMPARE(w.lbCD->text(), QStringLiteral("0"));
+    }
+
+    void threeHundredNamesAreAllAdded() {
+        MainWindowFixture f;
+        TfmGlownyST& w = f.open();
+        QStringList names;
+        for (int i = 1; i <= 300; ++i)
+            names << f.userPath(QStringLiteral("plik %1.%2").arg(i).arg(i % 3 == 0 ? "txt" : "avi"));
+        ExpectBox(kDone);
+        w.ReceiveFileList(vantrel::JoinReceivedList(names));
+        QVERIFY(AllDialogsHandled());
+        QCOMPARE(w.lists().filmCount(), 200);
+        QCOMPARE(w.lists().subtitleCount(), 100);
+        QCOMPARE(w.lbCD->text(), QStringLiteral("200"));
+        QCOMPARE(ListTexts(w.lbAVI).last(), QStringLiteral("CD 200: plik 299.avi"));
+    }
+
+    void listWaitsWhileTheEditorIsOpen() {
+        MainWindowFixture f;
+        ModalEditor editor;
+        TfmGlownyST& w = f.create();
+        w.setEditorLauncher(&editor);
+        f.open();
+        DropFiles(w.lbAVI, {f.makeFile("old.avi"), f.makeFile("old.txt")});
+        w.lbTXT->selectRow(0);
+        QTRY_VERIFY(w.cmdAnaliza->isEnabled());
+
+        const QString first = vantrel::JoinReceivedList({f.userPath("first.avi"), f.userPath("first.txt")});
+        const QString second = vantrel::JoinReceivedList({f.userPath("second.avi")});
+        int seenWhileOpen = -1;
+        editor.whileOpen = [&] {
+            QVERIFY(w.isEditing());
+            w.ReceiveFileList(first);
+            QCOMPARE(w.addingState(), AddingState::Pending);
+            QCOMPARE(w.lists().films().at(0).FileName, QStringLiteral("old.avi")); // nothing added yet
+            seenWhileOpen = DialogsSeen();
+            w.ReceiveFileList(second); // ignored, without a word
+            QCOMPARE(DialogsSeen(), seenWhileOpen);
+            QTest::qWait(30); // idle time with the editor still open resumes nothing
+            QCOMPARE(w.addingState(), AddingState::Pending);
+        };
+        ExpectBox(
+            QStringLiteral("Trwa edycja napisów. Wznowienie nastąpi po zakończeniu bieżącej operacji."));
+        ExpectBox(QStringLiteral("Nastąpiło wznowienie operacji dodawania filmów."));
+        ExpectBox(kDone);
+        w.cmdAnaliza->trigger();
+        QTRY_VERIFY(AllDialogsHandled());
+        QTRY_COMPARE(w.addingState(), AddingState::Idle);
+        QVERIFY(!w.isEditing());
+        QCOMPARE(ListTexts(w.lbAVI), QStringList{QStringLiteral("CD 01: first.avi")});
+        QCOMPARE(ListTexts(w.lbTXT), QStringList{QStringLiteral("CD 01: first.txt")});
+        QCOMPARE(editor.calls, QStringList{f.userPath("old.txt") + QStringLiteral("|")});
+    }
+
+    void editorHandsBackItsNewName() {
+        MainWindowFixture f;
+        ModalEditor editor;
+        editor.answer = QStringLiteral("/elsewhere/renamed.txt");
+        TfmGlownyST& w = f.create();
+        w.setEditorLauncher(&editor);
+        f.open();
+        DropFiles(w.lbAVI, {f.makeFile("a.avi"), f.makeFile("a.txt")});
+        vantrel::MediaValues values;
+        values.Fps = QStringLiteral("23.976");
+        w.lists().setFilmTechnical(0, values);
+        // A double click in the subtitle list opens the editor too.
+        const QPoint first = w.lbTXT->visualRect(w.lbTXT->model()->index(0, 0)).center();
+        QTest::mouseDClick(w.lbTXT->viewport(), Qt::LeftButton, {}, first);
+        QTRY_COMPARE(editor.calls.size(), 1);
+        QCOMPARE(editor.calls.first(), f.userPath("a.txt") + QStringLiteral("|23.976"));
+        QCOMPARE(ListTexts(w.lbTXT), QStringList{QStringLiteral("CD 01: renamed.txt")});
+        QCOMPARE(w.lists().subtitles().first().Path, QStringLiteral("/elsewhere/"));
+    }
+
+    void dialogsInFrontAreClosedFirst() {
+        MainWindowFixture f;
+        TfmGlownyST& w = f.open();
+        QDialog options(&w);
+        options.setObjectName(QStringLiteral("dlgOptions"));
+        const QString text = vantrel::JoinReceivedList({f.userPath("film.avi")});
+        WhenDialogShows([&](QWidget* dialog) {
+            QCOMPARE(dialog, static_cast<QWidget*>(&options));
+            ExpectBox(kDone);
+            w.ReceiveFileList(text);
+            QVERIFY(!options.isVisible());
+        });
+        QCOMPARE(options.exec(), int(QDialog::Rejected));
+        QVERIFY(AllDialogsHandled());
+        QCOMPARE(w.lists().filmCount(), 1);
+    }
+
+    void minimisedWindowIsRestored() {
+        MainWindowFixture f;
+        TfmGlownyST& w = f.open();
+        w.showMinimized();
+        QTRY_VERIFY(w.isMinimized());
+        ExpectBox(kDone);
+        w.ReceiveFileList(vantrel::JoinReceivedList({f.userPath("film.avi")}));
+        QVERIFY(AllDialogsHandled());
+        QVERIFY(!w.isMinimized());
+
+        w.showMinimized();
+        QTRY_VERIFY(w.isMinimized());
+        w.RestoreRequest();
+        QVERIFY(!w.isMinimized());
+    }
+};
+
+VANTREL_TEST_CLASS(TestReceivedLists)
+
+#include "test_received_lists.moc"

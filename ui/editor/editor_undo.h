@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/subtitle/subtitle_document.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QUndoCommand>
+#include <QUndoStack>
+
+#include <functional>
+
+// The editor's undo: every edit of the open document is recorded by the document itself
+// (SubtitleChangeRecorder) and kept on the stack as one small command.
+namespace vantrel {
+
+class SubtitleEditCommand : public QUndoCommand {
+public:
+    // mergeId -1: never merges. Commands with the same id merge when the document says the later change
+    // continues the earlier one (consecutive edits of one row).
+    SubtitleEditCommand(SubtitleDocument& document, SubtitleChange change, const QString& text,
+                        int mergeId = -1);
+
+    void undo() override;
+    void redo() override; // the first redo is skipped: the edit has happened already
+    int id() const override { return mergeId_; }
+    bool mergeWith(const QUndoCommand* other) override;
+
+    const SubtitleChange& change() const { return change_; }
+
+private:
+    SubtitleDocument& document_;
+    SubtitleChange change_;
+    int mergeId_;
+    bool done_ = true;
+};
+
+// The stack of one document. The document's changed flag follows the stack: it is set while a command
+// that sets it (dictionary clean-up, spelling correction) lies between the saved state and the current
+// one, so undoing back to the saved state clears it again.
+class EditorUndo : public QObject {
+    Q_OBJECT
+
+public:
+    explicit EditorUndo(QObject* parent = nullptr);
+
+    QUndoStack& stack() { return stack_; }
+    // A new document: the stack is emptied and the state it starts in counts as saved.
+    void setDocument(SubtitleDocument* document);
+    SubtitleDocument* document() const { return document_; }
+
+    // Runs edit while the document records, then pushes what it changed as one step (nothing when it
+    // changed nothing). An exception from edit still pushes what was done before it, then goes on.
+    void record(const QString& text, const std::function<void()>& edit, int mergeId = -1);
+    // The document was saved: this state is the clean one.
+    void markSaved();
+
+private:
+    void followStack();
+
+    QUndoStack stack_;
+    QPointer<SubtitleDocument> document_;
+};
+
+} // namespace vantrel

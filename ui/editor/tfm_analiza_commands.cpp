@@ -1,0 +1,305 @@
+// The editor's commands: the line fields, the toolbar, the two analyses, search and saving. Each one
+// calls one core operation; what it changes becomes one step of the undo stack.
+#include "ui/editor/tfm_analiza.h"
+
+#include "core/spelling/spelling_check.h"
+#include "core/subtitle/subtitle_line_ops.h"
+#include "core/subtitle/subtitle_search.h"
+#include "core/subtitle/subtitle_timing.h"
+#include "core/subtitle/subtitle_writer.h"
+#include "ui/common/current_row_link.h"
+#include "ui/common/dravik_db_grid.h"
+#include "ui/common/long_operation.h"
+#include "ui/common/message_box.h"
+#include "ui/common/program_context.h"
+#include "ui/common/run_command.h"
+#include "ui/editor/dlg_slownik_txt.h"
+#include "ui/editor/dlg_work.h"
+#include "ui/editor/editor_undo.h"
+#include "ui/editor/editor_widgets.h"
+#include "ui/editor/speller_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QUndoStack>
+
+namespace vantrel {
+namespace {
+
+// Undo ids of the line fields: consecutive edits of one field of one row are one step.
+constexpr int kFieldEditId = 1000;
+
+} // namespace
+
+bool TfmAnaliza::askYesNo(const QString& question) {
+    return ShowKomunikat(context_, MessageIcon::Warning, context_.LookupMessage(QStringLiteral("Uwaga")),
+                         context_.LookupMessage(question), {ButtonKind::Yes, ButtonKind::No}) == mrYes;
+}
+
+void TfmAnaliza::showInformation(const QString& text) {
+    ShowKomunikat(context_, MessageIcon::Information, context_.LookupMessage(QStringLiteral("Informacja")),
+                  text, {ButtonKind::Ok});
+}
+
+// --- the line fields -----------------------------------------------------------------------------------
+
+void TfmAnaliza::H1Change(int field) {
+    if (refilling_ || !document_->hasTable() || !document_->currentLine() || longOperationRunning())
+        return;
+    RunCommand(this, [&] {
+        LineFields fields;
+        fields.H1 = H1->text();
+        fields.M1 = M1->text();
+        fields.S1 = S1->text();
+        fields.H2 = H2->text();
+        fields.M2 = M2->text();
+        fields.S2 = S2->text();
+        fields.EditText = EditText->text();
+        fields.FS = FS->text();
+        fields.FE = FE->text();
+        fields.EditText1 = EditText1->text();
+        undo_->record(
+            context_.LookupMessage(QStringLiteral("Edycja linii")),
+            [&] { EditCurrentLine(*document_, fields, static_cast<LineField>(field)); },
+            kFieldEditId + field);
+    });
+    RefreshLineFields();
+}
+
+// --- the toolbar ---------------------------------------------------------------------------------------
+
+void TfmAnaliza::cmdSetTimeClick() {
+    if (!document_->hasTable())
+        return;
+    const ShiftMode mode =
+        cbTime->currentIndex() < 0 ? ShiftMode::None : static_cast<ShiftMode>(cbTime->currentIndex());
+    undo_->record(context_.LookupMessage(QStringLiteral("Przesunięcie czasu")), [&] {
+        LongOperation operation(context_, this, cmdStop);
+        ShiftTimes(*document_, mode, CW->value(), EditFPS->text(), operation.subtitleCallbacks(*document_));
+    });
+    afterLongOperation();
+}
+
+void TfmAnaliza::cmdJoinPrevClick() {
+    if (!CanJoinWithPrevious(*document_))
+        return;
+    SubtitleCallbacks callbacks;
+    callbacks.askYesNo = [this](const QString& question) {
+        return askYesNo(question);
+    };
+    bool joined = false;
+    undo_->record(context_.LookupMessage(QStringLiteral("Połączenie linii")),
+                  [&] { joined = JoinWithPrevious(*document_, callbacks); });
+    if (joined)
+        gridTXT->FitColumn(document_->model()->columnCount() - 1);
+}
+
+void TfmAnaliza::cmdDivideClick() {
+    if (!document_->hasTable())
+        return;
+    const bool freeze = cbSpeed->isChecked();
+    undo_->record(context_.LookupMessage(QStringLiteral("Podział linii")), [&] {
+        LongOperation operation(context_, this, cmdStop);
+        SubtitleCallbacks callbacks = operation.subtitleCallbacks(*document_);
+        if (!freeze) {
+            // The grid follows the walk at the pace of the window's repaints, not row by row.
+            auto yield = callbacks.yield;
+            callbacks.yield = [this, yield] {
+                link_->syncFromCore();
+                if (yield)
+                    yield();
+            };
+        }
+        gridTXT->setUpdatesEnabled(!freeze);
+        try {
+            DivideLongLines(*document_, ILZ->value(), callbacks);
+        } catch (...) {
+            gridTXT->setUpdatesEnabled(true);
+            throw;
+        }
+        gridTXT->setUpdatesEnabled(true);
+    });
+    afterLongOperation();
+}
+
+void TfmAnaliza::cmdDelClick() {
+    if (!document_->hasTable() || !document_->currentLine())
+        return;
+    SubtitleCallbacks callbacks;
+    callbacks.askYesNo = [this](const QString& question) {
+        return askYesNo(question);
+    };
+    undo_->record(context_.LookupMessage(QStringLiteral("Usunięcie linii")),
+                  [&] { DeleteCurrentLine(*document_, callbacks); });
+}
+
+void TfmAnaliza::cmdPasteEmptyClick() {
+    if (!document_->hasTable())
+        return;
+    undo_->record(context_.LookupMessage(QStringLiteral("Wstawienie linii")),
+                  [&] { InsertEmptyLine(*document_, CW->value(), EditFPS->text()); });
+}
+
+// --- the dictionary ------------------------------------------------------------------------------------
+
+void TfmAnaliza::cmdSlownikClick() {
+    dictionaryEditor()->exec();
+}
+
+void TfmAnaliza::cmdAnalizaSlClick() {
+    if (!document_->hasTable())
+        return;
+    AnalysisRun run;
+    run.document = document_.get();
+    run.switches.cut = cbCut->isChecked();
+    run.switches.replace = cbReplace->isChecked();
+    run.switches.inteli = cbInteli->isChecked();
+    run.switches.view = cbView->isChecked();
+    run.switches.speed = cbSpeed->isChecked();
+    run.editorProgress = Postep1;
+    run.editorWindow = this;
+    run.editorStop = cmdStop;
+    run.editorGrid = gridTXT;
+    run.recordApply = [this](const std::function<void()>& apply) {
+        undo_->record(context_.LookupMessage(QStringLiteral("Analiza słownikowa")), apply);
+    };
+    previewDialog()->RunDictionaryAnalysis(run);
+    document_->first();
+    afterLongOperation();
+    updateCounter();
+}
+
+// --- spelling ------------------------------------------------------------------------------------------
+
+void TfmAnaliza::cmdOrtoClick() {
+    if (!document_->hasTable())
+        return;
+    SpellingRunResult result;
+    {
+        LongOperation operation(context_, this, cmdStop);
+        operation.onStop([this] { document_->setStopPressed(true); });
+        SpellingRunHooks hooks;
+        hooks.yield = [&operation] {
+            operation.yield();
+        };
+        hooks.progress = [this](int position, int maximum) {
+            Postep2->setMaximum(std::max(1, maximum));
+            Postep2->setValue(std::min(position, std::max(1, maximum)));
+        };
+        hooks.storeText = [this](int row, const QString& text) {
+            undo_->record(context_.LookupMessage(QStringLiteral("Poprawka pisowni")), [&] {
+                document_->setText(row, text);
+                document_->setChanged(true);
+            });
+        };
+        result = RunSpellingCheck(*document_, Dict->speller(), Dict->asker(this), hooks);
+    }
+    afterLongOperation();
+    if (result.state == kSpellStateLoadFailed) {
+        const SpellerTexts& texts = Dict->texts();
+        ShowKomunikat(context_, MessageIcon::Error, texts.text(QStringLiteral("spOError")),
+                      texts.text(QStringLiteral("spOErrorLoad")) + u'\n' + result.error, {ButtonKind::Ok});
+    } else if (!result.error.isEmpty()) {
+        showInformation(
+            context_.LookupMessage(QStringLiteral("Nie udało się zapisać słowa w słowniku użytkownika:")) +
+            u'\n' + result.error);
+    }
+}
+
+// --- search --------------------------------------------------------------------------------------------
+
+void TfmAnaliza::cmdFindClick() {
+    findDlg_->show();
+    findDlg_->raise();
+    findDlg_->activateWindow();
+    findDlg_->field()->setFocus();
+    findDlg_->field()->selectAll();
+}
+
+bool TfmAnaliza::findDlgFind(const QString& text) {
+    if (!document_->hasTable())
+        return false;
+    const bool found = FindInText(*document_, text);
+    if (!found)
+        QApplication::beep();
+    return found;
+}
+
+// --- saving and closing --------------------------------------------------------------------------------
+
+void TfmAnaliza::cmdSaveClick() {
+    SubtitleSaveResult result;
+    {
+        LongOperation operation(context_, this, cmdStop);
+        result = SaveSubtitleFile(*document_, operation.subtitleCallbacks(*document_));
+    }
+    afterLongOperation();
+    afterSave(result.switchedToUtf8);
+}
+
+void TfmAnaliza::cmdSaveAsClick() {
+    const QFileInfo current(document_->path());
+    const QString suffix = current.suffix();
+    const QString extension = suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix;
+    QFileDialog saveDlg(this, context_.LookupMessage(QStringLiteral("Podaj nową nazwę pliku:")),
+                        current.absolutePath(), QStringLiteral("*") + extension);
+    saveDlg.setObjectName(QStringLiteral("saveDlg"));
+    saveDlg.setAcceptMode(QFileDialog::AcceptSave);
+    saveDlg.setFileMode(QFileDialog::AnyFile);
+    saveDlg.setDefaultSuffix(QStringLiteral("txt"));
+    saveDlg.setSizeGripEnabled(true);
+    if (saveDlg.exec() != QDialog::Accepted || saveDlg.selectedFiles().isEmpty())
+        return;
+    saveTo(saveDlg.selectedFiles().constFirst());
+}
+
+void TfmAnaliza::saveTo(const QString& chosenName) {
+    // The dialog asked about the name it was given; the old extension can make it another file.
+    const QString target = SaveAsFileName(document_->path(), chosenName);
+    if (QFileInfo(target).absoluteFilePath() != QFileInfo(chosenName).absoluteFilePath() &&
+        QFileInfo::exists(target)) {
+        const QString question = context_.LookupMessage(QStringLiteral("Plik %s już istnieje. Zastąpić?"))
+                                     .replace(QStringLiteral("%s"), target);
+        if (ShowKomunikat(context_, MessageIcon::Question, context_.LookupMessage(QStringLiteral("Pytanie")),
+                          question, {ButtonKind::Yes, ButtonKind::No}) != mrYes)
+            return;
+    }
+    SubtitleSaveResult result;
+    {
+        LongOperation operation(context_, this, cmdStop);
+        result = SaveSubtitleFileAs(*document_, chosenName, operation.subtitleCallbacks(*document_));
+    }
+    afterLongOperation();
+    afterSave(result.switchedToUtf8);
+}
+
+void TfmAnaliza::afterSave(bool switchedToUtf8) {
+    saved_ = true;
+    undo_->markSaved();
+    document_->setChanged(false);
+    if (switchedToUtf8)
+        showInformation(context_.LookupMessage(QStringLiteral(
+            "Plik zawiera znaki, których nie ma w kodowaniu Windows-1250, dlatego zapisano go w UTF-8.")));
+}
+
+void TfmAnaliza::cmdOkClick() {
+    if (document_->changed()) {
+        const int answer =
+            ShowKomunikat(context_, MessageIcon::Question, context_.LookupMessage(QStringLiteral("Pytanie")),
+                          context_.LookupMessage(QStringLiteral("Plik został zmieniony. Zapisać?")),
+                          {ButtonKind::Yes, ButtonKind::No});
+        // A save that fails keeps the window open, so that nothing is lost.
+        if (answer == mrYes && !RunCommand(this, [this] { cmdSaveClick(); }))
+            return;
+    }
+    accept();
+}
+
+} // namespace vantrel

@@ -1,0 +1,413 @@
+// The main window's life: creation, the start-up sequence, the first activation, received file lists and
+// closing.
+#include "ui/main/main_window.h"
+
+#include "core/config/catalogue.h"
+#include "core/config/language.h"
+#include "core/config/layout.h"
+#include "core/config/speller_language.h"
+#include "core/dictionary/dictionary_store.h"
+#include "core/platform/library_loader.h"
+#include "core/platform/platform_error.h"
+#include "core/platform/registry.h"
+#include "core/util/text_utils.h"
+#include "ui/common/layout_apply.h"
+#include "ui/common/message_box.h"
+#include "ui/common/program_context.h"
+#include "ui/common/run_command.h"
+#include "ui/common/window_utils.h"
+#include "ui/main/file_list_view.h"
+#include "ui/main/received_list.h"
+#include "ui/main/updater.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace vantrel {
+
+namespace {
+
+constexpr const char* kOwnRegistryApplication = "Vantrel";
+constexpr const char* kComponentLibraryFile = "libQuorrel.so";
+
+QString WithSeparator(const QString& folder) {
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+} // namespace
+
+// --- creation ---------------------------------------------------------------------------------------
+
+void TfmGlownyST::FormCreate() {
+    receivedNames_.clear();
+    context_.CatalogueInstalled = false;
+    context_.options.CatalogueFolder.clear();
+
+    if (context_.CanWrite)
+        QDir().mkpath(QDir(context_.programFolder()).filePath(QLatin1String(kLanguageFolder)));
+    registerProgram();
+    findCatalogue();
+    registerComponentLibrary();
+
+    QString codecFile = QDir(context_.programFolder()).filePath(QStringLiteral("MediaInfo.ini"));
+    if (!QFileInfo::exists(codecFile) &&
+        QFileInfo::exists(QDir(executableFolder_).filePath(QStringLiteral("MediaInfo.ini"))))
+        codecFile = QDir(executableFolder_).filePath(QStringLiteral("MediaInfo.ini"));
+    media_->setINIFile(codecFile);
+    media_->setShowInfo(false);
+}
+
+void TfmGlownyST::registerProgram() {
+    try {
+        Registry own(QLatin1String(kOwnRegistryApplication));
+        own.writeString(QStringLiteral("Ver"), captionText_);
+        own.writeString(QStringLiteral("Path"), WithSeparator(context_.programFolder()));
+    } catch (const Error&) {
+        // The program runs without its registration; relays find it by its running marker anyway.
+    }
+}
+
+void TfmGlownyST::findCatalogue() {
+    try {
+        const Registry catalogueKey(QLatin1String(catalogue::kRegistryApplication));
+        if (!catalogueKey.keyExists())
+            return;
+        const catalogue::Location location = catalogue::FindCatalogue(
+            [&catalogueKey](const QString& name) { return catalogueKey.readString(name); });
+        context_.options.CatalogueFolder = location.folder;
+        context_.options.CatalogueVersion = location.version;
+        context_.CatalogueInstalled = location.installed;
+    } catch (const Error&) {
+        context_.CatalogueInstalled = false;
+        ShowStandardDialog(QStringLiteral("Vantrel"),
+                           context_.LookupMessage(QStringLiteral("Uszkodzone klucze rejestru!")),
+                           QMessageBox::Warning, QMessageBox::Ok, this);
+    }
+}
+
+QStringList TfmGlownyST::libraryFolders() const {
+    QStringList folders{executableFolder_};
+    const QString program = context_.programFolder();
+    if (QFileInfo(program).canonicalFilePath() != QFileInfo(executableFolder_).canonicalFilePath())
+        folders << program;
+    return folders;
+}
+
+void TfmGlownyST::registerComponentLibrary() {
+    for (const QString& folder : libraryFolders()) {
+        const QString path = LibraryLoader::pathInside(folder, QLatin1String(kComponentLibraryFile));
+        if (path.isEmpty() || !QFileInfo(path).isFile())
+            continue;
+        try {
+            RegisterLibrary(path);
+        } catch (const std::exception&) {
+            // A missing or failing component library is not the user's concern here.
+        }
+        return;
+    }
+}
+
+void TfmGlownyST::setCommandLine(const QStringList& files) {
+    commandLine_ = files;
+}
+
+// --- start-up ---------------------------------------------------------------------------------------
+
+void TfmGlownyST::showEvent(QShowEvent* event) {
+    if (!startedUp_)
+        FormShow();
+    QMainWindow::showEvent(event);
+}
+
+void TfmGlownyST::FormShow() {
+    if (startedUp_)
+        return;
+    startedUp_ = true;
+    RunCommand(this, [&] {
+        LoadSettings();
+
+        context_.layout = LoadLayout(context_.options.CatalogueFolder, context_.options.Graf_CFG);
+        applyWindowLayout();
+
+        context_.options.SpellerKind = ParseSpellerLanguage(context_.options.ALanguage).Letter;
+
+        commandLineTaken_ = false;
+        addingState_ = AddingState::Idle;
+        editing_ = false;
+
+        context_.setLanguage(context_.options.Lang);
+        context_.translateWindows();
+
+        const DictionaryStore::StartupResult dictionary =
+            context_.dictionary().startUp(context_.programFolder());
+        if (dictionary.status == DictionaryStore::StartupStatus::SchemaError) {
+            ShowKomunikat(context_, MessageIcon::Error, context_.LookupMessage(QStringLiteral("Błąd")),
+                          context_.LookupMessage(dictionary.messageKey) + QLatin1Char(' ') +
+                              dictionary.messageArgument,
+                          {ButtonKind::Ok});
+        }
+
+        LoadSubtitlePlugin();
+    });
+    emit startedUpSignal();
+}
+
+void TfmGlownyST::LoadSettings() {
+    const SettingsLoadResult result = vantrel::LoadSettings(context_.settingsEnvironment(), context_.options,
+                                                            context_.nfoFields, context_.exportFields);
+    memoNag_ = result.nfoHeader;
+    memoStop_ = result.nfoFooter;
+    if (result.schemaError) {
+        ShowKomunikat(context_, MessageIcon::Error, context_.LookupMessage(QStringLiteral("Błąd")),
+                      context_.LookupMessage(QStringLiteral("Błąd schematu.")) + QLatin1Char(' ') +
+                          context_.options.CatalogueFolder,
+                      {ButtonKind::Ok});
+    }
+    placeWindow();
+}
+
+void TfmGlownyST::placeWindow() {
+    QRect bounds = context_.options.windowBounds();
+    bounds.setSize(bounds.size().expandedTo(minimumSize()));
+    // A place saved on a screen that is no longer there would leave the window out of reach.
+    bool visible = false;
+    for (const QScreen* screen : QGuiApplication::screens())
+        visible = visible || screen->availableGeometry().intersects(bounds);
+    if (!visible && QGuiApplication::primaryScreen()) {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        bounds.moveCenter(screen.center());
+    }
+    move(bounds.topLeft());
+    resize(bounds.size());
+    if (context_.options.isMaximized())
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TfmGlownyST::applyWindowLayout() {
+    ApplyLayout(context_.layout, context_.windows());
+    SetTextColor(lbCD, context_.layout.WINDOWS_MSG_FONT);
+    LoadDockBackground(TopDock, context_.layout, context_.options.CatalogueFolder);
+}
+
+void TfmGlownyST::LoadSubtitlePlugin() {
+    if (!plugin_.load(libraryFolders()) || !plugin_.hasEntry())
+        return;
+    pmTXT->addSeparator();
+    cmdDownload = pmTXT->addAction(context_.LookupMessage(QStringLiteral("Ściąganie napisów")));
+    cmdDownload->setObjectName(QStringLiteral("cmdDownload"));
+    cmdDownload->setParent(this);
+    cmdDownload->setEnabled(true);
+    connect(cmdDownload, &QAction::triggered, this, &TfmGlownyST::ShowSubtitleDownload);
+}
+
+void TfmGlownyST::retranslateRuntimeTexts() {
+    if (cmdDownload)
+        cmdDownload->setText(context_.LookupMessage(QStringLiteral("Ściąganie napisów")));
+}
+
+// --- activation -------------------------------------------------------------------------------------
+
+bool TfmGlownyST::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && (!firstActivationDone_ || !commandLineTaken_)) {
+        // After the activation has been handled: the steps may show message boxes.
+        QTimer::singleShot(0, this, &TfmGlownyST::EventsActivate);
+    }
+    return QMainWindow::event(event);
+}
+
+void TfmGlownyST::EventsActivate() {
+    if (!firstActivationDone_) {
+        firstActivationDone_ = true;
+        if (!context_.CanWrite) {
+            const TGrafika& layout = context_.layout;
+            ShowKomunikat(
+                context_, MessageIcon::Warning, context_.LookupMessage(QStringLiteral("Uwaga")),
+                context_.LookupMessage(QStringLiteral(
+                    "Brak możliwości zapisu. Uruchom program z innego nośnika lub zmień prawa dostępu!")),
+                {ButtonKind::Ok}, {layout.WINDOWS_TLO, layout.WINDOWS_PANEL, layout.WINDOWS_MSG_FONT});
+        }
+        QDir::setCurrent(context_.programFolder());
+        if (updater_)
+            updater_->start();
+    }
+    if (!commandLineTaken_)
+        TakeCommandLine();
+}
+
+void TfmGlownyST::TakeCommandLine() {
+    commandLineTaken_ = true;
+    if (commandLine_.isEmpty())
+        return;
+    ReceiveFileList(JoinReceivedList(commandLine_));
+}
+
+// --- received lists ---------------------------------------------------------------------------------
+
+int TfmGlownyST::ReceiveFileList(const QString& text) {
+    RunCommand(this, [&] {
+        if (addingState_ != AddingState::Idle)
+            return; // another list waits or is being added: this one is ignored
+        receivedText_ = text;
+        ProcessFileList();
+    });
+    return 0;
+}
+
+void TfmGlownyST::ProcessFileList() {
+    const QPointer<QWidget> noted =
+        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    receivedNames_ = SplitReceivedList(receivedText_);
+    if (isMinimized())
+        RestoreRequest();
+    if (editing_) {
+        bringToFront(this);
+        ShowKomunikat(context_, MessageIcon::Warning, context_.LookupMessage(QStringLiteral("Uwaga")),
+                      context_.LookupMessage(QStringLiteral(
+                          "Trwa edycja napisów. Wznowienie nastąpi po zakończeniu bieżącej operacji.")),
+                      {ButtonKind::Ok});
+        addingState_ = AddingState::Pending;
+        bringToFront(noted);
+        return;
+    }
+    addingState_ = AddingState::Adding;
+    addReceivedFiles();
+}
+
+void TfmGlownyST::addReceivedFiles() {
+    struct BackToIdle {
+        TfmGlownyST* window;
+        ~BackToIdle() {
+            window->receivedNames_.clear();
+            window->addingState_ = AddingState::Idle;
+        }
+    } backToIdle{this};
+
+    closeDialogsInFront();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    lists_->Clear();
+    try {
+        for (const QString& name : std::as_const(receivedNames_))
+            lists_->ClassifyAndAdd(name);
+    } catch (const std::exception&) {
+        QApplication::restoreOverrideCursor();
+        ShowKomunikat(context_, MessageIcon::Error, context_.LookupMessage(QStringLiteral("Błąd")),
+                      context_.LookupMessage(QStringLiteral("Nieznany błąd zapisu.")), {ButtonKind::Ok});
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    QApplication::restoreOverrideCursor();
+    bringToFront(this);
+    ShowKomunikat(context_, MessageIcon::Information, context_.LookupMessage(QStringLiteral("Informacja")),
+                  context_.LookupMessage(QStringLiteral("Zakończono dodawanie filmu.")), {ButtonKind::Ok});
+    emit receivedListAdded();
+}
+
+void TfmGlownyST::closeDialogsInFront() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window == this || !window->isVisible())
+            continue;
+        if (auto* dialog = qobject_cast<QDialog*>(window))
+            dialog->reject();
+        else if (window->windowType() == Qt::Popup || window->windowType() == Qt::Dialog)
+            window->close();
+    }
+}
+
+void TfmGlownyST::bringToFront(QWidget* window) {
+    if (!window || !window->isVisible())
+        return;
+    window->raise();
+    window->activateWindow();
+}
+
+void TfmGlownyST::RestoreRequest() {
+    if (!isMinimized())
+        return;
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    bringToFront(this);
+}
+
+void TfmGlownyST::EventsIdle() {
+    if (addingState_ == AddingState::Pending && !editing_) {
+        addingState_ = AddingState::Adding;
+        RunCommand(this, [&] {
+            ShowKomunikat(
+                context_, MessageIcon::Information, context_.LookupMessage(QStringLiteral("Informacja")),
+                context_.LookupMessage(QStringLiteral("Nastąpiło wznowienie operacji dodawania filmów.")),
+                {ButtonKind::Ok});
+            addReceivedFiles();
+        });
+        addingState_ = AddingState::Idle;
+    }
+    updateCommands();
+}
+
+// --- closing ----------------------------------------------------------------------------------------
+
+void TfmGlownyST::closeEvent(QCloseEvent* event) {
+    if (!closed_) {
+        closed_ = true;
+        FormCloseQuery();
+    }
+    event->accept();
+    QMainWindow::closeEvent(event);
+}
+
+void TfmGlownyST::FormCloseQuery() {
+    // Closing is always allowed; a settings file that cannot be written is reported and the rest still runs.
+    RunCommand(this, [&] {
+        context_.options.storeWindow(isMaximized(), QRect(pos(), size()));
+        SaveSettings(context_.settingsEnvironment(), context_.options, context_.nfoFields,
+                     context_.exportFields);
+    });
+    context_.dictionary().StoreDictionary(context_.CanWrite);
+    receivedNames_.clear();
+    plugin_.unload();
+    cmdDownload = nullptr;
+}
+
+// --- web update -------------------------------------------------------------------------------------
+
+void TfmGlownyST::setUpdater(Updater* updater) {
+    if (updater_)
+        updater_->deleteLater();
+    updater_ = updater;
+    if (!updater)
+        return;
+    updater->setParent(this);
+    connectUpdater();
+}
+
+void TfmGlownyST::connectUpdater() {
+    connect(updater_, &Updater::fileProgress, this, [this](const QString&, qint64 size, qint64 position) {
+        if (size <= 0)
+            return;
+        // The bar counts in ints; large files are shown in kilobytes.
+        const qint64 scale = size > std::numeric_limits<int>::max() ? 1024 : 1;
+        pbUpdate->setMaximum(int(size / scale));
+        pbUpdate->setValue(int(std::min(position, size) / scale));
+        pbUpdate->setVisible(true);
+    });
+    connect(updater_, &Updater::fileDownloaded, this,
+            [this](const QString&) { pbUpdate->setVisible(false); });
+    updater_->setRestartQuestion([this] {
+        return ShowKomunikat(
+                   context_, MessageIcon::Question, context_.LookupMessage(QStringLiteral("Pytanie")),
+                   context_.LookupMessage(QStringLiteral("Zamknąć program by przeprowadzić uaktualnienie?")),
+                   {ButtonKind::Yes, ButtonKind::No}) == mrYes;
+    });
+    connect(updater_, &Updater::appDoClose, this, &QWidget::close);
+}
+
+} // namespace vantrel

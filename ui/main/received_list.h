@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The file-list text that reaches the main window from the command line or from a relay: every name in
+// double quotes, the quoted names separated by one space.
+namespace vantrel {
+
+// The names of a received list text, split by the exchange protocol's own reader (ipc::SplitFileList).
+QStringList SplitReceivedList(const QString& text);
+
+// The text form of a list of names (the command line is taken like a received list); a double quote
+// inside a name is doubled so that it survives the split.
+QString JoinReceivedList(const QStringList& names);
+
+} // namespace vantrel
