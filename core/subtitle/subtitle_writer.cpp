@@ -97,11 +97,7 @@ SubtitleSaveResult SaveSubtitleFile(SubtitleDocument& document, const SubtitleCa
             }
         }
     }
-    QString error;
-    if (!WriteTextFile(document.path(), document.lineBuffer(), result.encoding, result.bom, &error)) {
-        throw Error(error.isEmpty() ? QStringLiteral("Nie można zapisać pliku %1").arg(document.path())
-                                    : error);
-    }
+    SaveTextFile(document.path(), document.lineBuffer(), result.encoding, result.bom);
     if (result.switchedToUtf8)
         document.setEncoding(result.encoding, result.bom);
     document.setChanged(false);

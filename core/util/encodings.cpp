@@ -2,8 +2,10 @@
 
 #include "core/util/encodings_tables.h"
 
+#include "core/platform/safe_file.h"
+#include "core/util/error.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <array>
@@ -352,30 +354,25 @@ std::optional<TextFileContent> ReadTextFile(const QString& path, QString* error)
     return DecodeTextFile(bytes);
 }
 
-bool WriteTextFile(const QString& path, const QStringList& lines, TextEncoding encoding, bool bom,
-                   QString* error, bool allowLossy) {
+void SaveTextFile(const QString& path, const QStringList& lines, TextEncoding encoding, bool bom,
+                  bool allowLossy) {
     bool ok = true;
     const QByteArray bytes = EncodeTextFile(lines, encoding, bom, &ok);
-    if (!ok && !allowLossy) {
+    if (!ok && !allowLossy)
+        throw FileError(kTextNotEncodable, {path});
+    WriteFileAtomically(path, bytes);
+}
+
+bool WriteTextFile(const QString& path, const QStringList& lines, TextEncoding encoding, bool bom,
+                   QString* error, bool allowLossy) {
+    try {
+        SaveTextFile(path, lines, encoding, bom, allowLossy);
+        return true;
+    } catch (const Error& e) {
         if (error)
-            *error =
-                QStringLiteral("Cannot write file %1: the text holds characters the encoding cannot hold")
-                    .arg(path);
+            *error = e.message();
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot write file %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot write file %1: %2").arg(path, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    return true;
 }
 
 } // namespace vantrel

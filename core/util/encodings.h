@@ -36,9 +36,16 @@ QByteArray EncodeTextFile(const QStringList& lines, TextEncoding encoding, bool 
 
 // Reads a whole file; std::nullopt with *error set when it cannot be opened or read.
 std::optional<TextFileContent> ReadTextFile(const QString& path, QString* error = nullptr);
+// The message of a text that the chosen encoding cannot hold (a FileError key, %1 the file).
+inline const QString kTextNotEncodable =
+    QStringLiteral("Nie można zapisać pliku %1: tekst zawiera znaki, których nie obejmuje jego kodowanie.");
+
 // Writes through a temporary file in the same folder and renames it over the target, so a failed
-// write never leaves half a file. False with *error set on failure (also when a character cannot be
-// encoded and allowLossy is false; nothing is written then).
+// write never leaves half a file (see WriteFileAtomically). Throws FileError on failure, also when a
+// character cannot be encoded and allowLossy is false (nothing is written then).
+void SaveTextFile(const QString& path, const QStringList& lines, TextEncoding encoding, bool bom,
+                  bool allowLossy = false);
+// The same, returning false with *error set instead of throwing.
 bool WriteTextFile(const QString& path, const QStringList& lines, TextEncoding encoding, bool bom,
                    QString* error = nullptr, bool allowLossy = false);
 
