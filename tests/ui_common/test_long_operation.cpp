@@ -21,7 +21,6 @@
 #include <QShortcut>
 #include <QStringListModel>
 #include <QTest>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace vantrel;
@@ -119,10 +118,11 @@ private Q_SLOTS:
         LongOperation op(context(), &w.widget, w.stop);
         int stopCalls = 0;
         op.onStop([&] { ++stopCalls; });
-        QTimer::singleShot(100, w.stop, [&] { QTest::mouseClick(w.stop, Qt::LeftButton); });
-        // Bounded by time, not steps: a fast machine runs a million cheap steps before the click.
-        const QDeadlineTimer deadline(5000);
-        while (!op.stopRequested() && !deadline.hasExpired())
+        // The click waits in the event queue until the work yields.
+        QMetaObject::invokeMethod(
+            w.stop, [&] { QTest::mouseClick(w.stop, Qt::LeftButton); }, Qt::QueuedConnection);
+        const QDeadlineTimer guard(10'000); // only against a hang; nothing here is timed
+        while (!op.stopRequested() && !guard.hasExpired())
             op.yield();
         QVERIFY(op.stopRequested());
         QCOMPARE(stopCalls, 1);
