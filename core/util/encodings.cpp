@@ -163,8 +163,8 @@ QString DecodeUtf8(QByteArrayView bytes) {
 
 const char kBom[] = "\xEF\xBB\xBF";
 
-bool HasUnpairedSurrogate(const QString& line) {
-    const char16_t* u = reinterpret_cast<const char16_t*>(line.utf16());
+bool HasUnpairedSurrogate(QStringView line) {
+    const char16_t* u = line.utf16();
     for (qsizetype i = 0, n = line.size(); i < n; ++i) {
         if (!QChar::isSurrogate(u[i]))
             continue;
@@ -333,33 +333,36 @@ TextFileContent DecodeTextFile(QByteArrayView bytes) {
     return content;
 }
 
+QByteArray ByteOrderMark(TextEncoding encoding, bool bom) {
+    // Windows-1250 has no byte-order mark: the flag means nothing for it.
+    if (bom && encoding == TextEncoding::Utf8)
+        return QByteArray(kBom, 3);
+    return {};
+}
+
+void AppendEncodedLine(QByteArray& out, QStringView line, TextEncoding encoding, bool* ok) {
+    bool lineOk = true;
+    if (encoding == TextEncoding::Utf8) {
+        // Unpaired surrogates have no UTF-8 form; the converter writes a substitute for them.
+        lineOk = !HasUnpairedSurrogate(line);
+        out.append(line.toUtf8());
+    } else {
+        out.append(EncodeWindows1250(line, &lineOk));
+    }
+    out.append("\r\n", 2);
+    if (ok && !lineOk)
+        *ok = false;
+}
+
 QByteArray EncodeTextFile(const QStringList& lines, TextEncoding encoding, bool bom, bool* ok) {
     qsizetype total = 0;
     for (const QString& line : lines)
         total += line.size() + 2;
-    QByteArray result;
+    QByteArray result = ByteOrderMark(encoding, bom);
+    result.reserve(encoding == TextEncoding::Utf8 ? total + total / 4 + 3 : total);
     bool all = true;
-    if (encoding == TextEncoding::Utf8) {
-        result.reserve(total + total / 4 + 3);
-        if (bom)
-            result.append(kBom, 3);
-        for (const QString& line : lines) {
-            // Unpaired surrogates have no UTF-8 form; the converter writes a substitute for them.
-            if (HasUnpairedSurrogate(line))
-                all = false;
-            result.append(line.toUtf8());
-            result.append("\r\n", 2);
-        }
-    } else {
-        // Windows-1250 has no byte-order mark: the flag means nothing for it.
-        result.reserve(total);
-        for (const QString& line : lines) {
-            bool lineOk = true;
-            result.append(EncodeWindows1250(line, &lineOk));
-            result.append("\r\n", 2);
-            all = all && lineOk;
-        }
-    }
+    for (const QString& line : lines)
+        AppendEncodedLine(result, line, encoding, &all);
     if (ok)
         *ok = all;
     return result;
