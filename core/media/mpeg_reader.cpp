@@ -3,12 +3,18 @@
 #include "core/media/mpeg_audio_frame.h"
 #include "core/media/reader_support.h"
 
+#include <optional>
+
 namespace vantrel {
 
 namespace {
 
 constexpr int64_t kForwardLimit = 120000;
 constexpr int64_t kBackwardSpan = 60000;
+// At DVD rates a group of pictures spans up to about 700 KB, so the last one often starts before the
+// last 60000 bytes; the search for it alone goes on up to this far from the end.
+constexpr int64_t kGopSearchBound = 4 * 1024 * 1024;
+constexpr int kSecondsPerDay = 24 * 3600;
 
 // Start codes 00 00 01 xx: the fourth byte names the structure.
 constexpr uint8_t kSequenceHeaderCode = 0xB3;
@@ -35,10 +41,6 @@ QString frameRateCodeText(int code) {
     return QStringLiteral("BŁĘDNY");
 }
 
-QString twoDigits(int v) {
-    return QString::number(v).rightJustified(2, QLatin1Char('0'));
-}
-
 bool isStartCode(const uint8_t* p, uint8_t code) {
     return p[0] == 0 && p[1] == 0 && p[2] == 1 && p[3] == code;
 }
@@ -56,8 +58,10 @@ private:
     // False when stopped.
     bool scanForward();
     bool scanBackward();
+    bool searchLastGopFurther();
     void readSequenceHeader(int64_t p);
     void readPackHeader(int64_t p);
+    int readGopTimeCode(int64_t p); // seconds
     void readGopHeader(int64_t p);
     void readAudioPacket(int64_t p);
     void writeValues();
@@ -69,8 +73,9 @@ private:
 
     int width_ = 0, height_ = 0, frameRateCode_ = 0;
     bool haveSequence_ = false, havePack_ = false;
-    int hours_ = 0, minutes_ = 0, seconds_ = 0;
+    int lastGopSeconds_ = 0;
     bool haveGop_ = false, haveAudio_ = false;
+    std::optional<int> firstGopSeconds_; // the time code the stream starts at
     // The audio window keeps what an earlier read left beyond a short read near the end of the file.
     QByteArray audioWindow_ = QByteArray(kAudioFrameWindow, '\0');
 };
@@ -96,11 +101,16 @@ void MpegReader::readPackHeader(int64_t p) {
     havePack_ = true;
 }
 
-void MpegReader::readGopHeader(int64_t p) {
+int MpegReader::readGopTimeCode(int64_t p) {
     const uint8_t* q = data(in_.bytes(p + kGopTimeCodeAt, kGopTimeCodeSize));
-    hours_ = (q[0] >> 2) & 0x1F;
-    minutes_ = ((q[0] & 0x03) << 4) | (q[1] >> 4);
-    seconds_ = ((q[1] & 0x07) << 3) | (q[2] >> 5);
+    const int hours = (q[0] >> 2) & 0x1F;
+    const int minutes = ((q[0] & 0x03) << 4) | (q[1] >> 4);
+    const int seconds = ((q[1] & 0x07) << 3) | (q[2] >> 5);
+    return hours * 3600 + minutes * 60 + seconds;
+}
+
+void MpegReader::readGopHeader(int64_t p) {
+    lastGopSeconds_ = readGopTimeCode(p);
     haveGop_ = true;
 }
 
@@ -130,7 +140,7 @@ void MpegReader::readAudioPacket(int64_t p) {
     haveAudio_ = true;
 }
 
-// The first sequence header and the first pack header.
+// The first sequence header, the first pack header and the first group-of-pictures time code.
 bool MpegReader::scanForward() {
     ScanPacer pacer(ctx_);
     const QByteArray head = ctx_.source.readAt(0, std::min(size_, kForwardLimit));
@@ -142,7 +152,9 @@ bool MpegReader::scanForward() {
             readSequenceHeader(p);
         else if (!havePack_ && isStartCode(b + p, kPackHeaderCode))
             readPackHeader(p);
-        if (haveSequence_ && havePack_)
+        else if (!firstGopSeconds_ && isStartCode(b + p, kGopHeaderCode))
+            firstGopSeconds_ = readGopTimeCode(p);
+        if (haveSequence_ && havePack_ && firstGopSeconds_)
             break;
     }
     return true;
@@ -170,6 +182,29 @@ bool MpegReader::scanBackward() {
     return true;
 }
 
+// Only when the last 60000 bytes held no group of pictures: the last one further back, within the bound.
+bool MpegReader::searchLastGopFurther() {
+    ScanPacer pacer(ctx_);
+    const int64_t first = std::min(size_ - 4, size_ - kBackwardSpan);
+    const int64_t low = std::max<int64_t>(0, size_ - kGopSearchBound);
+    if (first <= low)
+        return true;
+    const QByteArray span = ctx_.source.readAt(low, first + 4 - low);
+    const uint8_t* b = data(span);
+    for (int64_t p = first; p > 1 && p > size_ - kGopSearchBound; --p) {
+        if (pacer.stopAfterStep())
+            return false;
+        const int64_t i = p - low;
+        if (i + 4 > span.size())
+            continue;
+        if (isStartCode(b + i, kGopHeaderCode)) {
+            readGopHeader(p);
+            break;
+        }
+    }
+    return true;
+}
+
 void MpegReader::writeValues() {
     v_.Fps = frameRateCodeText(frameRateCode_);
     v_.FileSize = SizeText(size_);
@@ -192,8 +227,14 @@ void MpegReader::writeValues() {
         v_.VideoCodec = QStringLiteral("MPEG?");
         break;
     }
-    v_.Duration =
-        twoDigits(hours_) + QLatin1Char(':') + twoDigits(minutes_) + QLatin1Char(':') + twoDigits(seconds_);
+    if (haveGop_) {
+        // Time codes need not start at zero (a recording may carry the time of day); the length is
+        // the distance between the first and the last, across midnight when the codes wrap.
+        int seconds = lastGopSeconds_ - firstGopSeconds_.value_or(0);
+        if (seconds < 0)
+            seconds += kSecondsPerDay;
+        v_.Duration = DurationText(seconds);
+    }
 }
 
 void MpegReader::read() {
@@ -205,6 +246,8 @@ void MpegReader::read() {
     if (!haveSequence_ || !havePack_)
         return;
     if (!scanBackward())
+        return;
+    if (!haveGop_ && !searchLastGopFurther())
         return;
     writeValues();
 }

@@ -1,4 +1,7 @@
 #include "core/dictionary/dictionary_analysis.h"
+#include "core/subtitle/subtitle_model.h"
+
+#include <QAbstractItemModelTester>
 
 #include <QTest>
 
@@ -415,6 +418,26 @@ private slots:
         QCOMPARE(Marks(rows), QStringList{"R:psa"});
         ApplyChanges(doc, rows);
         QCOMPARE(Rows(doc), (QStringList{"00|00|01=psa", "00|00|05=later"}));
+    }
+
+    // The grid bound to the document's model sees the clean-up as a change it can follow, and it is one
+    // undo step that gives every deleted and corrected line back.
+    void applyIsOneUndoableModelChange() {
+        SubtitleDocument doc;
+        QAbstractItemModelTester tester(doc.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        FillTMPlayer(doc, {"reklama", "kota", "zostaje", "reklama 2"});
+        const SubtitleDocumentState before = doc.state();
+        const QList<PreviewRow> rows =
+            DictionaryAnalysis(Cut({"reklama"}), Replace({"kota", "psa"}), {}).AnalyseLines(doc);
+        SubtitleChangeRecorder recorder(doc);
+        QCOMPARE(ApplyChanges(doc, rows), 3);
+        const SubtitleChange change = recorder.take();
+        QVERIFY(change.setsChanged());
+        QCOMPARE(Rows(doc), (QStringList{"00|00|02=psa", "00|00|03=zostaje"}));
+        doc.undo(change);
+        QCOMPARE(doc.storedLines(), before.rows);
+        doc.redo(change);
+        QCOMPARE(Rows(doc), (QStringList{"00|00|02=psa", "00|00|03=zostaje"}));
     }
 
     void emptyPreviewChangesNothing() {
