@@ -13,12 +13,28 @@ if(VANTREL_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
-# add_subdirectory for each listed folder that already has a CMakeLists.txt.
-function(vantrel_add_existing_subdirs)
-    foreach(dir IN LISTS ARGN)
-        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-            add_subdirectory(${dir})
+# vantrel_add_modules(util platform ...): add_subdirectory for each listed folder, in that order. A listed
+# folder without a CMakeLists.txt, or a sibling folder with one that is not listed, stops the configure:
+# a misspelled or forgotten module must never drop out of the build unnoticed. Folders named in IGNORE
+# (data, not modules) are allowed to sit beside them.
+function(vantrel_add_modules)
+    cmake_parse_arguments(ARG "" "" "IGNORE" ${ARGN})
+    foreach(dir IN LISTS ARG_UNPARSED_ARGUMENTS)
+        if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+            message(FATAL_ERROR "Module folder ${CMAKE_CURRENT_SOURCE_DIR}/${dir} has no CMakeLists.txt")
         endif()
+    endforeach()
+    file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    foreach(child IN LISTS children)
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt
+           AND NOT child IN_LIST ARG_UNPARSED_ARGUMENTS AND NOT child IN_LIST ARG_IGNORE)
+            message(FATAL_ERROR
+                "${CMAKE_CURRENT_SOURCE_DIR}/${child} has a CMakeLists.txt but is not listed in "
+                "${CMAKE_CURRENT_LIST_FILE}")
+        endif()
+    endforeach()
+    foreach(dir IN LISTS ARG_UNPARSED_ARGUMENTS)
+        add_subdirectory(${dir})
     endforeach()
 endfunction()
 
@@ -31,10 +47,13 @@ function(vantrel_module name)
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-# vantrel_test(test_util SOURCES ... LIBS ... [GUI]): one Qt Test executable registered with CTest.
+# vantrel_test(test_util SOURCES ... LIBS ... [TIMEOUT s]): one Qt Test executable registered with CTest.
 # Tests find their committed fixtures through VANTREL_FIXTURES and the program folder through VANTREL_BIN_DIR.
 function(vantrel_test name)
-    cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    if(ARG_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "vantrel_test(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     # test_environment (tests/support) keeps every test away from the user's own folders.
@@ -43,6 +62,8 @@ function(vantrel_test name)
     target_compile_definitions(${name} PRIVATE
         VANTREL_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
         VANTREL_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+    # Tests run the programs from bin/ with the language files beside them.
+    add_dependencies(${name} vantrel_data)
     add_test(NAME ${name} COMMAND ${name})
     set(env "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8")
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")

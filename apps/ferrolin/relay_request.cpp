@@ -1,5 +1,6 @@
 #include "apps/ferrolin/relay_request.h"
 
+#include "core/util/file_names.h"
 #include "ipc/copy_data.h"
 
 namespace vantrel::relay {
@@ -9,13 +10,6 @@ namespace {
 // Matched by containment, so a short extension such as ".a" that occurs inside ".avi" passes as well.
 const QString kCatalogueExtensions =
     QStringLiteral(".avi.m1v.mp2.mp2v.mpv2.mpa.mpe.mpeg.mpg.asf.wm.vcd.ogg.mov.qt.wmv.wma.dat");
-
-// The extension with its full stop, taken from the name part only (a dot in a folder name is not one).
-QString extensionOf(const QString& file) {
-    const int slash = int(file.lastIndexOf(QLatin1Char('/')));
-    const int dot = int(file.lastIndexOf(QLatin1Char('.')));
-    return dot > slash ? file.mid(dot) : QString();
-}
 
 } // namespace
 
@@ -34,7 +28,7 @@ QStringList FilesForTarget(const QString& targetName, const QStringList& files) 
         return files;
     QStringList kept;
     for (const QString& file : files) {
-        const QString extension = extensionOf(file).toLower();
+        const QString extension = FileNameExtension(file).toLower();
         if (!extension.isEmpty() && kCatalogueExtensions.contains(extension))
             kept << file;
     }

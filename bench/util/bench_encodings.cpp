@@ -58,8 +58,7 @@ void BM_DecodeTextFile(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeTextFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_DetectTextEncoding(benchmark::State& state)
-{
+void BM_DetectTextEncoding(benchmark::State& state) {
     const QByteArray bytes = EncodeTextFile(Lines(), TextEncoding::Utf8, false);
     for (auto _ : state)
         benchmark::DoNotOptimize(DetectTextEncoding(bytes));

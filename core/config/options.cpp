@@ -85,8 +85,16 @@ QString BuildFieldsList(ExportFields fields) {
     return buildTokens(fields, kExportFieldTokens);
 }
 
+WindowSize ParseWindowSize(const QString& token) {
+    return token == QLatin1String(kWindowStateNormal) ? WindowSize::Normal : WindowSize::Maximized;
+}
+
+QString WindowSizeToken(WindowSize size) {
+    return QLatin1String(size == WindowSize::Normal ? kWindowStateNormal : kWindowStateMaximized);
+}
+
 void TOptions::storeWindow(bool maximized, const QRect& bounds) {
-    SizeG = QLatin1String(maximized ? kWindowStateMaximized : kWindowStateNormal);
+    SizeG = maximized ? WindowSize::Maximized : WindowSize::Normal;
     Left = bounds.left();
     Top = bounds.top();
     Width = bounds.width();

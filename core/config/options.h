@@ -75,10 +75,16 @@ inline constexpr const char* kDefaultFieldsList =
 inline constexpr const char* kWindowStateNormal = "wsNormal";
 inline constexpr const char* kWindowStateMaximized = "wsMaximized";
 
+// The main window's state as the settings file keeps it: exactly "wsNormal" is normal, any other text
+// maximized; written back as its token.
+enum class WindowSize { Normal, Maximized };
+WindowSize ParseWindowSize(const QString& token);
+QString WindowSizeToken(WindowSize size);
+
 struct TOptions {
-    QString CatalogueFolder;            // catalogue registry value "Path", used unchanged as a prefix
-    QString PathReszta;                 // FILM.INI, handed to the subtitle plug-in
-    QString SizeG = kWindowStateNormal; // main window state: exactly "wsNormal" is normal, else maximized
+    QString CatalogueFolder; // catalogue registry value "Path", used unchanged as a prefix
+    QString PathReszta;      // FILM.INI, handed to the subtitle plug-in
+    WindowSize SizeG = WindowSize::Normal;
     int Width = 480;
     int Height = 500;
     int Left = 200;
@@ -113,7 +119,7 @@ struct TOptions {
     bool dictFindInitialNumerals = false;
     QString CatalogueVersion; // catalogue registry value "Ver"; read, never written
 
-    bool isMaximized() const { return SizeG != QLatin1String(kWindowStateNormal); }
+    bool isMaximized() const { return SizeG == WindowSize::Maximized; }
     QRect windowBounds() const { return QRect(Left, Top, Width, Height); }
     // Records the main window as it is when the program closes: maximized windows keep their current
     // (maximized) bounds, as the next start places the window there before maximizing it.

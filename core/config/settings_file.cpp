@@ -176,7 +176,8 @@ SettingsLoadResult LoadSettings(const SettingsEnvironment& env, TOptions& option
     options.Height = ini.ReadInteger(kOptions, QStringLiteral("HEIGHT"), defaults.Height);
     options.Left = ini.ReadInteger(kOptions, QStringLiteral("Left"), defaults.Left);
     options.Top = ini.ReadInteger(kOptions, QStringLiteral("TOP"), defaults.Top);
-    options.SizeG = ini.ReadString(kOptions, QStringLiteral("SIZEG"), defaults.SizeG);
+    options.SizeG =
+        ParseWindowSize(ini.ReadString(kOptions, QStringLiteral("SIZEG"), WindowSizeToken(defaults.SizeG)));
 
     options.FieldsList = ini.ReadString(kOptions, QStringLiteral("FieldsList"), defaults.FieldsList);
     exportFields |= ParseFieldsList(options.FieldsList);
@@ -204,7 +205,7 @@ bool SaveSettings(const SettingsEnvironment& env, TOptions& options, NfoFields n
     if (!env.canWrite)
         return false;
     IniFile ini(SettingsFilePath(env.programFolder));
-    ini.WriteString(kOptions, QStringLiteral("SizeG"), options.SizeG);
+    ini.WriteString(kOptions, QStringLiteral("SizeG"), WindowSizeToken(options.SizeG));
     ini.WriteInteger(kOptions, QStringLiteral("Width"), options.Width);
     ini.WriteInteger(kOptions, QStringLiteral("Height"), options.Height);
     ini.WriteInteger(kOptions, QStringLiteral("Left"), options.Left);

@@ -9,7 +9,7 @@
 #include "core/media/ogm_reader.h"
 #include "core/media/realmedia_reader.h"
 #include "core/media/recognize.h"
-#include "core/util/dravik_timer.h"
+#include "core/util/thread_timer.h"
 
 #include <memory>
 

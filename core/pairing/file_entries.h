@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/media/media_values.h"
+#include "core/util/file_names.h"
 
 #include <QString>
 
@@ -32,21 +33,5 @@ struct TFileTXT {
 
 // "CD 01: film.avi" — two digits below 10, the number as it is from 10 on.
 QString EntryDisplayText(int32_t number, const QString& fileName);
-
-// Splits a full file name at its last folder separator: the folder keeps the separator. A name
-// without a folder gives an empty folder.
-struct SplitName {
-    QString folder;
-    QString fileName;
-};
-SplitName SplitFullName(const QString& fullName);
-
-// The extension of the file-name part including its full stop (letter case kept), or empty. Dots in
-// folder names never count.
-QString FileNameExtension(const QString& fileName);
-
-// The file-name part without its extension; a folder in front is left as it is. Unlike cutting the
-// whole text at its last full stop, a dotted folder above a file without extension stays intact.
-QString RemoveFileNameExtension(const QString& fullName);
 
 } // namespace vantrel

@@ -40,31 +40,21 @@ QVariant PairingListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.parent().isValid() || index.column() != 0 || index.row() < 0 ||
         index.row() >= rowCount())
         return {};
-    int32_t number = 0;
-    QString fileName;
-    QString fullName;
-    if (kind_ == PairingListKind::Films) {
-        const TFileAVI& e = owner_.films_.at(index.row());
-        number = e.Number;
-        fileName = e.FileName;
-        fullName = e.FullName();
-    } else {
-        const TFileTXT& e = owner_.subtitles_.at(index.row());
-        number = e.Number;
-        fileName = e.FileName;
-        fullName = e.FullName();
-    }
-    switch (role) {
-    case Qt::DisplayRole:
-        return EntryDisplayText(number, fileName);
-    case Qt::ToolTipRole:
-    case FullNameRole:
-        return fullName;
-    case NumberRole:
-        return number;
-    default:
-        return {};
-    }
+    const auto value = [role](const auto& e) -> QVariant {
+        switch (role) {
+        case Qt::DisplayRole:
+            return EntryDisplayText(e.Number, e.FileName);
+        case Qt::ToolTipRole:
+        case FullNameRole:
+            return e.FullName();
+        case NumberRole:
+            return e.Number;
+        default:
+            return {};
+        }
+    };
+    return kind_ == PairingListKind::Films ? value(owner_.films_.at(index.row()))
+                                           : value(owner_.subtitles_.at(index.row()));
 }
 
 QHash<int, QByteArray> PairingListModel::roleNames() const {
@@ -82,49 +72,40 @@ PairingLists::PairingLists(QObject* parent)
 
 PairingLists::~PairingLists() = default;
 
-bool PairingLists::appendFilm(const QString& fullName, bool announce) {
+template <typename Entry>
+bool PairingLists::appendEntry(QVector<Entry>& list, PairingListModel* model, const QString& fullName,
+                               bool announce) {
     try {
         const SplitName parts = SplitFullName(fullName);
         if (parts.fileName.isEmpty())
             return false;
-        TFileAVI entry;
-        entry.Number = int32_t(films_.size()) + 1;
+        Entry entry;
+        entry.Number = int32_t(list.size()) + 1;
         entry.Path = parts.folder;
         entry.FileName = parts.fileName;
-        const int row = int(films_.size());
+        const int row = int(list.size());
         if (announce)
-            filmModel_->beginInsertRows(QModelIndex(), row, row);
-        films_.append(std::move(entry));
-        if (announce) {
-            filmModel_->endInsertRows();
-            emit filmCountChanged(filmCount());
-        }
-        proposeTitle(parts.fileName);
+            model->beginInsertRows(QModelIndex(), row, row);
+        list.append(std::move(entry));
+        if (announce)
+            model->endInsertRows();
         return true;
     } catch (const std::bad_alloc&) {
         return false;
     }
 }
 
-bool PairingLists::appendSubtitle(const QString& fullName, bool announce) {
-    try {
-        const SplitName parts = SplitFullName(fullName);
-        if (parts.fileName.isEmpty())
-            return false;
-        TFileTXT entry;
-        entry.Number = int32_t(subtitles_.size()) + 1;
-        entry.Path = parts.folder;
-        entry.FileName = parts.fileName;
-        const int row = int(subtitles_.size());
-        if (announce)
-            subtitleModel_->beginInsertRows(QModelIndex(), row, row);
-        subtitles_.append(std::move(entry));
-        if (announce)
-            subtitleModel_->endInsertRows();
-        return true;
-    } catch (const std::bad_alloc&) {
+bool PairingLists::appendFilm(const QString& fullName, bool announce) {
+    if (!appendEntry(films_, filmModel_, fullName, announce))
         return false;
-    }
+    if (announce)
+        emit filmCountChanged(filmCount());
+    proposeTitle(SplitFullName(fullName).fileName);
+    return true;
+}
+
+bool PairingLists::appendSubtitle(const QString& fullName, bool announce) {
+    return appendEntry(subtitles_, subtitleModel_, fullName, announce);
 }
 
 void PairingLists::proposeTitle(const QString& fileName) {
@@ -161,22 +142,23 @@ int PairingLists::ClassifyAndAdd(const QString& fullName) {
 }
 
 void PairingLists::RemoveEntry(PairingListKind kind, int index) {
-    if (kind == PairingListKind::Films) {
-        const QVector<TFileAVI> old = std::exchange(films_, {});
-        filmModel_->beginResetModel();
+    // The views are told before the entries go, so nothing reads a row that is already gone.
+    PairingListModel* m = model(kind);
+    m->beginResetModel();
+    const auto rebuildWithout = [this, index](auto& list,
+                                              bool (PairingLists::*append)(const QString&, bool)) {
+        const auto old = std::exchange(list, {});
         for (int i = 0; i < old.size(); ++i)
             if (i != index)
-                appendFilm(old.at(i).FullName(), false);
-        filmModel_->endResetModel();
+                (this->*append)(old.at(i).FullName(), false);
+    };
+    if (kind == PairingListKind::Films)
+        rebuildWithout(films_, &PairingLists::appendFilm);
+    else
+        rebuildWithout(subtitles_, &PairingLists::appendSubtitle);
+    m->endResetModel();
+    if (kind == PairingListKind::Films)
         emit filmCountChanged(filmCount());
-    } else {
-        const QVector<TFileTXT> old = std::exchange(subtitles_, {});
-        subtitleModel_->beginResetModel();
-        for (int i = 0; i < old.size(); ++i)
-            if (i != index)
-                appendSubtitle(old.at(i).FullName(), false);
-        subtitleModel_->endResetModel();
-    }
 }
 
 void PairingLists::Clear() {
@@ -258,22 +240,23 @@ void PairingLists::setTitleChoice(TitleChoice choice) {
     emit titlesChanged();
 }
 
-void PairingLists::setFilmName(int index, const QString& fullName) {
-    if (index < 0 || index >= filmCount())
+template <typename Entry>
+void PairingLists::setEntryName(QVector<Entry>& list, PairingListKind kind, int index,
+                                const QString& fullName) {
+    if (index < 0 || index >= list.size())
         return;
     const SplitName parts = SplitFullName(fullName);
-    films_[index].Path = parts.folder;
-    films_[index].FileName = parts.fileName;
-    announceRows(PairingListKind::Films, index, index);
+    list[index].Path = parts.folder;
+    list[index].FileName = parts.fileName;
+    announceRows(kind, index, index);
+}
+
+void PairingLists::setFilmName(int index, const QString& fullName) {
+    setEntryName(films_, PairingListKind::Films, index, fullName);
 }
 
 void PairingLists::setSubtitleName(int index, const QString& fullName) {
-    if (index < 0 || index >= subtitleCount())
-        return;
-    const SplitName parts = SplitFullName(fullName);
-    subtitles_[index].Path = parts.folder;
-    subtitles_[index].FileName = parts.fileName;
-    announceRows(PairingListKind::Subtitles, index, index);
+    setEntryName(subtitles_, PairingListKind::Subtitles, index, fullName);
 }
 
 void PairingLists::setFilmTechnical(int index, const MediaValues& values) {

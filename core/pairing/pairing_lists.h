@@ -104,6 +104,10 @@ signals:
 
 private:
     friend class PairingListModel;
+    template <typename Entry>
+    bool appendEntry(QVector<Entry>& list, PairingListModel* model, const QString& fullName, bool announce);
+    template <typename Entry>
+    void setEntryName(QVector<Entry>& list, PairingListKind kind, int index, const QString& fullName);
     bool appendFilm(const QString& fullName, bool announce);
     bool appendSubtitle(const QString& fullName, bool announce);
     void proposeTitle(const QString& fileName);

@@ -3,19 +3,9 @@
 #include "core/platform/safe_file.h"
 #include "core/util/encodings.h"
 #include "core/util/error.h"
+#include "core/util/file_names.h"
 
 namespace vantrel {
-
-namespace {
-
-// Position of the extension's full stop in the file-name part of path, or -1.
-qsizetype extensionDot(const QString& path) {
-    const qsizetype dot = path.lastIndexOf(u'.');
-    const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-    return dot > slash ? dot : -1;
-}
-
-} // namespace
 
 QString FormatSubtitleLine(SubtitleFormat format, const SubtitleLine& l) {
     using C = SubtitleColumn;
@@ -129,9 +119,9 @@ SubtitleSaveResult SaveSubtitleFile(SubtitleDocument& document, const SubtitleCa
 }
 
 QString SaveAsFileName(const QString& documentPath, const QString& chosenName) {
-    const qsizetype oldDot = extensionDot(documentPath);
+    const qsizetype oldDot = FileNameExtensionDot(documentPath);
     const QString extension = oldDot < 0 ? QString() : documentPath.mid(oldDot + 1);
-    const qsizetype newDot = extensionDot(chosenName);
+    const qsizetype newDot = FileNameExtensionDot(chosenName);
     const QString base = newDot < 0 ? chosenName : chosenName.left(newDot);
     return base + u'.' + extension;
 }

@@ -15,10 +15,8 @@ int main(int argc, char** argv) {
     if (target >= 0)
         return target;
 
-    // The programs under test and their helpers see only temporary folders, never the user's own.
-    const ipc_test::TemporaryHome home;
-    if (!home.isValid())
-        return 1;
+    // HOME and the XDG folders are already temporary ones (test_environment); the programs under test
+    // and their helpers inherit them.
     qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);

@@ -4,6 +4,7 @@
 
 #include "core/platform/named_mutex.h"
 #include "ipc/wire_folder.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -192,14 +193,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    const ipc_test::TemporaryHome home;
-    if (!home.isValid())
-        return 1;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication app(argc, argv);
-    InstallTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+VANTREL_TEST_CLASS(InstallTest)
 
 #include "test_install.moc"

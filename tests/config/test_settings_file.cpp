@@ -40,7 +40,7 @@ struct Folders {
 // Every field away from its default, so a field that is not written or not read shows.
 TOptions everyOptionChanged() {
     TOptions o;
-    o.SizeG = QStringLiteral("wsMaximized");
+    o.SizeG = WindowSize::Maximized;
     o.Width = 1024;
     o.Height = 700;
     o.Left = -8;
@@ -140,7 +140,7 @@ private slots:
         NfoFields loadedNfo;
         ExportFields loadedExp;
         LoadSettings(f.env(), loaded, loadedNfo, loadedExp);
-        QCOMPARE(loaded.SizeG, saved.SizeG);
+        QVERIFY(loaded.SizeG == saved.SizeG);
         QCOMPARE(loaded.ADDName, saved.ADDName);
         QCOMPARE(loaded.ADictOrt, saved.ADictOrt);
         QCOMPARE(loaded, saved);
@@ -229,7 +229,7 @@ private slots:
         ExportFields exp;
         LoadSettings(f.env(), next, nfo, exp);
         QVERIFY(next.isMaximized());
-        QCOMPARE(next.SizeG, QStringLiteral("wsMaximized"));
+        QVERIFY(next.SizeG == WindowSize::Maximized);
         QCOMPARE(next.windowBounds(), QRect(0, 0, 1920, 1050));
     }
 

@@ -42,17 +42,6 @@ void Background::kill() {
     }
 }
 
-TemporaryHome::TemporaryHome() {
-    if (!dir_.isValid())
-        return;
-    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString folder = dir_.filePath(QString::fromLatin1(var).toLower());
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv(var, QFile::encodeName(folder));
-    }
-}
-
 QStringList readLines(const QString& file) {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))

@@ -32,17 +32,6 @@ private:
     bool ready_ = false;
 };
 
-// For the life of the object HOME and the XDG config, data and runtime folders are private temporary
-// folders, so tests and the processes they start never touch the user's own.
-class TemporaryHome {
-public:
-    TemporaryHome();
-    bool isValid() const { return dir_.isValid(); }
-
-private:
-    QTemporaryDir dir_;
-};
-
 // Lines appended to a record file, without the final empty one.
 QStringList readLines(const QString& file);
 

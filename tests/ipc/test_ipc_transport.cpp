@@ -5,6 +5,7 @@
 #include "ipc/target_server.h"
 #include "ipc/wire_folder.h"
 #include "ipc/wire_frame.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -314,14 +315,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    // The peers started here inherit the same private folders.
-    const ipc_test::TemporaryHome home;
-    if (!home.isValid())
-        return 1;
-    QApplication app(argc, argv);
-    TestIpcTransport test;
-    return QTest::qExec(&test, argc, argv);
-}
+VANTREL_TEST_CLASS(TestIpcTransport)
 
 #include "test_ipc_transport.moc"

@@ -183,7 +183,13 @@ private slots:
         for (const char* n : {"/f/a.txt", "/f/b.txt", "/f/c.txt"})
             lists->AddSubtitleFile(QString::fromUtf8(n));
         QSignalSpy count(lists.get(), &PairingLists::filmCountChanged);
+        // A view that saves its selection before a reset still reads the old rows at that moment.
+        QStringList seenBeforeReset;
+        for (PairingListModel* m : {lists->filmModel(), lists->subtitleModel()})
+            connect(m, &QAbstractItemModel::modelAboutToBeReset, this,
+                    [&seenBeforeReset, m] { seenBeforeReset << DisplayTexts(m); });
         lists->RemoveEntry(PairingListKind::Films, 1);
+        QCOMPARE(seenBeforeReset, QStringList({"CD 01: a.avi", "CD 02: b.avi", "CD 03: c.avi"}));
         QCOMPARE(DisplayTexts(lists->filmModel()), QStringList({"CD 01: a.avi", "CD 02: c.avi"}));
         QCOMPARE(lists->films().at(1).Path, QStringLiteral("/f/"));
         QCOMPARE(lists->subtitleCount(), 3);

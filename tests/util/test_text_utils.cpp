@@ -1,4 +1,5 @@
 #include "core/util/error.h"
+#include "core/util/file_names.h"
 #include "core/util/text_utils.h"
 
 #include <QTest>
@@ -20,6 +21,8 @@ private Q_SLOTS:
     void replaceTextAll();
     void fileNames_data();
     void fileNames();
+    void fileNameParts_data();
+    void fileNameParts();
     void cleanFileName_data();
     void cleanFileName();
     void binary_data();
@@ -225,6 +228,45 @@ void TestTextUtils::fileNames() {
     QCOMPARE(RemoveExtension(name), withoutExtension);
     ChangeExtension(name, QStringLiteral("txt"));
     QCOMPARE(name, changedToTxt);
+}
+
+// The name-part helpers, unlike RemoveExtension, never cut inside a folder name.
+void TestTextUtils::fileNameParts_data() {
+    QTest::addColumn<QString>("fullName");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("withoutExtension");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("folder and extension") << "/films/Matrix.CD1.AVI"
+                                          << ".AVI"
+                                          << "/films/Matrix.CD1"
+                                          << "/films/";
+    QTest::newRow("dotted folder, no extension") << "/dir.x/film"
+                                                 << ""
+                                                 << "/dir.x/film"
+                                                 << "/dir.x/";
+    QTest::newRow("backslash is part of a name") << "/a/b\\c.d\\film"
+                                                 << ".d\\film"
+                                                 << "/a/b\\c"
+                                                 << "/a/";
+    QTest::newRow("hidden file") << "/a/.nfo"
+                                 << ".nfo"
+                                 << "/a/"
+                                 << "/a/";
+    QTest::newRow("no folder") << "film.txt"
+                               << ".txt"
+                               << "film"
+                               << "";
+}
+
+void TestTextUtils::fileNameParts() {
+    QFETCH(QString, fullName);
+    QFETCH(QString, extension);
+    QFETCH(QString, withoutExtension);
+    QFETCH(QString, folder);
+    QCOMPARE(FileNameExtension(fullName), extension);
+    QCOMPARE(RemoveFileNameExtension(fullName), withoutExtension);
+    QCOMPARE(SplitFullName(fullName).folder, folder);
+    QCOMPARE(SplitFullName(fullName).folder + SplitFullName(fullName).fileName, fullName);
 }
 
 void TestTextUtils::cleanFileName_data() {

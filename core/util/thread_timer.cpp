@@ -1,4 +1,4 @@
-#include "core/util/dravik_timer.h"
+#include "core/util/thread_timer.h"
 
 #include <QMetaObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "core/util/dravik_timer.h"
+#include "core/util/thread_timer.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -193,4 +193,4 @@ void TestDravikTimer::busyOwnerGetsOneTick() {
 }
 
 QTEST_GUILESS_MAIN(TestDravikTimer)
-#include "test_dravik_timer.moc"
+#include "test_thread_timer.moc"
