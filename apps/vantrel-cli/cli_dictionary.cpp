@@ -1,10 +1,10 @@
 // The dictionary clean-up without a window: cut and replace phrases, blank lines, capital I.
 #include "apps/vantrel-cli/cli_command.h"
+#include "apps/vantrel-cli/cli_subtitle_files.h"
 
 #include "core/dictionary/dictionary_analysis.h"
 #include "core/dictionary/dictionary_file.h"
 #include "core/subtitle/subtitle_document.h"
-#include "core/subtitle/subtitle_reader.h"
 #include "core/subtitle/subtitle_writer.h"
 #include "core/util/error.h"
 
@@ -81,25 +81,26 @@ int RunClean(const QStringList& args, CliIo& io) {
     }
 
     SubtitleDocument document;
+    ReadLoss loss;
     try {
-        if (!QFileInfo(input).isFile())
-            throw Error(QStringLiteral("cannot read %1: no such file").arg(input));
-        if (OpenSubtitleFile(document, input) == SubtitleFormat::Unknown)
-            throw Error(QStringLiteral("%1: unknown subtitle format").arg(input));
+        loss = OpenSubtitleForRewrite(document, input);
     } catch (const Error& e) {
         return complain(io, e.message(), kExitFailure);
     }
 
     DictionaryAnalysis analysis(cut, replace, switches);
     const QList<PreviewRow> rows = analysis.AnalyseLines(document);
+    // Without -o the input is rewritten, and only when something changed; never when the rewrite would
+    // also drop lines that are not in the file's format, or re-sort it.
+    const bool inPlace = output.isEmpty() || IsSameFile(input, output);
+    const bool writes = !dryRun && !(output.isEmpty() && rows.isEmpty());
+    if (writes && inPlace && loss.any())
+        return complain(io, InPlaceRefusal(input, loss), kExitFailure);
     for (const PreviewRow& row : rows)
         io.out << row.mark << '\t' << StartOf(row, document.tableFormat()) << '\t' << row.text << '\n';
     io.out.flush();
 
-    if (dryRun)
-        return kExitOk;
-    // Without -o the input is rewritten, and only when something changed.
-    if (output.isEmpty() && rows.isEmpty())
+    if (!writes)
         return kExitOk;
     ApplyChanges(document, rows);
     try {

@@ -1,5 +1,6 @@
 // Subtitle commands: format detection, conversion between formats and shifting times.
 #include "apps/vantrel-cli/cli_command.h"
+#include "apps/vantrel-cli/cli_subtitle_files.h"
 
 #include "core/subtitle/subtitle_convert.h"
 #include "core/subtitle/subtitle_detect.h"
@@ -51,12 +52,12 @@ std::optional<int> wholeNumber(const QString& text) {
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-// Loads IN and reads its rows; a file in no known format is an error.
-void openRecognised(SubtitleDocument& document, const QString& path) {
-    if (!QFileInfo(path).isFile())
-        throw Error(QStringLiteral("cannot read %1: no such file").arg(path));
-    if (OpenSubtitleFile(document, path) == SubtitleFormat::Unknown)
-        throw Error(QStringLiteral("%1: unknown subtitle format").arg(path));
+// Loads IN and reads its rows; a file in no known format is an error, and so is writing OUT over IN when
+// that would lose or re-sort lines.
+void openRecognised(SubtitleDocument& document, const QString& path, const QString& out) {
+    const ReadLoss loss = OpenSubtitleForRewrite(document, path);
+    if (loss.any() && IsSameFile(path, out))
+        throw Error(InPlaceRefusal(path, loss));
 }
 
 void saveTo(SubtitleDocument& document, const QString& out, CliIo& io) {
@@ -126,7 +127,7 @@ const CommandRegistration convertCommand{
         const QString fps = p.options.value(QStringLiteral("--fps"), QStringLiteral("25.000"));
         try {
             SubtitleDocument document;
-            openRecognised(document, p.positional.first());
+            openRecognised(document, p.positional.first(), p.options.value(QStringLiteral("-o")));
             ConvertSubtitleFormat(document, *target, fps, *duration);
             saveTo(document, p.options.value(QStringLiteral("-o")), io);
         } catch (const Error& e) {
@@ -169,7 +170,7 @@ const CommandRegistration shiftCommand{
         const QString fps = p.options.value(QStringLiteral("--fps"), QStringLiteral("25.000"));
         try {
             SubtitleDocument document;
-            openRecognised(document, p.positional.first());
+            openRecognised(document, p.positional.first(), p.options.value(QStringLiteral("-o")));
             if (*row > document.rowCount())
                 return failure(
                     io, name,

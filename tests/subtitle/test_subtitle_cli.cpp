@@ -122,6 +122,26 @@ private slots:
         QVERIFY2(fileBytes(out).startsWith(start), fileBytes(out).constData());
     }
 
+    void rewritingTheInputKeepsEveryLine() {
+        QTemporaryDir dir;
+        const QString in = dir.filePath("in.txt");
+        QByteArray bytes;
+        for (int i = 1; i <= 10; ++i)
+            bytes += "00:00:0" + QByteArray::number(i % 10) + ":line " + QByteArray::number(i) + "\r\n";
+        bytes += "a note in no format\r\n";
+        QFile f(in);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        f.close();
+        for (const QStringList& command :
+             {QStringList{"shift", "--seconds", "1"}, QStringList{"convert", "--to", "DKS"}}) {
+            const Run r = cli(command + QStringList{in, "-o", in});
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.contains("would be dropped") && r.err.contains("would be re-sorted"),
+                     r.err.constData());
+            QCOMPARE(fileBytes(in), bytes);
+        }
+    }
+
     void shiftInvalidTimeFailsWithoutOutput() {
         QTemporaryDir dir;
         const QString in = dir.filePath("in.txt");

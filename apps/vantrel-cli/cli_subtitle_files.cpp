@@ -1,0 +1,55 @@
+// Shared by the commands that read a subtitle file into rows and write it out again.
+#include "apps/vantrel-cli/cli_subtitle_files.h"
+
+#include "core/subtitle/subtitle_reader.h"
+#include "core/util/error.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
+
+namespace vantrel::cli {
+
+ReadLoss OpenSubtitleForRewrite(SubtitleDocument& document, const QString& path) {
+    if (!QFileInfo(path).isFile())
+        throw Error(QStringLiteral("cannot read %1: no such file").arg(path));
+    // The steps of OpenSubtitleFile, with the lines counted before the table takes them over.
+    document.loadFile(path);
+    int linesWithText = 0;
+    for (const QString& line : document.lineBuffer())
+        linesWithText += !line.trimmed().isEmpty();
+    const SubtitleFormat format = document.detectFormat();
+    if (!document.buildLineTable(format))
+        throw Error(QStringLiteral("%1: unknown subtitle format").arg(path));
+    ReadSubtitleLines(document);
+
+    ReadLoss loss;
+    loss.droppedLines = linesWithText - document.rowCount();
+    for (int i = 1; i < document.rowCount() && !loss.reordered; ++i)
+        loss.reordered = document.line(i).sourceLine() < document.line(i - 1).sourceLine();
+    return loss;
+}
+
+QString InPlaceRefusal(const QString& path, const ReadLoss& loss) {
+    QString what;
+    if (loss.droppedLines > 0)
+        what = QStringLiteral("%1 of its lines are not in its format and would be dropped")
+                   .arg(loss.droppedLines);
+    if (loss.reordered)
+        what += (what.isEmpty() ? QString() : QStringLiteral(", and ")) +
+                QStringLiteral("its rows are not in time order and would be re-sorted");
+    return QStringLiteral("%1 is not rewritten in place: %2; write the result elsewhere with -o FILE")
+        .arg(path, what);
+}
+
+bool IsSameFile(const QString& a, const QString& b) {
+    std::error_code ec;
+    const bool same =
+        std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(a).toStdString()),
+                                    std::filesystem::path(QFile::encodeName(b).toStdString()), ec);
+    return !ec && same;
+}
+
+} // namespace vantrel::cli
