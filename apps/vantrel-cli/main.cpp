@@ -28,7 +28,8 @@ void printHelp(QTextStream& out) {
            "       vantrel-cli --version | --help\n\n"
            "Commands:\n";
     auto commands = Commands();
-    std::sort(commands.begin(), commands.end(), [](const Command& a, const Command& b) { return a.name < b.name; });
+    std::sort(commands.begin(), commands.end(),
+              [](const Command& a, const Command& b) { return a.name < b.name; });
     for (const Command& c : commands)
         out << "  " << c.usage << "\n      " << c.summary << "\n";
 }

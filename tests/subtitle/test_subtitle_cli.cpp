@@ -1,9 +1,12 @@
 #include "subtitle_test_support.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using subtitle_test::fileBytes;
 using subtitle_test::fixture;
@@ -168,6 +171,41 @@ private slots:
                      r.err.constData());
             QCOMPARE(fileBytes(in), bytes);
         }
+    }
+
+    void outputOntoAPipeIsRefused() {
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath("out.txt");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+        const Run r = cli({"convert", "--to", "DKS", fixture("dks.txt"), "-o", pipe});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(pipe.toUtf8()), r.err.constData());
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY(QFileInfo(pipe).isFile() == false && QFileInfo(pipe).exists());
+        QCOMPARE(QDir(dir.path())
+                     .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)
+                     .size(),
+                 1);
+    }
+
+    // A named pipe given as a subtitle file is refused at once, not waited on.
+    void inputPipeIsRefused_data() {
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("detect") << QStringList{"detect"};
+        QTest::newRow("convert") << QStringList{"convert", "--to", "DKS"};
+        QTest::newRow("shift") << QStringList{"shift", "--seconds", "1"};
+    }
+    void inputPipeIsRefused() {
+        QFETCH(QStringList, command);
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath("in.txt");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+        const Run r =
+            cli(command + QStringList{pipe} +
+                (command.first() == "detect" ? QStringList() : QStringList{"-o", dir.filePath("out.txt")}));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(pipe.toUtf8()), r.err.constData());
+        QCOMPARE(r.err.count('\n'), 1);
     }
 
     void shiftInvalidTimeFailsWithoutOutput() {
