@@ -2,7 +2,6 @@
 #include "apps/vantrel-cli/cli_command.h"
 #include "core/media/media_info.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,7 +16,8 @@ public:
     CliMediaHost(QTextStream& err, int title) : err_(err), title_(title) {}
     // Nothing to repaint and no Stop button: running the event loop between scan steps only costs time.
     void yield() override {}
-    void showInfo(const QString& message) override { err_ << message << "\n"; }
+    // Kept until the analysis ends: a failed one is reported in one line of its own instead.
+    void showInfo(const QString& message) override { infos_ << message; }
     void showError(const QString& caption, const QString& message) override {
         err_ << caption << ": " << message << "\n";
     }
@@ -32,9 +32,11 @@ public:
         return title_ - 1;
     }
     bool titleMissing() const { return titleMissing_; }
+    const QStringList& infos() const { return infos_; }
 
 private:
     QTextStream& err_;
+    QStringList infos_;
     int title_;
     bool titleMissing_ = false;
 };
@@ -96,14 +98,16 @@ int runInfo(const QStringList& args, cli::CliIo& io) {
     QJsonArray array;
     bool first = true;
     for (const QString& file : std::as_const(files)) {
-        const QFileInfo fi(file);
-        if (!fi.isFile() || !fi.isReadable()) {
-            io.err << "vantrel-cli info: cannot read " << file << "\n";
-            exitCode = cli::kExitFailure;
-            continue;
-        }
         CliMediaHost host(io.err, title);
         info.AnalyzeFile(file, host);
+        // The other files are still printed; the exit status tells that one of them failed.
+        if (!info.AnalysisError().isEmpty()) {
+            io.err << "vantrel-cli info: " << file << ": " << info.AnalysisError() << "\n";
+            exitCode = cli::kExitFailure;
+        } else {
+            for (const QString& message : host.infos())
+                io.err << "vantrel-cli info: " << file << ": " << message << "\n";
+        }
         if (host.titleMissing())
             exitCode = cli::kExitFailure;
         const MediaValues& v = info.values();
@@ -113,6 +117,8 @@ int runInfo(const QStringList& args, cli::CliIo& io) {
             o.insert(QStringLiteral("kind"), int(info.Kind()));
             for (const Field& f : kFields)
                 o.insert(QLatin1String(f.key), v.*f.member);
+            if (!info.AnalysisError().isEmpty())
+                o.insert(QStringLiteral("error"), info.AnalysisError());
             array.append(o);
         } else {
             if (!first)

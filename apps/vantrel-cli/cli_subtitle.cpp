@@ -86,14 +86,9 @@ const CommandRegistration detectCommand{
         int status = kExitOk;
         for (const QString& path : args) {
             QString error;
-            if (!QFileInfo(path).isFile()) {
-                io.err << "vantrel-cli detect: cannot read " << path << ": no such file\n";
-                status = kExitFailure;
-                continue;
-            }
             const SubtitleFormat format = DetectSubtitleFileFormat(path, &error);
             if (!error.isEmpty()) {
-                io.err << "vantrel-cli detect: cannot read " << path << ": " << error << "\n";
+                io.err << "vantrel-cli detect: " << error << "\n";
                 status = kExitFailure;
                 continue;
             }

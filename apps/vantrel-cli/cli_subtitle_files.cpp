@@ -13,8 +13,6 @@
 namespace vantrel::cli {
 
 ReadLoss OpenSubtitleForRewrite(SubtitleDocument& document, const QString& path) {
-    if (!QFileInfo(path).isFile())
-        throw Error(QStringLiteral("cannot read %1: no such file").arg(path));
     // The steps of OpenSubtitleFile, with the lines counted before the table takes them over.
     document.loadFile(path);
     int linesWithText = 0;

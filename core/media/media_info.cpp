@@ -41,6 +41,7 @@ void TMediaInfo::requestStop() {
 void TMediaInfo::AnalyzeFile(const QString& fileName, MediaHost& host) {
     stopRequested_ = false;
     waitPanelShown_ = false;
+    analysisError_.clear();
     if (fileName.isEmpty())
         host.showError(QStringLiteral("ERROR"), QStringLiteral("File not found"));
 
@@ -75,6 +76,9 @@ void TMediaInfo::AnalyzeFile(const QString& fileName, MediaHost& host) {
         // Stale values of another film must never pass for this one's.
         values_.ClearValues();
         kind_ = MediaKind::Unknown;
+        analysisError_ = file ? file->openError() : QStringLiteral("File not found");
+        if (file && showInfo_)
+            host.showInfo(analysisError_);
         return;
     }
     values_.ClearValues();
@@ -85,6 +89,7 @@ void TMediaInfo::AnalyzeFile(const QString& fileName, MediaHost& host) {
     if (recognized.readFailed) {
         if (showInfo_)
             host.showInfo(QStringLiteral("Błąd rozpoznawania typu pliku AA - -1"));
+        analysisError_ = QStringLiteral("Błąd rozpoznawania typu pliku %1").arg(fileName);
         kind_ = MediaKind::Unknown;
         return;
     }
@@ -130,7 +135,12 @@ void TMediaInfo::runReader(ByteSource& source, MediaHost& host) {
             // Audio files and unknown kinds: none of the ten values describes them.
             break;
         }
+    } catch (const Error& e) {
+        analysisError_ = QString::fromUtf8(kReaderFailed) + QStringLiteral(": ") + e.message();
+        if (showInfo_)
+            host.showInfo(QString::fromUtf8(kReaderFailed));
     } catch (const std::exception&) {
+        analysisError_ = QString::fromUtf8(kReaderFailed) + QStringLiteral(" ") + ctx.currentFileName;
         if (showInfo_)
             host.showInfo(QString::fromUtf8(kReaderFailed));
     }

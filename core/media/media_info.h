@@ -53,6 +53,9 @@ public:
     void setTextDVDStream(const QString& text) { textDvdStream_ = text; }
 
     MediaKind Kind() const { return kind_; }
+    // Why the last analysis could not be done (the file could not be opened or a reader failed on it);
+    // empty when it was. A file of no known kind is no failure.
+    const QString& AnalysisError() const { return analysisError_; }
     bool StopRequested() const { return stopRequested_; }
     // The file under analysis; the DVD reader moves it to the title set it reads.
     QString CurrentFileName() const { return currentFileName_; }
@@ -72,6 +75,7 @@ private:
     QString titleDvdStream_;
     QString textDvdStream_;
     QString currentFileName_;
+    QString analysisError_;
     bool showInfo_ = false;
     bool showWait_ = false;
     bool stopRequested_ = false;

@@ -369,10 +369,12 @@ QByteArray EncodeTextFile(const QStringList& lines, TextEncoding encoding, bool 
 }
 
 std::optional<TextFileContent> ReadTextFile(const QString& path, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    try {
+        OpenRegularFile(file, path);
+    } catch (const FileError& e) {
         if (error)
-            *error = QStringLiteral("Cannot open file %1: %2").arg(path, file.errorString());
+            *error = e.message();
         return std::nullopt;
     }
     const QByteArray bytes = file.readAll();
