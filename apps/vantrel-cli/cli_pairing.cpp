@@ -128,6 +128,8 @@ int PrintPlan(const RenamePlan& plan, CliIo& io) {
             io.out << KindLabel(p.kind) << ": " << p.oldName;
             if (p.skipped)
                 io.out << " (skipped: blank name)\n";
+            else if (p.leftInPlace)
+                io.out << " (left in place: part of a DVD-Video structure)\n";
             else if (p.problem != RenameProblem::None) {
                 io.out << " -> " << p.newName << " (would fail: " << RenameProblemText(p.problem) << ")\n";
                 ++problems;
@@ -145,6 +147,9 @@ int PrintPlan(const RenamePlan& plan, CliIo& io) {
 int PrintReport(const RenameReport& report, CliIo& io) {
     for (const RenameDone& d : report.renamed)
         io.out << KindLabel(d.kind) << ": " << d.oldName << " -> " << d.newName << "\n";
+    for (const RenameDone& d : report.leftInPlace)
+        io.out << KindLabel(d.kind) << ": " << d.oldName
+               << " (left in place: part of a DVD-Video structure)\n";
     for (const QString& nfo : report.nfoFiles)
         io.out << "nfo: " << nfo << "\n";
     for (const QString& nfo : report.nfoLossy)
