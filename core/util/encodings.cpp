@@ -208,7 +208,9 @@ QString DecodeWindows1250(QByteArrayView bytes) {
     return result;
 }
 
-QByteArray EncodeWindows1250(QStringView text, bool* ok) {
+namespace {
+
+QByteArray EncodeWindows1250With(QStringView text, char substitute, bool* ok) {
     const CodePage& page = Page();
     QByteArray result(text.size(), Qt::Uninitialized);
     char* out = result.data();
@@ -222,7 +224,7 @@ QByteArray EncodeWindows1250(QStringView text, bool* ok) {
             continue;
         }
         all = false;
-        out[o++] = kSubstitute;
+        out[o++] = substitute;
         // A character outside the BMP is one character: one substitute for its surrogate pair.
         if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(in[i + 1]))
             ++i;
@@ -231,6 +233,12 @@ QByteArray EncodeWindows1250(QStringView text, bool* ok) {
     if (ok)
         *ok = all;
     return result;
+}
+
+} // namespace
+
+QByteArray EncodeWindows1250(QStringView text, bool* ok) {
+    return EncodeWindows1250With(text, kSubstitute, ok);
 }
 
 bool CanEncodeWindows1250(QStringView text) {
@@ -347,7 +355,8 @@ void AppendEncodedLine(QByteArray& out, QStringView line, TextEncoding encoding,
         lineOk = !HasUnpairedSurrogate(line);
         out.append(line.toUtf8());
     } else {
-        out.append(EncodeWindows1250(line, &lineOk));
+        // In a file 0x1A is the DOS end-of-file mark, where some viewers stop reading.
+        out.append(EncodeWindows1250With(line, '?', &lineOk));
     }
     out.append("\r\n", 2);
     if (ok && !lineOk)

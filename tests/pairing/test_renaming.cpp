@@ -406,6 +406,26 @@ private slots:
         QCOMPARE(Listing(dir), QStringList({"Matrix CD1.avi", "Matrix CD2.avi"}));
     }
 
+    // A title with characters Windows-1250 lacks: they become "?" in the NFO file (never the DOS end-of-file
+    // byte, where viewers stop reading), and the report names the file.
+    void nfoMarksWhatWindows1250Lacks() {
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        PairingLists lists;
+        lists.AddFilmFile(PlaceFilms(dir, {QStringLiteral("a.avi")}).first());
+        lists.setOriginalTitle(QStringLiteral("Matrix"));
+        lists.setLocalTitle(QStringLiteral("Жук \U0001F600 łódź"));
+        TOptions options = NoExtras();
+        options.CzyNFO = true;
+        const RenameReport report = RunRenaming(lists, options, {}, {}, {});
+        QCOMPARE(report.nfoLossy, QStringList{dir.filePath("Matrix.nfo")});
+        const QByteArray nfo = ReadBytes(dir.filePath("Matrix.nfo"));
+        QVERIFY2(nfo.contains("??? ? \xB3\xF3"
+                              "d\x9F\r\n"),
+                 nfo.toHex(' ').constData());
+        QVERIFY(!nfo.contains('\x1A'));
+    }
+
     void nfoWithoutFieldsHoldsTitlesBetweenHeaderAndFooter() {
         QTemporaryDir tmp;
         QDir dir(tmp.path());
