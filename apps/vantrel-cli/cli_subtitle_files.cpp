@@ -1,6 +1,8 @@
 // Shared by the commands that read a subtitle file into rows and write it out again.
 #include "apps/vantrel-cli/cli_subtitle_files.h"
 
+#include "apps/vantrel-cli/cli_language.h"
+
 #include "core/subtitle/subtitle_reader.h"
 #include "core/util/error.h"
 
@@ -20,7 +22,7 @@ ReadLoss OpenSubtitleForRewrite(SubtitleDocument& document, const QString& path)
         linesWithText += !line.trimmed().isEmpty();
     const SubtitleFormat format = document.detectFormat();
     if (!document.buildLineTable(format))
-        throw Error(QStringLiteral("%1: unknown subtitle format").arg(path));
+        throw Error(Tr(QStringLiteral("%1: unknown subtitle format")).arg(path));
     ReadSubtitleLines(document);
 
     ReadLoss loss;
@@ -32,14 +34,16 @@ ReadLoss OpenSubtitleForRewrite(SubtitleDocument& document, const QString& path)
 
 QString InPlaceRefusal(const QString& path, const ReadLoss& loss) {
     QString what;
-    if (loss.droppedLines > 0)
-        what = QStringLiteral("%1 of its lines are not in its format and would be dropped")
-                   .arg(loss.droppedLines);
-    if (loss.reordered)
-        what += (what.isEmpty() ? QString() : QStringLiteral(", and ")) +
-                QStringLiteral("its rows are not in time order and would be re-sorted");
-    return QStringLiteral("%1 is not rewritten in place: %2; write the result elsewhere with -o FILE")
-        .arg(path, what);
+    if (loss.droppedLines > 0 && loss.reordered)
+        what =
+            Tr(QStringLiteral("%1 of its lines are not in its format and would be dropped, and its rows are "
+                              "not in time order and would be re-sorted"));
+    else if (loss.droppedLines > 0)
+        what = Tr(QStringLiteral("%1 of its lines are not in its format and would be dropped"));
+    else
+        what = Tr(QStringLiteral("its rows are not in time order and would be re-sorted"));
+    return Tr(QStringLiteral("%1 is not rewritten in place: %2; write the result elsewhere with -o FILE"))
+        .arg(path, loss.droppedLines > 0 ? what.arg(loss.droppedLines) : what);
 }
 
 bool IsSameFile(const QString& a, const QString& b) {

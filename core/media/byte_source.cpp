@@ -97,7 +97,7 @@ FileByteSource::FileByteSource(const QString& path) {
         OpenRegularFile(file_, path);
         size_ = file_.size();
     } catch (const FileError& e) {
-        openError_ = e.message();
+        openError_ = e;
     }
 }
 

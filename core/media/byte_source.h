@@ -51,7 +51,7 @@ public:
     // worked and openError() why not.
     explicit FileByteSource(const QString& path);
     bool isOpen() const { return file_.isOpen(); }
-    const QString& openError() const { return openError_; }
+    const FileError& openError() const { return openError_; }
     int64_t size() const override { return size_; }
     QByteArray readAt(int64_t offset, int64_t n) override;
 
@@ -62,7 +62,7 @@ private:
     int64_t size_ = 0;
     int64_t blockStart_ = -1;
     QByteArray block_;
-    QString openError_;
+    FileError openError_{QString()};
 };
 
 // A header that is cut short or a file that cannot be read ends a reader; the component catches it.

@@ -115,7 +115,7 @@ struct DvdRun {
             }
             auto next = std::make_unique<FileByteSource>(full);
             if (!next->isOpen())
-                throw MediaReadError(next->openError());
+                throw next->openError();
             ifo = std::move(next);
             ctx.currentFileName = full;
             const bool ok = ReadTitleTime(*ifo, ctx.values);
@@ -136,7 +136,7 @@ struct DvdRun {
             // A missing video file leaves the bit rate empty; one that is there but cannot be read
             // (a pipe, say) is an error of this analysis.
             if (QFileInfo::exists(path(name)))
-                throw FileError(vob.openError());
+                throw vob.openError();
             return;
         }
         ScanPacer pacer(ctx);
@@ -295,7 +295,7 @@ void ReadDvd(MediaReadContext& ctx) {
     }
     run.ifo = std::make_unique<FileByteSource>(ctx.currentFileName);
     if (!run.ifo->isOpen())
-        throw MediaReadError(run.ifo->openError());
+        throw run.ifo->openError();
 
     // The title set's video files, the menu file VTS_nn_0.VOB left out.
     const int setNumber = titleSetNumber(name);

@@ -3,9 +3,12 @@
 #include "core/media/codec_tables.h"
 #include "core/media/media_host.h"
 #include "core/media/media_values.h"
+#include "core/util/error.h"
 
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 namespace vantrel {
 
@@ -55,7 +58,9 @@ public:
     MediaKind Kind() const { return kind_; }
     // Why the last analysis could not be done (the file could not be opened or a reader failed on it);
     // empty when it was. A file of no known kind is no failure.
-    const QString& AnalysisError() const { return analysisError_; }
+    // The same as an Error, its message key kept for translation; null when the analysis was done.
+    const Error* AnalysisFailure() const { return analysisFailure_ ? &*analysisFailure_ : nullptr; }
+    QString AnalysisError() const { return analysisFailure_ ? analysisFailure_->message() : QString(); }
     bool StopRequested() const { return stopRequested_; }
     // The file under analysis; the DVD reader moves it to the title set it reads.
     QString CurrentFileName() const { return currentFileName_; }
@@ -75,7 +80,7 @@ private:
     QString titleDvdStream_;
     QString textDvdStream_;
     QString currentFileName_;
-    QString analysisError_;
+    std::optional<Error> analysisFailure_;
     bool showInfo_ = false;
     bool showWait_ = false;
     bool stopRequested_ = false;

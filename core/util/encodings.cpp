@@ -377,22 +377,23 @@ QByteArray EncodeTextFile(const QStringList& lines, TextEncoding encoding, bool 
     return result;
 }
 
-std::optional<TextFileContent> ReadTextFile(const QString& path, QString* error) {
+TextFileContent LoadTextFile(const QString& path) {
     QFile file;
+    OpenRegularFile(file, path);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(kCannotReadFile, {path, file.errorString()});
+    return DecodeTextFile(bytes);
+}
+
+std::optional<TextFileContent> ReadTextFile(const QString& path, QString* error) {
     try {
-        OpenRegularFile(file, path);
+        return LoadTextFile(path);
     } catch (const FileError& e) {
         if (error)
             *error = e.message();
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("Cannot read file %1: %2").arg(path, file.errorString());
-        return std::nullopt;
-    }
-    return DecodeTextFile(bytes);
 }
 
 void SaveTextFile(const QString& path, const QStringList& lines, TextEncoding encoding, bool bom,

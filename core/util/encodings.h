@@ -41,7 +41,9 @@ void AppendEncodedLine(QByteArray& out, QStringView line, TextEncoding encoding,
 // Encodes lines each followed by CR LF ("?" for what the encoding cannot hold; *ok then turns false).
 QByteArray EncodeTextFile(const QStringList& lines, TextEncoding encoding, bool bom, bool* ok = nullptr);
 
-// Reads a whole file; std::nullopt with *error set when it cannot be opened or read.
+// Reads a whole regular file; throws FileError (its message key kept) when it cannot be opened or read.
+TextFileContent LoadTextFile(const QString& path);
+// The same, giving std::nullopt with *error set instead of throwing.
 std::optional<TextFileContent> ReadTextFile(const QString& path, QString* error = nullptr);
 // The message of a text that the chosen encoding cannot hold (a FileError key, %1 the file).
 inline const QString kTextNotEncodable =

@@ -134,7 +134,7 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.out.contains(QLatin1String("Kodek Video: XVID - XVID MPEG 4")), qPrintable(r.out));
         QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
-        QVERIFY2(r.err.startsWith(QStringLiteral("vantrel-cli info: ") + bad + QStringLiteral(": ")),
+        QVERIFY2(r.err.startsWith(QStringLiteral("vantrel-cli info: ")) && r.err.contains(bad),
                  qPrintable(r.err));
         const CliRun json = runCli({QStringLiteral("--json"), good, bad});
         QCOMPARE(json.exitCode, 1);
