@@ -9,9 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <filesystem>
-#include <system_error>
-
 namespace vantrel::cli {
 
 ReadLoss OpenSubtitleForRewrite(SubtitleDocument& document, const QString& path) {
@@ -44,14 +41,6 @@ QString InPlaceRefusal(const QString& path, const ReadLoss& loss) {
         what = Tr(QStringLiteral("its rows are not in time order and would be re-sorted"));
     return Tr(QStringLiteral("%1 is not rewritten in place: %2; write the result elsewhere with -o FILE"))
         .arg(path, loss.droppedLines > 0 ? what.arg(loss.droppedLines) : what);
-}
-
-bool IsSameFile(const QString& a, const QString& b) {
-    std::error_code ec;
-    const bool same =
-        std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(a).toStdString()),
-                                    std::filesystem::path(QFile::encodeName(b).toStdString()), ec);
-    return !ec && same;
 }
 
 } // namespace vantrel::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/safe_file.h"
 #include "core/subtitle/subtitle_document.h"
 
 #include <QString>
@@ -20,8 +21,5 @@ ReadLoss OpenSubtitleForRewrite(SubtitleDocument& document, const QString& path)
 
 // Why the file at path is not rewritten in place after the given loss.
 QString InPlaceRefusal(const QString& path, const ReadLoss& loss);
-
-// Both names lead to one existing file (also through links).
-bool IsSameFile(const QString& a, const QString& b);
 
 } // namespace vantrel::cli

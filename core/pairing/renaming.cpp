@@ -1,6 +1,7 @@
 #include "core/pairing/renaming.h"
 
 #include "core/platform/folder_lock.h"
+#include "core/platform/safe_file.h"
 #include "core/util/encodings.h"
 #include "core/util/text_utils.h"
 
@@ -9,9 +10,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include <filesystem>
 #include <memory>
-#include <system_error>
 #include <vector>
 
 #include <sys/stat.h>
@@ -34,15 +33,6 @@ bool IsRegularFile(const QString& path) {
 // Something that is there but is no regular file: a folder, a pipe, a device.
 bool IsOtherThanFile(const QString& path) {
     return EntryExists(path) && !IsRegularFile(path);
-}
-
-// Two names of one file (a letter-case change on a file system that ignores case).
-bool SameFile(const QString& a, const QString& b) {
-    std::error_code ec;
-    const bool same =
-        std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(a).toStdString()),
-                                    std::filesystem::path(QFile::encodeName(b).toStdString()), ec);
-    return !ec && same;
 }
 
 bool IsEmptyName(const QString& fileName) {
@@ -81,7 +71,7 @@ RenameProblem CheckRename(const QString& oldName, const QString& newName, const 
         return RenameProblem::NotRegularFile;
     if (sim && sim->taken.contains(newName))
         return RenameProblem::TargetExists;
-    if ((sim ? sim->exists(newName) : EntryExists(newName)) && !SameFile(oldName, newName))
+    if ((sim ? sim->exists(newName) : EntryExists(newName)) && !IsSameFile(oldName, newName))
         return RenameProblem::TargetExists;
     return RenameProblem::None;
 }
@@ -243,8 +233,8 @@ RenameReport RunRenaming(PairingLists& lists, TOptions& options, NfoFields nfoFi
         if (problem == RenameProblem::None && oldName != newName) {
             QFile file(oldName);
             if (!file.rename(newName)) {
-                problem = EntryExists(newName) && !SameFile(oldName, newName) ? RenameProblem::TargetExists
-                                                                              : RenameProblem::SystemError;
+                problem = EntryExists(newName) && !IsSameFile(oldName, newName) ? RenameProblem::TargetExists
+                                                                                : RenameProblem::SystemError;
                 detail = file.errorString();
             } else {
                 report.renamed << RenameDone{kind, index, oldName, newName};

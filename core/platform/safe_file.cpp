@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace vantrel {
@@ -18,6 +20,14 @@ QString SystemError(int err) {
 }
 
 } // namespace
+
+bool IsSameFile(const QString& a, const QString& b) {
+    std::error_code ec;
+    const bool same =
+        std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(a).toStdString()),
+                                    std::filesystem::path(QFile::encodeName(b).toStdString()), ec);
+    return !ec && same;
+}
 
 void OpenRegularFile(QFile& file, const QString& path) {
     // O_NONBLOCK lets a pipe without a writer open at once, so that fstat can tell what it is.

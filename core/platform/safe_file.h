@@ -25,6 +25,10 @@ inline const QString kReadNotRegularFile =
 inline const QString kWriteOwnerNotKept = QStringLiteral(
     "Nie można zapisać pliku %1: nie da się zachować jego właściciela (%2); zapisz do innego pliku.");
 
+// Both names lead to one existing file (through links, or by letter case on a file system that ignores
+// it).
+bool IsSameFile(const QString& a, const QString& b);
+
 // Opens file read-only on path when that is a regular file (also through a symbolic link). Opening
 // never blocks: a named pipe, a device or a folder is refused at once instead of waited on.
 void OpenRegularFile(QFile& file, const QString& path);
