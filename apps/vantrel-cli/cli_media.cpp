@@ -1,8 +1,8 @@
 // vantrel-cli info: the technical data of film files as NFO lines or JSON.
 #include "apps/vantrel-cli/cli_command.h"
+#include "apps/vantrel-cli/cli_language.h"
 #include "core/media/media_info.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,27 +14,33 @@ using namespace vantrel;
 // Answers for a run without a window: messages go to stderr, the DVD title picker takes a fixed line.
 class CliMediaHost final : public MediaHost {
 public:
-    CliMediaHost(QTextStream& err, int title) : err_(err), title_(title) {}
+    CliMediaHost(QTextStream& err, const QString& file, int title) : err_(err), file_(file), title_(title) {}
     // Nothing to repaint and no Stop button: running the event loop between scan steps only costs time.
     void yield() override {}
-    void showInfo(const QString& message) override { err_ << message << "\n"; }
-    void showError(const QString& caption, const QString& message) override {
-        err_ << caption << ": " << message << "\n";
+    // Kept until the analysis ends: a failed one is reported in one line of its own instead.
+    void showInfo(const QString& message) override { infos_ << message; }
+    void showError(const QString&, const QString& message) override {
+        err_ << "vantrel-cli info: " << cli::AboutFile(file_, cli::Tr(message)) << "\n";
     }
     int pickTitle(const QString&, const QString&, const QStringList& items) override {
         if (title_ > items.size()) {
-            err_ << "no title " << title_ << "; the title sets are:\n";
-            for (const QString& item : items)
-                err_ << "  " << item << "\n";
+            err_ << "vantrel-cli info: "
+                 << cli::AboutFile(file_, cli::Tr(QStringLiteral("no title %1; the title sets are: %2"))
+                                              .arg(title_)
+                                              .arg(items.join(QStringLiteral("; "))))
+                 << "\n";
             titleMissing_ = true;
             return -1;
         }
         return title_ - 1;
     }
     bool titleMissing() const { return titleMissing_; }
+    const QStringList& infos() const { return infos_; }
 
 private:
     QTextStream& err_;
+    QString file_;
+    QStringList infos_;
     int title_;
     bool titleMissing_ = false;
 };
@@ -70,7 +76,8 @@ int runInfo(const QStringList& args, cli::CliIo& io) {
             bool ok = false;
             title = i + 1 < args.size() ? args.at(i + 1).toInt(&ok) : 0;
             if (!ok || title < 1) {
-                io.err << "vantrel-cli info: --title needs a number from 1\n";
+                io.err << "vantrel-cli info: " << cli::Tr(QStringLiteral("--title needs a number from 1"))
+                       << "\n";
                 return cli::kExitUsage;
             }
             ++i;
@@ -78,14 +85,14 @@ int runInfo(const QStringList& args, cli::CliIo& io) {
             files += args.mid(i + 1);
             break;
         } else if (a.startsWith(QLatin1String("--"))) {
-            io.err << "vantrel-cli info: unknown option " << a << "\n";
+            io.err << "vantrel-cli info: " << cli::Tr(QStringLiteral("unknown option %1")).arg(a) << "\n";
             return cli::kExitUsage;
         } else {
             files.append(a);
         }
     }
     if (files.isEmpty()) {
-        io.err << "vantrel-cli info: no file given\n";
+        io.err << "vantrel-cli info: " << cli::Tr(QStringLiteral("no file given")) << "\n";
         return cli::kExitUsage;
     }
 
@@ -96,14 +103,17 @@ int runInfo(const QStringList& args, cli::CliIo& io) {
     QJsonArray array;
     bool first = true;
     for (const QString& file : std::as_const(files)) {
-        const QFileInfo fi(file);
-        if (!fi.isFile() || !fi.isReadable()) {
-            io.err << "vantrel-cli info: cannot read " << file << "\n";
-            exitCode = cli::kExitFailure;
-            continue;
-        }
-        CliMediaHost host(io.err, title);
+        CliMediaHost host(io.err, file, title);
         info.AnalyzeFile(file, host);
+        // The other files are still printed; the exit status tells that one of them failed.
+        const QString failure = info.AnalysisFailure() ? cli::Tr(*info.AnalysisFailure()) : QString();
+        if (!failure.isEmpty()) {
+            io.err << "vantrel-cli info: " << cli::AboutFile(file, failure) << "\n";
+            exitCode = cli::kExitFailure;
+        } else {
+            for (const QString& message : host.infos())
+                io.err << "vantrel-cli info: " << cli::AboutFile(file, cli::Tr(message)) << "\n";
+        }
         if (host.titleMissing())
             exitCode = cli::kExitFailure;
         const MediaValues& v = info.values();
@@ -113,6 +123,8 @@ int runInfo(const QStringList& args, cli::CliIo& io) {
             o.insert(QStringLiteral("kind"), int(info.Kind()));
             for (const Field& f : kFields)
                 o.insert(QLatin1String(f.key), v.*f.member);
+            if (!failure.isEmpty())
+                o.insert(QStringLiteral("error"), failure);
             array.append(o);
         } else {
             if (!first)
@@ -130,6 +142,7 @@ int runInfo(const QStringList& args, cli::CliIo& io) {
 
 cli::CommandRegistration reg{
     QStringLiteral("info"), QStringLiteral("info [--json] [--title N] FILE..."),
-    QStringLiteral("technical data of film files (size, codecs, resolution, time ...)"), runInfo};
+    QStringLiteral("Prints the technical data of film files: size, codecs, resolution, duration and more."),
+    runInfo};
 
 } // namespace

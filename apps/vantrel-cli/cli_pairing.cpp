@@ -1,5 +1,6 @@
 // vantrel-cli rename: the renaming of the main window without a window.
 #include "apps/vantrel-cli/cli_command.h"
+#include "apps/vantrel-cli/cli_language.h"
 
 #include "core/config/options.h"
 #include "core/pairing/pairing_lists.h"
@@ -60,24 +61,24 @@ QString ParseRenameArgs(const QStringList& args, RenameArgs& out) {
             collect = Collect::Subs;
         } else if (a == QLatin1String("--title")) {
             if (!value(out.title))
-                return QStringLiteral("--title needs a value");
+                return Tr(QStringLiteral("--title needs a value"));
             out.haveTitle = true;
             collect = Collect::None;
         } else if (a == QLatin1String("--local-title")) {
             if (!value(out.localTitle))
-                return QStringLiteral("--local-title needs a value");
+                return Tr(QStringLiteral("--local-title needs a value"));
             collect = Collect::None;
         } else if (a == QLatin1String("--suffix")) {
             if (!value(out.options.ADDName))
-                return QStringLiteral("--suffix needs a value");
+                return Tr(QStringLiteral("--suffix needs a value"));
             collect = Collect::None;
         } else if (a == QLatin1String("--nfo-fields")) {
             QString list;
             QString bad;
             if (!value(list))
-                return QStringLiteral("--nfo-fields needs a value");
+                return Tr(QStringLiteral("--nfo-fields needs a value"));
             if (!ParseNfoFieldsArg(list, out.nfoFields, bad))
-                return QStringLiteral("unknown NFO field '%1'").arg(bad);
+                return Tr(QStringLiteral("unknown NFO field '%1'")).arg(bad);
             collect = Collect::None;
         } else if (a == QLatin1String("--use-local")) {
             out.useLocal = true;
@@ -92,19 +93,19 @@ QString ParseRenameArgs(const QStringList& args, RenameArgs& out) {
             out.dryRun = true;
             collect = Collect::None;
         } else if (a.startsWith(QLatin1String("--"))) {
-            return QStringLiteral("unknown option '%1'").arg(a);
+            return Tr(QStringLiteral("unknown option %1")).arg(a);
         } else if (collect == Collect::Films) {
             out.films << a;
         } else if (collect == Collect::Subs) {
             out.subtitles << a;
         } else {
-            return QStringLiteral("unexpected argument '%1'").arg(a);
+            return Tr(QStringLiteral("unexpected argument %1")).arg(a);
         }
     }
     if (out.films.isEmpty())
-        return QStringLiteral("no films given (--films FILE...)");
+        return Tr(QStringLiteral("no films given (--films FILE...)"));
     if (!out.haveTitle)
-        return QStringLiteral("no title given (--title TITLE)");
+        return Tr(QStringLiteral("no title given (--title TITLE)"));
     return QString();
 }
 
@@ -122,17 +123,20 @@ const char* KindLabel(RenameItemKind kind) {
 
 int PrintPlan(const RenamePlan& plan, CliIo& io) {
     int problems = 0;
-    io.out << "dry run: nothing is changed\n";
+    io.out << Tr(QStringLiteral("dry run: nothing is changed")) << "\n";
     for (const QVector<PlannedRename>* list : {&plan.films, &plan.subtitles}) {
         for (const PlannedRename& p : *list) {
             io.out << KindLabel(p.kind) << ": " << p.oldName;
             if (p.skipped)
-                io.out << " (skipped: blank name)\n";
+                io.out << " (" << Tr(QStringLiteral("skipped: blank name")) << ")\n";
+            else if (p.leftInPlace)
+                io.out << " (" << Tr(LeftInPlaceText()) << ")\n";
             else if (p.problem != RenameProblem::None) {
-                io.out << " -> " << p.newName << " (would fail: " << RenameProblemText(p.problem) << ")\n";
+                io.out << " -> " << p.newName << " ("
+                       << Tr(QStringLiteral("would fail: %1")).arg(Tr(RenameProblemText(p.problem))) << ")\n";
                 ++problems;
             } else if (p.oldName == p.newName)
-                io.out << " (unchanged)\n";
+                io.out << " (" << Tr(QStringLiteral("unchanged")) << ")\n";
             else
                 io.out << " -> " << p.newName << "\n";
         }
@@ -145,13 +149,17 @@ int PrintPlan(const RenamePlan& plan, CliIo& io) {
 int PrintReport(const RenameReport& report, CliIo& io) {
     for (const RenameDone& d : report.renamed)
         io.out << KindLabel(d.kind) << ": " << d.oldName << " -> " << d.newName << "\n";
+    for (const RenameDone& d : report.leftInPlace)
+        io.out << KindLabel(d.kind) << ": " << d.oldName << " (" << Tr(LeftInPlaceText()) << ")\n";
     for (const QString& nfo : report.nfoFiles)
         io.out << "nfo: " << nfo << "\n";
     for (const QString& nfo : report.nfoLossy)
-        io.err << "vantrel-cli rename: " << nfo << ": characters Windows-1250 cannot hold were replaced\n";
+        io.err << "vantrel-cli rename: " << nfo << ": "
+               << Tr(QStringLiteral("characters Windows-1250 does not have were written as question marks"))
+               << "\n";
     for (const RenameFailure& f : report.failed)
         io.err << "vantrel-cli rename: " << KindLabel(f.kind) << " " << f.oldName << " -> " << f.newName
-               << ": " << f.text() << "\n";
+               << ": " << Tr(f.text()) << "\n";
     return report.failed.isEmpty() ? kExitOk : kExitFailure;
 }
 
@@ -160,7 +168,8 @@ CommandRegistration reg{
     QStringLiteral("rename --title T [--local-title T2] [--use-local] [--suffix S] [--no-tech] [--no-nfo] "
                    "[--nfo-fields nfoROZMIAR,nfoFPS,...] [--dry-run] --films F... [--subs S...]"),
     QStringLiteral(
-        "rename film parts and subtitle files after a title, read technical data, write NFO files"),
+        "Renames film parts and subtitle files after a title, reads their technical data and writes "
+        "NFO files."),
     [](const QStringList& args, CliIo& io) {
         RenameArgs a;
         const QString problem = ParseRenameArgs(args, a);
@@ -174,10 +183,10 @@ CommandRegistration reg{
         lists.setLocalTitle(a.localTitle);
         for (const QString& f : std::as_const(a.films))
             if (!lists.AddFilmFile(f))
-                io.err << "vantrel-cli rename: not a file name: " << f << "\n";
+                io.err << "vantrel-cli rename: " << Tr(QStringLiteral("not a file name: %1")).arg(f) << "\n";
         for (const QString& s : std::as_const(a.subtitles))
             if (!lists.AddSubtitleFile(s))
-                io.err << "vantrel-cli rename: not a file name: " << s << "\n";
+                io.err << "vantrel-cli rename: " << Tr(QStringLiteral("not a file name: %1")).arg(s) << "\n";
         if (a.dryRun)
             return PrintPlan(PlanRenaming(lists, a.options), io);
         try {
@@ -185,7 +194,7 @@ CommandRegistration reg{
                 RunRenaming(lists, a.options, a.nfoFields, NfoTexts{}, DefaultRenameServices()), io);
         } catch (const RenamingError& e) {
             PrintReport(e.report(), io);
-            io.err << "vantrel-cli rename: " << e.message() << "\n";
+            io.err << "vantrel-cli rename: " << Tr(e) << "\n";
             return kExitFailure;
         }
     }};

@@ -1,4 +1,5 @@
 #include "apps/vantrel-cli/cli_command.h"
+#include "apps/vantrel-cli/cli_language.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -24,20 +25,26 @@ namespace {
 
 void printHelp(QTextStream& out) {
     using namespace vantrel::cli;
-    out << "Usage: vantrel-cli COMMAND [OPTIONS] ARGS...\n"
-           "       vantrel-cli --version | --help\n\n"
-           "Commands:\n";
+    out << Tr(QStringLiteral("Usage:")) << " vantrel-cli [--lang NAME] COMMAND [OPTIONS] ARGS...\n"
+        << "       vantrel-cli --version | --help\n\n"
+        << Tr(QStringLiteral("Commands:")) << "\n";
     auto commands = Commands();
     std::sort(commands.begin(), commands.end(),
               [](const Command& a, const Command& b) { return a.name < b.name; });
     for (const Command& c : commands)
-        out << "  " << c.usage << "\n      " << c.summary << "\n";
+        out << "  " << c.usage << "\n      " << Tr(c.summary) << "\n";
+    out << "\n"
+        << Tr(QStringLiteral(
+               "Messages follow the language files: English unless the system's language is Polish; "
+               "--lang NAME chooses another one."))
+        << "\n";
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     using namespace vantrel::cli;
+    KeepQtMessagesOff();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vantrel-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VANTREL_VERSION_TEXT));
@@ -45,6 +52,11 @@ int main(int argc, char** argv) {
     QTextStream err(stderr);
 
     QStringList args = QCoreApplication::arguments().mid(1);
+    const QString languageProblem = ChooseLanguage(args);
+    if (!languageProblem.isEmpty()) {
+        err << "vantrel-cli: " << languageProblem << "\n";
+        return kExitUsage;
+    }
     if (args.isEmpty()) {
         printHelp(err);
         return kExitUsage;
@@ -62,17 +74,21 @@ int main(int argc, char** argv) {
         if (c.name != first)
             continue;
         if (args.contains(QLatin1String("--help"))) {
-            out << "Usage: vantrel-cli " << c.usage << "\n" << c.summary << "\n";
+            out << Tr(QStringLiteral("Usage:")) << " vantrel-cli " << c.usage << "\n"
+                << Tr(c.summary) << "\n";
             return kExitOk;
         }
         CliIo io{out, err};
         try {
             return c.run(args, io);
         } catch (const std::exception& e) {
-            err << "vantrel-cli " << first << ": " << QString::fromUtf8(e.what()) << "\n";
+            const auto* error = dynamic_cast<const vantrel::Error*>(&e);
+            err << "vantrel-cli " << first << ": " << (error ? Tr(*error) : QString::fromUtf8(e.what()))
+                << "\n";
             return kExitFailure;
         }
     }
-    err << "vantrel-cli: unknown command '" << first << "' (see vantrel-cli --help)\n";
+    err << "vantrel-cli: " << Tr(QStringLiteral("unknown command %1 (see vantrel-cli --help)")).arg(first)
+        << "\n";
     return kExitUsage;
 }

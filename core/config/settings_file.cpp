@@ -1,6 +1,7 @@
 #include "core/config/catalogue.h"
 #include "core/config/language.h"
 #include "core/config/options.h"
+#include "core/platform/safe_file.h"
 #include "core/util/encodings.h"
 #include "core/util/ini_file.h"
 
@@ -65,11 +66,13 @@ QString firstAttributeOf(const pugi::xml_node& node, QString* error) {
 
 // Header and footer lines of the NFO files; the lines read before an error stay.
 void readSchema(const QString& path, SettingsLoadResult& result) {
-    QFile file(path);
+    QFile file;
     QString error;
-    if (!file.open(QIODevice::ReadOnly)) {
+    try {
+        OpenRegularFile(file, path);
+    } catch (const FileError& e) {
         result.schemaError = true;
-        result.schemaErrorDetail = file.errorString();
+        result.schemaErrorDetail = e.message();
         return;
     }
     pugi::xml_document doc;

@@ -38,9 +38,12 @@ void DictionaryFile::resetToTemplate() {
 }
 
 DictionaryFile::LoadResult DictionaryFile::load(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {false, file.errorString()};
+    QFile file;
+    try {
+        OpenRegularFile(file, path);
+    } catch (const FileError& e) {
+        return {false, e.message()};
+    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return {false, file.errorString()};

@@ -1,5 +1,7 @@
 #include "core/media/byte_source.h"
 
+#include "core/platform/safe_file.h"
+
 #include <cstring>
 
 namespace vantrel {
@@ -90,9 +92,13 @@ QByteArray MemoryByteSource::readAt(int64_t offset, int64_t n) {
     return bytes_.mid(offset, n);
 }
 
-FileByteSource::FileByteSource(const QString& path) : file_(path) {
-    if (file_.open(QIODevice::ReadOnly))
+FileByteSource::FileByteSource(const QString& path) {
+    try {
+        OpenRegularFile(file_, path);
         size_ = file_.size();
+    } catch (const FileError& e) {
+        openError_ = e;
+    }
 }
 
 bool FileByteSource::loadBlock(int64_t blockStart) {

@@ -47,9 +47,11 @@ class FileByteSource final : public ByteSource {
 public:
     static constexpr int64_t kBlockSize = 64 * 1024;
 
-    // Opens read-only; isOpen() tells whether that worked.
+    // Opens a regular file read-only, never waiting on a pipe or device; isOpen() tells whether that
+    // worked and openError() why not.
     explicit FileByteSource(const QString& path);
     bool isOpen() const { return file_.isOpen(); }
+    const FileError& openError() const { return openError_; }
     int64_t size() const override { return size_; }
     QByteArray readAt(int64_t offset, int64_t n) override;
 
@@ -60,6 +62,7 @@ private:
     int64_t size_ = 0;
     int64_t blockStart_ = -1;
     QByteArray block_;
+    FileError openError_{QString()};
 };
 
 // A header that is cut short or a file that cannot be read ends a reader; the component catches it.

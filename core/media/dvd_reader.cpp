@@ -115,7 +115,7 @@ struct DvdRun {
             }
             auto next = std::make_unique<FileByteSource>(full);
             if (!next->isOpen())
-                throw MediaReadError(QStringLiteral("cannot open ") + full);
+                throw next->openError();
             ifo = std::move(next);
             ctx.currentFileName = full;
             const bool ok = ReadTitleTime(*ifo, ctx.values);
@@ -132,8 +132,13 @@ struct DvdRun {
         name = QFileInfo(name).completeBaseName() + QStringLiteral(".VOB");
         name = listedName(vobList, name);
         FileByteSource vob(path(name));
-        if (!vob.isOpen())
+        if (!vob.isOpen()) {
+            // A missing video file leaves the bit rate empty; one that is there but cannot be read
+            // (a pipe, say) is an error of this analysis.
+            if (QFileInfo::exists(path(name)))
+                throw vob.openError();
             return;
+        }
         ScanPacer pacer(ctx);
         // A file with no sequence header near its start is not read to its end.
         const int64_t size = std::min(vob.size(), kMpegHeaderSearchBound);
@@ -163,6 +168,8 @@ struct DvdRun {
         ReadDvdVideoAttributes(*ifo, ctx.values);
         try {
             readVideoBitrate();
+        } catch (const FileError&) {
+            throw;
         } catch (const std::exception&) {
             // A title video file that fails to read costs the bit rate only.
         }
@@ -288,7 +295,7 @@ void ReadDvd(MediaReadContext& ctx) {
     }
     run.ifo = std::make_unique<FileByteSource>(ctx.currentFileName);
     if (!run.ifo->isOpen())
-        throw MediaReadError(QStringLiteral("cannot open ") + ctx.currentFileName);
+        throw run.ifo->openError();
 
     // The title set's video files, the menu file VTS_nn_0.VOB left out.
     const int setNumber = titleSetNumber(name);

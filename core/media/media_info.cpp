@@ -19,6 +19,9 @@ namespace {
 
 constexpr unsigned kWaitPanelDelayMs = 2000;
 const char* const kReaderFailed = "Wystąpił błąd podczas analizy pliku";
+const QString kAnalysisFailed = QStringLiteral("Wystąpił błąd podczas analizy pliku %1: %2");
+const QString kNotRecognised =
+    QStringLiteral("Nie rozpoznano typu pliku %1: nie udało się odczytać jego początku.");
 
 } // namespace
 
@@ -41,6 +44,7 @@ void TMediaInfo::requestStop() {
 void TMediaInfo::AnalyzeFile(const QString& fileName, MediaHost& host) {
     stopRequested_ = false;
     waitPanelShown_ = false;
+    analysisFailure_.reset();
     if (fileName.isEmpty())
         host.showError(QStringLiteral("ERROR"), QStringLiteral("File not found"));
 
@@ -75,6 +79,9 @@ void TMediaInfo::AnalyzeFile(const QString& fileName, MediaHost& host) {
         // Stale values of another film must never pass for this one's.
         values_.ClearValues();
         kind_ = MediaKind::Unknown;
+        analysisFailure_ = file ? Error(file->openError()) : Error(QStringLiteral("File not found"));
+        if (file && showInfo_)
+            host.showInfo(analysisFailure_->message());
         return;
     }
     values_.ClearValues();
@@ -85,6 +92,7 @@ void TMediaInfo::AnalyzeFile(const QString& fileName, MediaHost& host) {
     if (recognized.readFailed) {
         if (showInfo_)
             host.showInfo(QStringLiteral("Błąd rozpoznawania typu pliku AA - -1"));
+        analysisFailure_ = Error(kNotRecognised, {fileName});
         kind_ = MediaKind::Unknown;
         return;
     }
@@ -130,7 +138,16 @@ void TMediaInfo::runReader(ByteSource& source, MediaHost& host) {
             // Audio files and unknown kinds: none of the ten values describes them.
             break;
         }
-    } catch (const std::exception&) {
+    } catch (const Error& e) {
+        // A file error names its file already; anything else is told about the file analysed.
+        if (dynamic_cast<const FileError*>(&e))
+            analysisFailure_ = e;
+        else
+            analysisFailure_ = Error(kAnalysisFailed, {ctx.currentFileName, e.message()});
+        if (showInfo_)
+            host.showInfo(QString::fromUtf8(kReaderFailed));
+    } catch (const std::exception& e) {
+        analysisFailure_ = Error(kAnalysisFailed, {ctx.currentFileName, QString::fromLocal8Bit(e.what())});
         if (showInfo_)
             host.showInfo(QString::fromUtf8(kReaderFailed));
     }

@@ -3,9 +3,12 @@
 #include "core/media/codec_tables.h"
 #include "core/media/media_host.h"
 #include "core/media/media_values.h"
+#include "core/util/error.h"
 
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 namespace vantrel {
 
@@ -53,6 +56,11 @@ public:
     void setTextDVDStream(const QString& text) { textDvdStream_ = text; }
 
     MediaKind Kind() const { return kind_; }
+    // Why the last analysis could not be done (the file could not be opened or a reader failed on it);
+    // empty when it was. A file of no known kind is no failure.
+    // The same as an Error, its message key kept for translation; null when the analysis was done.
+    const Error* AnalysisFailure() const { return analysisFailure_ ? &*analysisFailure_ : nullptr; }
+    QString AnalysisError() const { return analysisFailure_ ? analysisFailure_->message() : QString(); }
     bool StopRequested() const { return stopRequested_; }
     // The file under analysis; the DVD reader moves it to the title set it reads.
     QString CurrentFileName() const { return currentFileName_; }
@@ -72,6 +80,7 @@ private:
     QString titleDvdStream_;
     QString textDvdStream_;
     QString currentFileName_;
+    std::optional<Error> analysisFailure_;
     bool showInfo_ = false;
     bool showWait_ = false;
     bool stopRequested_ = false;

@@ -1,14 +1,19 @@
 #include "core/pairing/renaming.h"
 
+#include "core/platform/folder_lock.h"
+#include "core/platform/safe_file.h"
 #include "core/util/encodings.h"
 #include "core/util/text_utils.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
-#include <filesystem>
-#include <system_error>
+#include <memory>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace vantrel {
 
@@ -19,13 +24,15 @@ bool EntryExists(const QString& path) {
     return info.exists() || info.isSymLink();
 }
 
-// Two names of one file (a letter-case change on a file system that ignores case).
-bool SameFile(const QString& a, const QString& b) {
-    std::error_code ec;
-    const bool same =
-        std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(a).toStdString()),
-                                    std::filesystem::path(QFile::encodeName(b).toStdString()), ec);
-    return !ec && same;
+// A regular file, also through a symbolic link.
+bool IsRegularFile(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Something that is there but is no regular file: a folder, a pipe, a device.
+bool IsOtherThanFile(const QString& path) {
+    return EntryExists(path) && !IsRegularFile(path);
 }
 
 bool IsEmptyName(const QString& fileName) {
@@ -59,9 +66,12 @@ RenameProblem CheckRename(const QString& oldName, const QString& newName, const 
         return RenameProblem::EmptyName;
     if (!(sim ? sim->exists(oldName) : EntryExists(oldName)))
         return RenameProblem::SourceMissing;
+    // A name an earlier step of a plan takes is a file that step renames, so it is checked there.
+    if (!(sim && sim->taken.contains(oldName)) && !IsRegularFile(oldName))
+        return RenameProblem::NotRegularFile;
     if (sim && sim->taken.contains(newName))
         return RenameProblem::TargetExists;
-    if ((sim ? sim->exists(newName) : EntryExists(newName)) && !SameFile(oldName, newName))
+    if ((sim ? sim->exists(newName) : EntryExists(newName)) && !IsSameFile(oldName, newName))
         return RenameProblem::TargetExists;
     return RenameProblem::None;
 }
@@ -73,6 +83,10 @@ PlannedRename PlanOne(RenameItemKind kind, int index, const QString& path, const
     p.index = index;
     p.oldName = path + fileName;
     p.newName = path + NewEntryFileName(title, index + 1, count, suffix, fileName);
+    if (IsDvdStructureFile(fileName)) {
+        p.leftInPlace = true;
+        return p;
+    }
     p.problem = CheckRename(p.oldName, p.newName, &sim);
     if (p.problem == RenameProblem::None && p.oldName != p.newName)
         sim.rename(p.oldName, p.newName);
@@ -95,8 +109,20 @@ QString RenameProblemText(RenameProblem problem, const QString& detail) {
         return QStringLiteral("Plik NFO zastąpiłby plik filmowy.");
     case RenameProblem::SystemError:
         return detail.isEmpty() ? QStringLiteral("Nie można zmienić nazwy pliku.") : detail;
+    case RenameProblem::NotRegularFile:
+        return QStringLiteral("To nie jest zwykły plik (folder, potok lub urządzenie).");
     }
     return detail;
+}
+
+bool IsDvdStructureFile(const QString& fileName) {
+    const QRegularExpression dvd(QStringLiteral("^(VIDEO_TS|VTS_[0-9]{2}_[0-9])\\.(IFO|BUP|VOB)$"),
+                                 QRegularExpression::CaseInsensitiveOption);
+    return dvd.match(fileName).hasMatch();
+}
+
+QString LeftInPlaceText() {
+    return QStringLiteral("Plik struktury DVD-Video: zostaje pod swoją nazwą.");
 }
 
 QString NormalizeSuffix(const QString& suffix) {
@@ -139,6 +165,8 @@ RenamePlan PlanRenaming(const PairingLists& lists, const TOptions& options) {
     }
     if (options.CzyNFO) {
         for (const PlannedRename& p : std::as_const(plan.films)) {
+            if (p.problem == RenameProblem::NotRegularFile)
+                continue;
             TFileAVI film;
             const SplitName parts = SplitFullName(p.problem == RenameProblem::None ? p.newName : p.oldName);
             film.Path = parts.folder;
@@ -160,6 +188,25 @@ RenameReport RunRenaming(PairingLists& lists, TOptions& options, NfoFields nfoFi
 
     const int n = lists.filmCount();
     const int m = lists.subtitleCount();
+
+    // Two runs in one folder would each plan names the other is taking; the second one is refused.
+    QStringList folders;
+    for (const TFileAVI& e : lists.films())
+        folders << e.Path;
+    for (const TFileTXT& e : lists.subtitles())
+        if (!DeleteSpaces(e.FileName).isEmpty())
+            folders << e.Path;
+    folders.removeDuplicates();
+    std::vector<std::unique_ptr<FolderLock>> locks;
+    for (const QString& folder : std::as_const(folders)) {
+        try {
+            locks.push_back(std::make_unique<FolderLock>(folder.isEmpty() ? QStringLiteral(".") : folder));
+        } catch (const Error& e) {
+            throw RenamingError(e, report);
+        }
+        if (!locks.back()->held())
+            throw RenamingError(Error(kRenameFolderBusy, {locks.back()->folder()}), report);
+    }
     int total = n + (options.CzyNFO ? n : 0);
     for (const TFileTXT& e : lists.subtitles())
         if (!DeleteSpaces(e.FileName).isEmpty())
@@ -177,13 +224,17 @@ RenameReport RunRenaming(PairingLists& lists, TOptions& options, NfoFields nfoFi
     // Renames one entry; true when the entry now carries the new name.
     const auto renameEntry = [&](RenameItemKind kind, int index, const QString& oldName,
                                  const QString& newName) {
+        if (IsDvdStructureFile(SplitFullName(oldName).fileName)) {
+            report.leftInPlace << RenameDone{kind, index, oldName, newName};
+            return false;
+        }
         RenameProblem problem = CheckRename(oldName, newName, nullptr);
         QString detail;
         if (problem == RenameProblem::None && oldName != newName) {
             QFile file(oldName);
             if (!file.rename(newName)) {
-                problem = EntryExists(newName) && !SameFile(oldName, newName) ? RenameProblem::TargetExists
-                                                                              : RenameProblem::SystemError;
+                problem = EntryExists(newName) && !IsSameFile(oldName, newName) ? RenameProblem::TargetExists
+                                                                                : RenameProblem::SystemError;
                 detail = file.errorString();
             } else {
                 report.renamed << RenameDone{kind, index, oldName, newName};
@@ -203,6 +254,8 @@ RenameReport RunRenaming(PairingLists& lists, TOptions& options, NfoFields nfoFi
         const QString newName = entry.Path + NewEntryFileName(title, entry.Number, n, suffix, entry.FileName);
         if (renameEntry(RenameItemKind::Film, i, entry.FullName(), newName))
             lists.setFilmName(i, newName);
+        if (IsOtherThanFile(lists.films().at(i).FullName()))
+            continue;
         if (options.AutoTech && services.analyzeFilm)
             lists.setFilmTechnical(i, services.analyzeFilm(lists.films().at(i).FullName()));
     }
@@ -231,6 +284,9 @@ RenameReport RunRenaming(PairingLists& lists, TOptions& options, NfoFields nfoFi
         const QString nfoName = NfoFileName(film);
         if (!step(nfoName))
             return report;
+        // A folder, pipe or device in place of the film was reported above and gets no NFO file.
+        if (IsOtherThanFile(film.FullName()))
+            continue;
         if (nfoName == film.FullName()) {
             report.failed << RenameFailure{RenameItemKind::Nfo,      k,        film.FullName(), nfoName,
                                            RenameProblem::NfoIsFilm, QString()};
@@ -239,7 +295,7 @@ RenameReport RunRenaming(PairingLists& lists, TOptions& options, NfoFields nfoFi
         QString subtitleFormat;
         if (nfoFields.testFlag(nfoSUBTYPE) && k < lists.subtitleCount() && services.subtitleFormatName) {
             const QString subtitle = lists.subtitles().at(k).FullName();
-            if (EntryExists(subtitle)) {
+            if (IsRegularFile(subtitle)) {
                 try {
                     subtitleFormat = services.subtitleFormatName(subtitle);
                 } catch (const Error& e) {

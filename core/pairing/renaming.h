@@ -40,15 +40,25 @@ enum class RenameItemKind { Film, Subtitle, Nfo };
 
 enum class RenameProblem {
     None,
-    TargetExists,  // another file already has the new name
-    SourceMissing, // the entry's file is gone
-    EmptyName,     // the new name would consist of its extension only (or be "." or "..")
-    NfoIsFilm,     // the NFO file would replace the film itself
-    SystemError,   // the file system refused (detail holds its message)
+    TargetExists,   // another file already has the new name
+    SourceMissing,  // the entry's file is gone
+    EmptyName,      // the new name would consist of its extension only (or be "." or "..")
+    NfoIsFilm,      // the NFO file would replace the film itself
+    SystemError,    // the file system refused (detail holds its message)
+    NotRegularFile, // the entry names a folder, a pipe or a device: only regular files are renamed
 };
 
 // A user-facing sentence for a problem (Polish, like the rest of the interface).
 QString RenameProblemText(RenameProblem problem, const QString& detail = QString());
+
+// A file of a DVD-Video structure (VIDEO_TS.IFO/BUP/VOB, VTS_nn_n.IFO/BUP/VOB): players find these by
+// their names, so they are analysed but never renamed.
+bool IsDvdStructureFile(const QString& fileName);
+// Why such a file kept its name (a user-facing sentence, like RenameProblemText).
+QString LeftInPlaceText();
+// The message of a run refused because another one works in the same folder (%1 the folder).
+inline const QString kRenameFolderBusy =
+    QStringLiteral("W folderze %1 trwa już inna zmiana nazw; spróbuj ponownie, gdy się zakończy.");
 
 // "" or a single space followed by the suffix with every space removed.
 QString NormalizeSuffix(const QString& suffix);
@@ -62,10 +72,13 @@ struct PlannedRename {
     int index = -1;
     QString oldName; // full names
     QString newName;
-    bool skipped = false; // a subtitle entry without a name is left alone
+    bool skipped = false;     // a subtitle entry without a name is left alone
+    bool leftInPlace = false; // a DVD-Video structure file keeps its name
     RenameProblem problem = RenameProblem::None;
 
-    bool changes() const { return !skipped && problem == RenameProblem::None && oldName != newName; }
+    bool changes() const {
+        return !skipped && !leftInPlace && problem == RenameProblem::None && oldName != newName;
+    }
 };
 
 // What a run would do, computed without changing anything on disk or in the lists.
@@ -98,11 +111,12 @@ struct RenameDone {
 };
 
 struct RenameReport {
-    QVector<RenameDone> renamed;   // renames that happened (names that were already right are not here)
-    QVector<RenameFailure> failed; // every rename or NFO file that did not happen, with the reason
-    QStringList nfoFiles;          // NFO files written
-    QStringList nfoLossy;          // NFO files written with characters Windows-1250 cannot hold
-    bool stopped = false;          // the progress callback asked to stop
+    QVector<RenameDone> renamed;     // renames that happened (names that were already right are not here)
+    QVector<RenameFailure> failed;   // every rename or NFO file that did not happen, with the reason
+    QVector<RenameDone> leftInPlace; // DVD-Video structure files analysed but kept under their names
+    QStringList nfoFiles;            // NFO files written
+    QStringList nfoLossy;            // NFO files written with characters Windows-1250 cannot hold
+    bool stopped = false;            // the progress callback asked to stop
 
     bool succeeded() const { return failed.isEmpty() && !stopped; }
 };
@@ -124,7 +138,10 @@ private:
 // Renames every film and then every subtitle entry after the chosen title, reads the films' technical
 // data (AutoTech), runs the subtitle analysis (CzyAnaliza) and writes one NFO file per film (CzyNFO).
 // options.ADDName is normalised in place. A rename never replaces an existing file; a failed rename
-// leaves the entry's name and is listed in the report. Throws RenamingError as described above.
+// leaves the entry's name and is listed in the report. Only regular files are renamed (nor analysed, nor
+// given an NFO file); DVD-Video structure files keep their names. The folders of the entries are claimed
+// for the run: while another run holds one of them, nothing is done and RenamingError says so. Throws
+// RenamingError as described above.
 RenameReport RunRenaming(PairingLists& lists, TOptions& options, NfoFields nfoFields, const NfoTexts& texts,
                          const RenameServices& services);
 

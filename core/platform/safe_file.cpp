@@ -5,6 +5,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace vantrel {
@@ -17,22 +21,71 @@ QString SystemError(int err) {
 
 } // namespace
 
+bool IsSameFile(const QString& a, const QString& b) {
+    std::error_code ec;
+    const bool same =
+        std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(a).toStdString()),
+                                    std::filesystem::path(QFile::encodeName(b).toStdString()), ec);
+    return !ec && same;
+}
+
+void OpenRegularFile(QFile& file, const QString& path) {
+    // O_NONBLOCK lets a pipe without a writer open at once, so that fstat can tell what it is.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        throw FileError(kCannotReadFile, {path, SystemError(errno)});
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw FileError(kReadNotRegularFile, {path});
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file.setFileName(path);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw FileError(kCannotReadFile, {path, file.errorString()});
+    }
+}
+
 void WriteFileAtomically(const QString& path, QByteArrayView bytes) {
+    // The rename would put a regular file in place of a pipe or a device node, and cut a hard link off
+    // from its other names, so those are refused before anything is written. stat() follows symbolic
+    // links as QSaveFile does.
+    struct stat old {};
+    const bool exists = ::stat(QFile::encodeName(path).constData(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        throw FileError(kCannotWriteFile, {path, SystemError(errno)});
+    if (exists && !S_ISREG(old.st_mode))
+        throw FileError(kWriteNotRegularFile, {path});
+    if (exists && old.st_nlink > 1)
+        throw FileError(kWriteHardLinked, {path, QString::number(old.st_nlink)});
+
     QSaveFile file(path);
     // Unbuffered: every byte reaches the file system in write(), where a short write shows at once.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw FileError(kCannotWriteFile, {path, file.errorString()});
-    const auto fail = [&](const QString& detail) {
+    const auto fail = [&](const QString& key, const QString& detail) {
         file.cancelWriting();
-        throw FileError(kCannotWriteFile, {path, detail});
+        throw FileError(key, {path, detail});
     };
+    if (exists) {
+        struct stat fresh {};
+        if (::fstat(file.handle(), &fresh) != 0)
+            fail(kCannotWriteFile, SystemError(errno));
+        if ((fresh.st_uid != old.st_uid || fresh.st_gid != old.st_gid) &&
+            ::fchown(file.handle(), old.st_uid, old.st_gid) != 0)
+            fail(kWriteOwnerNotKept, SystemError(errno));
+        // The group change may drop set-id bits; the permissions are the old file's in any case.
+        if (::fchmod(file.handle(), old.st_mode & 07777) != 0)
+            fail(kCannotWriteFile, SystemError(errno));
+    }
     if (file.write(bytes.data(), bytes.size()) != bytes.size())
-        fail(file.errorString());
+        fail(kCannotWriteFile, file.errorString());
     // Qt 6.4 commits even when the flush inside commit() fails, so every step is checked here first.
     if (!file.flush())
-        fail(file.errorString());
+        fail(kCannotWriteFile, file.errorString());
     if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS)
-        fail(SystemError(errno));
+        fail(kCannotWriteFile, SystemError(errno));
     if (!file.commit())
         throw FileError(kCannotWriteFile, {path, file.errorString()});
 }

@@ -5,16 +5,39 @@
 #include <QByteArrayView>
 #include <QString>
 
-// Writing the user's files without leaving half a file behind. Every error is a FileError whose key is
+class QFile;
+
+// Reading and writing the user's files: only regular files are opened, and a write never leaves half a
+// file behind. Every error is a FileError whose key is
 // one of the texts below, so that a caller can translate it.
 namespace vantrel {
 
 // Message keys (the program's own wording; the language files translate them).
 inline const QString kCannotWriteFile = QStringLiteral("Nie można zapisać pliku %1: %2");
+inline const QString kWriteNotRegularFile =
+    QStringLiteral("Nie można zapisać pliku %1: to nie jest zwykły plik (folder, potok lub urządzenie).");
+inline const QString kWriteHardLinked =
+    QStringLiteral("Nie można zapisać pliku %1: plik ma %2 dowiązania twarde, które zapis by rozdzielił; "
+                   "zapisz do innego pliku.");
+inline const QString kCannotReadFile = QStringLiteral("Nie można odczytać pliku %1: %2");
+inline const QString kReadNotRegularFile =
+    QStringLiteral("Nie można odczytać pliku %1: to nie jest zwykły plik (folder, potok lub urządzenie).");
+inline const QString kWriteOwnerNotKept = QStringLiteral(
+    "Nie można zapisać pliku %1: nie da się zachować jego właściciela (%2); zapisz do innego pliku.");
+
+// Both names lead to one existing file (through links, or by letter case on a file system that ignores
+// it).
+bool IsSameFile(const QString& a, const QString& b);
+
+// Opens file read-only on path when that is a regular file (also through a symbolic link). Opening
+// never blocks: a named pipe, a device or a folder is refused at once instead of waited on.
+void OpenRegularFile(QFile& file, const QString& path);
 
 // Replaces the file at path with bytes: afterwards it holds either all of them or, after an error, its
 // old content. The bytes go to a temporary file beside it that is renamed over it once written, flushed
-// and synced.
+// and synced. Only a regular file (also through a symbolic link) or a new path is written; a file in
+// place keeps its owner, group and permissions. A file with other hard links is refused, since the
+// rename would cut it off from them, and so is one whose owner cannot be kept.
 void WriteFileAtomically(const QString& path, QByteArrayView bytes);
 
 } // namespace vantrel

@@ -108,14 +108,11 @@ void SubtitleDocument::setEncoding(TextEncoding encoding, bool bom) {
 }
 
 void SubtitleDocument::loadFile(const QString& path) {
-    QString error;
-    std::optional<TextFileContent> content = ReadTextFile(path, &error);
-    if (!content)
-        throw Error(error.isEmpty() ? QStringLiteral("Nie można odczytać pliku %1").arg(path) : error);
+    TextFileContent content = LoadTextFile(path);
     path_ = path;
-    encoding_ = content->encoding;
-    bom_ = content->bom;
-    lineBuffer_ = std::move(content->lines);
+    encoding_ = content.encoding;
+    bom_ = content.bom;
+    lineBuffer_ = std::move(content.lines);
 }
 
 void SubtitleDocument::setFormat(SubtitleFormat format) {

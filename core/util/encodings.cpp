@@ -208,7 +208,9 @@ QString DecodeWindows1250(QByteArrayView bytes) {
     return result;
 }
 
-QByteArray EncodeWindows1250(QStringView text, bool* ok) {
+namespace {
+
+QByteArray EncodeWindows1250With(QStringView text, char substitute, bool* ok) {
     const CodePage& page = Page();
     QByteArray result(text.size(), Qt::Uninitialized);
     char* out = result.data();
@@ -222,7 +224,7 @@ QByteArray EncodeWindows1250(QStringView text, bool* ok) {
             continue;
         }
         all = false;
-        out[o++] = kSubstitute;
+        out[o++] = substitute;
         // A character outside the BMP is one character: one substitute for its surrogate pair.
         if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(in[i + 1]))
             ++i;
@@ -231,6 +233,12 @@ QByteArray EncodeWindows1250(QStringView text, bool* ok) {
     if (ok)
         *ok = all;
     return result;
+}
+
+} // namespace
+
+QByteArray EncodeWindows1250(QStringView text, bool* ok) {
+    return EncodeWindows1250With(text, kSubstitute, ok);
 }
 
 bool CanEncodeWindows1250(QStringView text) {
@@ -347,7 +355,8 @@ void AppendEncodedLine(QByteArray& out, QStringView line, TextEncoding encoding,
         lineOk = !HasUnpairedSurrogate(line);
         out.append(line.toUtf8());
     } else {
-        out.append(EncodeWindows1250(line, &lineOk));
+        // In a file 0x1A is the DOS end-of-file mark, where some viewers stop reading.
+        out.append(EncodeWindows1250With(line, '?', &lineOk));
     }
     out.append("\r\n", 2);
     if (ok && !lineOk)
@@ -368,20 +377,23 @@ QByteArray EncodeTextFile(const QStringList& lines, TextEncoding encoding, bool 
     return result;
 }
 
-std::optional<TextFileContent> ReadTextFile(const QString& path, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot open file %1: %2").arg(path, file.errorString());
-        return std::nullopt;
-    }
+TextFileContent LoadTextFile(const QString& path) {
+    QFile file;
+    OpenRegularFile(file, path);
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(kCannotReadFile, {path, file.errorString()});
+    return DecodeTextFile(bytes);
+}
+
+std::optional<TextFileContent> ReadTextFile(const QString& path, QString* error) {
+    try {
+        return LoadTextFile(path);
+    } catch (const FileError& e) {
         if (error)
-            *error = QStringLiteral("Cannot read file %1: %2").arg(path, file.errorString());
+            *error = e.message();
         return std::nullopt;
     }
-    return DecodeTextFile(bytes);
 }
 
 void SaveTextFile(const QString& path, const QStringList& lines, TextEncoding encoding, bool bom,

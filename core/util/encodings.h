@@ -35,13 +35,15 @@ QStringList DecodeLines(QByteArrayView bytes, TextEncoding encoding);
 TextFileContent DecodeTextFile(QByteArrayView bytes);
 // The bytes a file in encoding starts with: its byte-order mark when bom is set (none for Windows-1250).
 QByteArray ByteOrderMark(TextEncoding encoding, bool bom);
-// Appends line in encoding followed by CR LF; *ok (when given) turns false when the encoding cannot hold
-// some character, and is left alone otherwise.
+// Appends line in encoding followed by CR LF; a character the encoding cannot hold is written as "?" and
+// *ok (when given) then turns false; it is left alone otherwise.
 void AppendEncodedLine(QByteArray& out, QStringView line, TextEncoding encoding, bool* ok = nullptr);
-// Encodes lines each followed by CR LF; *ok turns false when the encoding cannot hold some character.
+// Encodes lines each followed by CR LF ("?" for what the encoding cannot hold; *ok then turns false).
 QByteArray EncodeTextFile(const QStringList& lines, TextEncoding encoding, bool bom, bool* ok = nullptr);
 
-// Reads a whole file; std::nullopt with *error set when it cannot be opened or read.
+// Reads a whole regular file; throws FileError (its message key kept) when it cannot be opened or read.
+TextFileContent LoadTextFile(const QString& path);
+// The same, giving std::nullopt with *error set instead of throwing.
 std::optional<TextFileContent> ReadTextFile(const QString& path, QString* error = nullptr);
 // The message of a text that the chosen encoding cannot hold (a FileError key, %1 the file).
 inline const QString kTextNotEncodable =

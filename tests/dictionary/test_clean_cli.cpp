@@ -169,6 +169,48 @@ private slots:
         QCOMPARE(ReadAll(in), Cp1250(kTMPlayer));
     }
 
+    void inPlaceOnlyWhenEveryLineStays_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("refusal");
+        // The rows of kTMPlayer are in order; only blank lines are lost on a rewrite, and they hold no text.
+        QTest::newRow("blank lines only") << Cp1250(kTMPlayer) + "\r\n  \r\n" << QByteArray();
+        QTest::newRow("a line in no format")
+            << Cp1250(kTMPlayer).replace("00:00:07:Bez zmian\r\n", "00:00:07:Bez zmian\r\n[nota] Ala\r\n")
+            << QByteArray("1 of its lines are not in its format and would be dropped");
+        QTest::newRow("rows out of time order")
+            << Cp1250(kTMPlayer).replace("00:00:10:Koniec\r\n", "").prepend("00:00:10:Koniec\r\n")
+            << QByteArray("would be re-sorted");
+    }
+
+    void inPlaceOnlyWhenEveryLineStays() {
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, refusal);
+        QTemporaryDir dir;
+        const QString in = dir.filePath("film.txt"), dict = dir.filePath("d.xml");
+        WriteAll(dict, kDictionary);
+        WriteAll(in, input);
+        for (const QStringList& target : {QStringList{}, QStringList{"-o", in}}) {
+            const Run r = RunCli(QStringList{"clean", "--dict", dict, in} + target);
+            if (refusal.isEmpty()) {
+                QCOMPARE(r.exitCode, 0);
+                QVERIFY(ReadAll(in).startsWith(Cp1250("00:00:01:Ala ma psa\r\n00:00:04:")));
+                WriteAll(in, input);
+                continue;
+            }
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.contains(refusal) && r.err.contains(in.toUtf8()) && r.err.contains("-o"),
+                     r.err.constData());
+            QCOMPARE(r.err.count('\n'), 1);
+            QCOMPARE(r.out, QByteArray()); // no change is reported as if it had been made
+            QCOMPARE(ReadAll(in), input);
+        }
+        // Into another file the clean-up goes ahead, and a dry run is never refused.
+        const QString out = dir.filePath("out.txt");
+        QCOMPARE(RunCli({"clean", "--dict", dict, in, "-o", out}).exitCode, 0);
+        QVERIFY(ReadAll(out).startsWith(Cp1250("00:00:01:Ala ma psa\r\n")));
+        QCOMPARE(RunCli({"clean", "--dict", dict, "--dry-run", in}).exitCode, 0);
+    }
+
     void badDictionaryWritesNothing_data() {
         QTest::addColumn<QByteArray>("dictionary");
         QTest::addColumn<QByteArray>("message");

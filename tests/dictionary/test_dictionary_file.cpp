@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <memory>
+#include <sys/stat.h>
 
 using namespace vantrel;
 
@@ -174,6 +175,16 @@ private slots:
         QVERIFY(!r.ok);
         QVERIFY(r.error.startsWith(QStringLiteral("line ")));
         QCOMPARE(doc.toBytes(), before); // a failed load leaves the document as it was
+    }
+
+    void loadRefusesAPipe() {
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath(QStringLiteral("Vantrel.xml"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+        DictionaryFile doc;
+        const DictionaryFile::LoadResult r = doc.load(pipe);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains(pipe), qPrintable(r.error));
     }
 
     void missingListElementsThrow() {

@@ -1,10 +1,14 @@
 #include "media_test_support.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace vantrel::test;
 
@@ -107,6 +111,37 @@ private Q_SLOTS:
         QVERIFY2(r.out.contains(QStringLiteral("Rozdzielczość: %1\n").arg(resolution)), qPrintable(r.out));
         if (exitCode != 0)
             QVERIFY(r.err.contains(QLatin1String("VTS_02_0.IFO: Time: 00:00:01")));
+    }
+
+    // A file that could not be analysed is one line on stderr naming it; the others are still printed,
+    // and the exit status says that something failed.
+    void failedFileEndsWithAnError_data() {
+        QTest::addColumn<QString>("bad");
+        QTest::newRow("too short to recognise") << MediaFixture(QStringLiteral("bad_short.bin"));
+        QTest::newRow("header cut short") << MediaFixture(QStringLiteral("bad_avi_truncated.avi"));
+        QTest::newRow("missing") << QStringLiteral("/nonexistent/a.avi");
+        QTest::newRow("named pipe") << QStringLiteral("PIPE");
+    }
+    void failedFileEndsWithAnError() {
+        QFETCH(QString, bad);
+        QTemporaryDir dir;
+        if (bad == QLatin1String("PIPE")) {
+            bad = dir.filePath(QStringLiteral("film.avi"));
+            QCOMPARE(::mkfifo(QFile::encodeName(bad).constData(), 0644), 0);
+        }
+        const QString good = MediaFixture(QStringLiteral("avi_xvid_mp3.avi"));
+        const CliRun r = runCli({bad, good});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.out.contains(QLatin1String("Kodek Video: XVID - XVID MPEG 4")), qPrintable(r.out));
+        QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
+        QVERIFY2(r.err.startsWith(QStringLiteral("vantrel-cli info: ")) && r.err.contains(bad),
+                 qPrintable(r.err));
+        const CliRun json = runCli({QStringLiteral("--json"), good, bad});
+        QCOMPARE(json.exitCode, 1);
+        const QJsonArray files = QJsonDocument::fromJson(json.out.toUtf8()).array();
+        QCOMPARE(files.size(), 2);
+        QVERIFY(!files.at(0).toObject().contains(QLatin1String("error")));
+        QVERIFY(!files.at(1).toObject().value(QLatin1String("error")).toString().isEmpty());
     }
 
     void badCommandLines_data() {

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <sys/stat.h>
+
 using namespace vantrel;
 using namespace vantrel::test;
 
@@ -57,6 +59,41 @@ private Q_SLOTS:
         QCOMPARE(second.waitPanelHidden, 1);
     }
 
+    // A named pipe where a film is expected is an error of that file, never a wait for a writer: as the
+    // film itself, and as the video file of a DVD title set (read for the bit rate).
+    void pipeIsAnErrorNotAWait_data() {
+        QTest::addColumn<QString>("film");
+        QTest::addColumn<QString>("pipe");
+        QTest::addColumn<QString>("resolution");
+        QTest::newRow("the film") << "film.avi"
+                                  << "film.avi"
+                                  << "";
+        QTest::newRow("video file of a DVD title set") << "VTS_01_0.IFO"
+                                                       << "VTS_01_1.VOB"
+                                                       << "720 x 576";
+    }
+    void pipeIsAnErrorNotAWait() {
+        QFETCH(QString, film);
+        QFETCH(QString, pipe);
+        QFETCH(QString, resolution);
+        QTemporaryDir dir;
+        const QDir fixtures(MediaFixture(QStringLiteral("dvd_two_titles/VIDEO_TS")));
+        for (const QString& name : fixtures.entryList(QDir::Files))
+            if (name != pipe)
+                QVERIFY(QFile::copy(fixtures.filePath(name), dir.filePath(name)));
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(pipe)).constData(), 0644), 0);
+        TMediaInfo info;
+        info.setShowInfo(true);
+        RecordingHost host;
+        info.AnalyzeFile(dir.filePath(film), host);
+        QVERIFY2(info.AnalysisError().contains(dir.filePath(pipe)), qPrintable(info.AnalysisError()));
+        QCOMPARE(info.values().Resolution, resolution);
+        QCOMPARE(host.infos.size(), 1);
+        // The next file analysed is no failure.
+        info.AnalyzeFile(MediaFixture(QStringLiteral("avi_xvid_mp3.avi")), host);
+        QCOMPARE(info.AnalysisError(), QString());
+    }
+
     void recognitionFailure_data() {
         QTest::addColumn<bool>("showInfo");
         QTest::addColumn<QStringList>("infos");
@@ -73,6 +110,7 @@ private Q_SLOTS:
         QCOMPARE(int(info.Kind()), 0);
         QCOMPARE(info.values(), MediaValues());
         QCOMPARE(host.infos, infos);
+        QVERIFY(!info.AnalysisError().isEmpty());
     }
 
     // The user codec file is read when it is set, and setting it again reloads it.

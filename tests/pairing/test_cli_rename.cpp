@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,8 +19,15 @@ struct CliResult {
     QString err;
 };
 
-CliResult RunCli(const QStringList& args, const QString& workDir) {
+// The messages follow the locale: the runs are in an English one unless a test asks for another.
+CliResult RunCli(const QStringList& args, const QString& workDir,
+                 const QString& locale = QStringLiteral("C.UTF-8")) {
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("LC_ALL"), locale);
+    p.setProcessEnvironment(env);
     p.setWorkingDirectory(workDir);
     p.start(QStringLiteral(VANTREL_BIN_DIR "/vantrel-cli"), QStringList{QStringLiteral("rename")} + args);
     if (!p.waitForFinished(60000))
@@ -60,10 +68,60 @@ private slots:
         QCOMPARE(Snapshot(dir), before);
         // the taken name is foreseen, so a script learns it before anything happens
         QCOMPARE(r.exitCode, 1);
-        QCOMPARE(r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-                 QStringList({"dry run: nothing is changed", "film: a.avi -> Matrix CD1.avi",
-                              "film: b.AVI -> Matrix CD2.AVI (would fail: Plik o tej nazwie już istnieje.)",
-                              "subtitle: x.txt -> Matrix.txt", "nfo: Matrix CD1.nfo", "nfo: b.nfo"}));
+        QCOMPARE(
+            r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+            QStringList({"dry run: nothing is changed", "film: a.avi -> Matrix CD1.avi",
+                         "film: b.AVI -> Matrix CD2.AVI (would fail: A file of that name already exists.)",
+                         "subtitle: x.txt -> Matrix.txt", "nfo: Matrix CD1.nfo", "nfo: b.nfo"}));
+    }
+
+    // One command speaks one language: the engine's messages pass through the same language file as the
+    // command's own, chosen by the locale or by --lang.
+    void messagesInOneLanguage_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("lang");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList english{
+            "dry run: nothing is changed",
+            "film: b.avi -> Matrix.avi (would fail: A file of that name already exists.)"};
+        const QStringList polish{"próba: nic nie zostaje zmienione",
+                                 "film: b.avi -> Matrix.avi (nie uda się: Plik o tej nazwie już istnieje.)"};
+        QTest::newRow("English locale") << "C.UTF-8" << QStringList() << english;
+        QTest::newRow("Polish locale") << "pl_PL.UTF-8" << QStringList() << polish;
+        QTest::newRow("--lang Polish in an English locale")
+            << "C.UTF-8" << QStringList{"--lang", "polish"} << polish;
+        QTest::newRow("--lang English in a Polish locale")
+            << "pl_PL.UTF-8" << QStringList{"--lang", "English"} << english;
+    }
+    void messagesInOneLanguage() {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, lang);
+        QFETCH(QStringList, expected);
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        PlaceFilms(dir, {"b.avi", "Matrix.avi"});
+        const CliResult r =
+            RunCli(lang + QStringList{"--title", "Matrix", "--dry-run", "--no-nfo", "--films", "b.avi"},
+                   dir.path(), locale);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+    }
+
+    // A wrong language, and Qt's own complaint about a translation that lost its "%1", each give one line
+    // of the command's own and nothing else.
+    void languageProblemsAreOneLine() {
+        QTemporaryDir tmp;
+        const CliResult unknown =
+            RunCli({"--lang", "Klingon", "--title", "M", "--films", "a.avi"}, tmp.path());
+        QCOMPARE(unknown.exitCode, 2);
+        QCOMPARE(unknown.err, QStringLiteral("vantrel-cli: no language file Klingon\n"));
+
+        const QString file = tmp.filePath("Short.lng");
+        QVERIFY(WriteBytes(file, "[Messages]\r\nunknown option %1=an unknown option\r\n"));
+        const CliResult bad =
+            RunCli({"--lang", file, "--title", "M", "--fast", "--films", "a.avi"}, tmp.path());
+        QCOMPARE(bad.exitCode, 2);
+        QCOMPARE(bad.err, QStringLiteral("vantrel-cli rename: an unknown option\n"));
     }
 
     void renamesAndWritesNfoFiles() {

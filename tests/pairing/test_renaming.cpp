@@ -2,12 +2,15 @@
 
 #include "core/media/media_info.h"
 #include "core/pairing/renaming.h"
+#include "core/platform/folder_lock.h"
 
 #include "support/small_disk.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace vantrel;
 using namespace vantrel::testing;
@@ -291,6 +294,136 @@ private slots:
         const QByteArray nfo = ReadBytes(dir.filePath("Matrix.nfo"));
         QVERIFY(nfo.contains("Kodek Video: " + direct.GetVideoCodec().toLatin1() + "\r\nRozdzielczo"));
         QVERIFY(nfo.contains("FPS: " + direct.GetFps().toLatin1() + "\r\n"));
+    }
+
+    // Only regular files are renamed; what stands in a film's place otherwise is reported, left as it is,
+    // and neither analysed (a pipe would never answer) nor given an NFO file.
+    void onlyRegularFilesAreRenamed_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("folder named like a film") << "a.avi"
+                                                  << "dir";
+        QTest::newRow("DVD folder given as a film") << "VIDEO_TS"
+                                                    << "dir";
+        QTest::newRow("named pipe") << "a.avi"
+                                    << "fifo";
+    }
+    void onlyRegularFilesAreRenamed() {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        if (kind == QLatin1String("dir"))
+            QVERIFY(dir.mkdir(name));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(name)).constData(), 0644), 0);
+        const QString film = PlaceFilms(dir, {QStringLiteral("b.avi")}).first();
+        PairingLists lists;
+        QVERIFY(lists.AddFilmFile(dir.filePath(name)));
+        QVERIFY(lists.AddFilmFile(film));
+        lists.setOriginalTitle(QStringLiteral("Matrix"));
+        TOptions options = NoExtras();
+        options.AutoTech = true;
+        options.CzyNFO = true;
+
+        const RenamePlan plan = PlanRenaming(lists, options);
+        QCOMPARE(plan.films.at(0).problem, RenameProblem::NotRegularFile);
+        QCOMPARE(plan.nfoFiles, QStringList{dir.filePath("Matrix CD2.nfo")});
+
+        const RenameReport report = RunRenaming(lists, options, nfoROZDZIEL, {}, DefaultRenameServices());
+        QCOMPARE(report.failed.size(), 1);
+        QCOMPARE(report.failed.first().problem, RenameProblem::NotRegularFile);
+        QCOMPARE(report.failed.first().oldName, dir.filePath(name));
+        QCOMPARE(lists.films().at(0).FileName, name);
+        QCOMPARE(dir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+                 QStringList({"Matrix CD2.avi", "Matrix CD2.nfo", name}));
+        QVERIFY(!lists.films().at(1).Media.Resolution.isEmpty());
+    }
+
+    // The files of a DVD-Video structure are found by their names: they are analysed for the NFO file but
+    // keep their names, and the report says so.
+    void dvdStructureFilesStayInPlace() {
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        const QDir fixtures(QStringLiteral(VANTREL_FIXTURES "/media/dvd_two_titles/VIDEO_TS"));
+        for (const QString& name : fixtures.entryList(QDir::Files))
+            QVERIFY(QFile::copy(fixtures.filePath(name), dir.filePath(name)));
+        const QStringList before = Listing(dir);
+        PairingLists lists;
+        QVERIFY(lists.AddFilmFile(dir.filePath("VTS_01_0.IFO")));
+        QVERIFY(lists.AddSubtitleFile(PlaceFilms(dir, {"vts_01_1.vob"}).first()));
+        lists.setOriginalTitle(QStringLiteral("Matrix"));
+        TOptions options = NoExtras();
+        options.AutoTech = true;
+        options.CzyNFO = true;
+
+        const RenamePlan plan = PlanRenaming(lists, options);
+        QVERIFY(plan.films.first().leftInPlace && !plan.films.first().changes());
+        QVERIFY(plan.subtitles.first().leftInPlace);
+
+        const RenameReport report = RunRenaming(lists, options, nfoROZDZIEL, {}, DefaultRenameServices());
+        QVERIFY(report.succeeded());
+        QVERIFY(report.renamed.isEmpty());
+        QCOMPARE(report.leftInPlace.size(), 2);
+        QCOMPARE(report.leftInPlace.first().oldName, dir.filePath("VTS_01_0.IFO"));
+        QCOMPARE(lists.films().first().Media.Resolution, QStringLiteral("720 x 576"));
+        QCOMPARE(report.nfoFiles, QStringList{dir.filePath("VTS_01_0.nfo")});
+        QVERIFY(ReadBytes(dir.filePath("VTS_01_0.nfo")).contains("720 x 576"));
+        QStringList expected = before + QStringList{"VTS_01_0.nfo", "vts_01_1.vob"};
+        QStringList listing = Listing(dir);
+        expected.sort();
+        listing.sort();
+        QCOMPARE(listing, expected);
+    }
+
+    // While one run works in a folder, a second one there changes nothing and says why.
+    void secondRunInTheSameFolderIsRefused() {
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        PairingLists lists;
+        for (const QString& f : PlaceFilms(dir, {"a.avi", "b.avi"}))
+            lists.AddFilmFile(f);
+        lists.setOriginalTitle(QStringLiteral("Matrix"));
+        TOptions options = NoExtras();
+        {
+            // The other run reaches the folder through a symbolic link.
+            const QString link = tmp.filePath("link");
+            QVERIFY(QFile::link(dir.path(), link));
+            const FolderLock other(link);
+            QVERIFY(other.held());
+            try {
+                RunRenaming(lists, options, {}, {}, {});
+                QFAIL("the run was not refused");
+            } catch (const RenamingError& e) {
+                QVERIFY2(e.message().contains(QFileInfo(dir.path()).canonicalFilePath()),
+                         qPrintable(e.message()));
+                QVERIFY(e.report().renamed.isEmpty());
+            }
+            QVERIFY(QFile::remove(link));
+        }
+        QCOMPARE(Listing(dir), QStringList({"a.avi", "b.avi"}));
+        QVERIFY(RunRenaming(lists, options, {}, {}, {}).succeeded());
+        QCOMPARE(Listing(dir), QStringList({"Matrix CD1.avi", "Matrix CD2.avi"}));
+    }
+
+    // A title with characters Windows-1250 lacks: they become "?" in the NFO file (never the DOS end-of-file
+    // byte, where viewers stop reading), and the report names the file.
+    void nfoMarksWhatWindows1250Lacks() {
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        PairingLists lists;
+        lists.AddFilmFile(PlaceFilms(dir, {QStringLiteral("a.avi")}).first());
+        lists.setOriginalTitle(QStringLiteral("Matrix"));
+        lists.setLocalTitle(QStringLiteral("Жук \U0001F600 łódź"));
+        TOptions options = NoExtras();
+        options.CzyNFO = true;
+        const RenameReport report = RunRenaming(lists, options, {}, {}, {});
+        QCOMPARE(report.nfoLossy, QStringList{dir.filePath("Matrix.nfo")});
+        const QByteArray nfo = ReadBytes(dir.filePath("Matrix.nfo"));
+        QVERIFY2(nfo.contains("??? ? \xB3\xF3"
+                              "d\x9F\r\n"),
+                 nfo.toHex(' ').constData());
+        QVERIFY(!nfo.contains('\x1A'));
     }
 
     void nfoWithoutFieldsHoldsTitlesBetweenHeaderAndFooter() {

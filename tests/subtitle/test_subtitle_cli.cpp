@@ -1,9 +1,12 @@
 #include "subtitle_test_support.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using subtitle_test::fileBytes;
 using subtitle_test::fixture;
@@ -148,6 +151,61 @@ private slots:
         const Run r = cli(QStringList{"shift"} + options + QStringList{fixture("dks.txt"), "-o", out});
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(fileBytes(out).startsWith(start), fileBytes(out).constData());
+    }
+
+    void rewritingTheInputKeepsEveryLine() {
+        QTemporaryDir dir;
+        const QString in = dir.filePath("in.txt");
+        QByteArray bytes;
+        for (int i = 1; i <= 10; ++i)
+            bytes += "00:00:0" + QByteArray::number(i % 10) + ":line " + QByteArray::number(i) + "\r\n";
+        bytes += "a note in no format\r\n";
+        QFile f(in);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        f.close();
+        for (const QStringList& command :
+             {QStringList{"shift", "--seconds", "1"}, QStringList{"convert", "--to", "DKS"}}) {
+            const Run r = cli(command + QStringList{in, "-o", in});
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.contains("would be dropped") && r.err.contains("would be re-sorted"),
+                     r.err.constData());
+            QCOMPARE(fileBytes(in), bytes);
+        }
+    }
+
+    void outputOntoAPipeIsRefused() {
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath("out.txt");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+        const Run r = cli({"convert", "--to", "DKS", fixture("dks.txt"), "-o", pipe});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(pipe.toUtf8()), r.err.constData());
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY(QFileInfo(pipe).isFile() == false && QFileInfo(pipe).exists());
+        QCOMPARE(QDir(dir.path())
+                     .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)
+                     .size(),
+                 1);
+    }
+
+    // A named pipe given as a subtitle file is refused at once, not waited on.
+    void inputPipeIsRefused_data() {
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("detect") << QStringList{"detect"};
+        QTest::newRow("convert") << QStringList{"convert", "--to", "DKS"};
+        QTest::newRow("shift") << QStringList{"shift", "--seconds", "1"};
+    }
+    void inputPipeIsRefused() {
+        QFETCH(QStringList, command);
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath("in.txt");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+        const Run r =
+            cli(command + QStringList{pipe} +
+                (command.first() == "detect" ? QStringList() : QStringList{"-o", dir.filePath("out.txt")}));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(pipe.toUtf8()), r.err.constData());
+        QCOMPARE(r.err.count('\n'), 1);
     }
 
     void shiftInvalidTimeFailsWithoutOutput() {

@@ -240,7 +240,7 @@ void TestEncodings::encodeTextFile_data() {
     QTest::newRow("UTF-8 with BOM") << QStringList{"ą"} << true << true
                                     << QByteArray("\xEF\xBB\xBF\xC4\x85\r\n") << true;
     QTest::newRow("Windows-1250 lossy")
-        << QStringList{"ą", "日"} << false << false << QByteArray("\xB9\r\n\x1A\r\n") << false;
+        << QStringList{"ą", "日\U0001F600"} << false << false << QByteArray("\xB9\r\n??\r\n") << false;
     QTest::newRow("UTF-8 holds anything") << QStringList{"日\U0001F600"} << true << false
                                           << QByteArray("\xE6\x97\xA5\xF0\x9F\x98\x80\r\n") << true;
     QTest::newRow("UTF-8 cannot hold a lone surrogate")
@@ -308,7 +308,7 @@ void TestEncodings::lossyWriteRefused() {
     QCOMPARE(ReadAll(path), QByteArray("old\r\n"));
 
     QVERIFY(WriteTextFile(path, lines, TextEncoding::Windows1250, false, &error, true));
-    QCOMPARE(ReadAll(path), QByteArray("\xAF\xF3\xB3w \x1A\x1A\r\n"));
+    QCOMPARE(ReadAll(path), QByteArray("\xAF\xF3\xB3w ??\r\n"));
 }
 
 void TestEncodings::failedWriteKeepsOldFile() {

@@ -27,6 +27,8 @@ RenameRow RowOf(const PlannedRename& p) {
     row.changes = p.changes();
     if (p.skipped)
         row.note = QStringLiteral("Pominięty: nazwa pliku jest pusta.");
+    else if (p.leftInPlace)
+        row.note = LeftInPlaceText();
     else if (p.problem != RenameProblem::None)
         row.note = RenameProblemText(p.problem);
     return row;
