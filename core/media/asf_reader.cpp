@@ -1,6 +1,7 @@
 #include "core/media/asf_reader.h"
 
 #include "core/media/scan_window.h"
+#include "core/media/wave_format.h"
 
 #include <QByteArray>
 
@@ -30,7 +31,7 @@ constexpr int64_t kStreamTypeAt = 24;
 constexpr int64_t kErrorCorrectionTypeAt = 40;
 constexpr int64_t kGuidSize = 16;
 // The stream's type-specific data: a wave format for audio, a bitmap header for video.
-constexpr int64_t kAudioFormatTagAt = 78;
+constexpr int64_t kAudioFormatTagAt = 78; // the wave format starts here
 constexpr int64_t kAudioChannelsAt = 80;
 constexpr int64_t kAudioSampleRateAt = 82;
 constexpr int64_t kAudioAvgBytesPerSecAt = 86;
@@ -107,7 +108,7 @@ bool AsfReader::readStreamProperties(int64_t from) {
 }
 
 void AsfReader::readAudioStream(int64_t r) {
-    formatTag_ = in_.le16(r + kAudioFormatTagAt);
+    formatTag_ = WaveFormatTag(in_, r + kAudioFormatTagAt);
     channels_ = in_.le16(r + kAudioChannelsAt);
     sampleRate_ = in_.le32(r + kAudioSampleRateAt);
     avgBytesPerSec_ = in_.le32(r + kAudioAvgBytesPerSecAt);
