@@ -226,7 +226,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QDir source(MediaFixture(kTwoTitles));
-        for (const QString& name : {"VIDEO_TS.IFO", "VTS_01_0.IFO"})
+        for (const char* name : {"VIDEO_TS.IFO", "VTS_01_0.IFO"})
             QVERIFY(QFile::copy(source.filePath(name), dir.filePath(name)));
         QFile real(source.filePath(QStringLiteral("VTS_01_1.VOB")));
         QVERIFY(real.open(QIODevice::ReadOnly));
