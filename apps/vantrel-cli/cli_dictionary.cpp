@@ -108,6 +108,9 @@ int RunClean(const QStringList& args, CliIo& io) {
         const SubtitleSaveResult saved = SaveSubtitleFile(document);
         if (saved.switchedToUtf8)
             io.err << "note: " << target << " holds characters Windows-1250 cannot, saved as UTF-8\n";
+        if (saved.replacedBytes > 0)
+            io.err << "warning: " << target << ": " << saved.replacedBytes
+                   << " byte(s) of the input were not valid text in its encoding and were saved as U+FFFD\n";
     } catch (const Error& e) {
         return complain(io, e.message(), kExitFailure);
     }

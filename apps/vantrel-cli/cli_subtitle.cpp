@@ -64,6 +64,9 @@ void saveTo(SubtitleDocument& document, const QString& out, CliIo& io) {
     const SubtitleSaveResult result = SaveSubtitleFile(document);
     if (result.switchedToUtf8)
         io.err << "note: " << out << " holds characters Windows-1250 cannot, saved as UTF-8\n";
+    if (result.replacedBytes > 0)
+        io.err << "warning: " << out << ": " << result.replacedBytes
+               << " byte(s) of the input were not valid text in its encoding and were saved as U+FFFD\n";
 }
 
 int usageError(CliIo& io, const QString& command, const QString& message) {

@@ -115,6 +115,7 @@ void SubtitleDocument::loadFile(const QString& path) {
     path_ = path;
     encoding_ = content->encoding;
     bom_ = content->bom;
+    invalidBytes_ = content->invalidBytes;
     lineBuffer_ = std::move(content->lines);
 }
 

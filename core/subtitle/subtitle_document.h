@@ -70,6 +70,9 @@ public:
     TextEncoding encoding() const { return encoding_; }
     bool hasBom() const { return bom_; }
     void setEncoding(TextEncoding encoding, bool bom);
+    // Bytes of the loaded file that were no text in its encoding; they stand as U+FFFD in the lines.
+    qsizetype invalidBytes() const { return invalidBytes_; }
+    void setInvalidBytes(qsizetype count) { invalidBytes_ = count; }
     // Reads the file into the line buffer and keeps its encoding; sets the path. Throws Error when the
     // file cannot be read (the document is then unchanged). Does not detect or build anything.
     void loadFile(const QString& path);
@@ -246,6 +249,7 @@ private:
     QString path_;
     TextEncoding encoding_ = TextEncoding::Windows1250;
     bool bom_ = false;
+    qsizetype invalidBytes_ = 0;
     QStringList lineBuffer_;
     SubtitleFormat format_ = SubtitleFormat::Unknown;
     TimingNotation notation_ = TimingNotation::Unknown;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,6 +62,31 @@ private slots:
         const QString utf = dir.filePath("utf.sub");
         QCOMPARE(cli({"convert", "--to", "MicroDVD", fixture("utf8_bom_crlf.txt"), "-o", utf}).exitCode, 0);
         QVERIFY(fileBytes(utf).startsWith("\xef\xbb\xbf{25}{75}Za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87"));
+    }
+
+    // UTF-16 files are detected, and converted into the same encoding with its byte-order mark.
+    void utf16FilesDetectedAndConverted() {
+        const Run detected = cli({"detect", fixture("utf16le_bom.txt"), fixture("utf16be_bom.txt")});
+        QCOMPARE(detected.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(detected.out), "TMPlayer\t" + fixture("utf16le_bom.txt") + "\nTMPlayer\t" +
+                                                      fixture("utf16be_bom.txt") + "\n");
+        QTemporaryDir dir;
+        const QString out = dir.filePath("out.sub");
+        QCOMPARE(cli({"convert", "--to", "MicroDVD", fixture("utf16be_bom.txt"), "-o", out}).exitCode, 0);
+        const QByteArray expected =
+            "\xfe\xff" + QStringEncoder(QStringEncoder::Utf16BE).encode(u"{25}{75}Zaż");
+        QCOMPARE(fileBytes(out).left(expected.size()), expected);
+    }
+
+    // Bytes that are no UTF-8 in a file with a UTF-8 byte-order mark are saved as U+FFFD: said on stderr.
+    void invalidUtf8BytesAreReported() {
+        QTemporaryDir dir;
+        const QString out = dir.filePath("out.txt");
+        const Run r = cli({"convert", "--to", "DKS", fixture("utf8_bom_invalid.txt"), "-o", out});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.contains("warning: " + out.toUtf8() + ": 2 byte(s)"), r.err.constData());
+        QVERIFY(fileBytes(out).contains("[00:00:03]Dw\xef\xbf\xbd\xef\xbf\xbd\r\n"));
+        QCOMPARE(cli({"convert", "--to", "DKS", fixture("utf8_bom_crlf.txt"), "-o", out}).err, QByteArray());
     }
 
     void convertDurationAndFps() {
