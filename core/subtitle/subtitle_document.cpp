@@ -5,6 +5,8 @@
 #include "core/subtitle/subtitle_timing.h"
 #include "core/util/error.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <numeric>
 
@@ -108,15 +110,29 @@ void SubtitleDocument::setEncoding(TextEncoding encoding, bool bom) {
 }
 
 void SubtitleDocument::loadFile(const QString& path) {
-    QString error;
-    std::optional<TextFileContent> content = ReadTextFile(path, &error);
-    if (!content)
-        throw Error(error.isEmpty() ? QStringLiteral("Nie można odczytać pliku %1").arg(path) : error);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Nie można odczytać pliku %1: %2"), {path, file.errorString()});
+    // Real subtitle files are far below the limit; the size is checked again on the bytes read, which is
+    // what counts for a file that grows (or reports no size).
+    auto tooLarge = [&path](qint64 size) {
+        return FileError(kSubtitleFileTooLarge, {path, QString::number(double(size) / (1024 * 1024), 'f', 1),
+                                                 QString::number(kMaxSubtitleFileBytes / (1024 * 1024))});
+    };
+    if (file.size() > kMaxSubtitleFileBytes)
+        throw tooLarge(file.size());
+    const QByteArray bytes = file.read(kMaxSubtitleFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(QStringLiteral("Nie można odczytać pliku %1: %2"), {path, file.errorString()});
+    if (bytes.size() > kMaxSubtitleFileBytes)
+        throw tooLarge(bytes.size());
+    file.close();
+    TextFileContent content = DecodeTextFile(bytes);
     path_ = path;
-    encoding_ = content->encoding;
-    bom_ = content->bom;
-    invalidBytes_ = content->invalidBytes;
-    lineBuffer_ = std::move(content->lines);
+    encoding_ = content.encoding;
+    bom_ = content.bom;
+    invalidBytes_ = content.invalidBytes;
+    lineBuffer_ = std::move(content.lines);
 }
 
 void SubtitleDocument::setFormat(SubtitleFormat format) {

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+
 using subtitle_test::fileBytes;
 using subtitle_test::fixture;
 
@@ -87,6 +89,49 @@ private slots:
         QVERIFY2(r.err.contains("warning: " + out.toUtf8() + ": 2 byte(s)"), r.err.constData());
         QVERIFY(fileBytes(out).contains("[00:00:03]Dw\xef\xbf\xbd\xef\xbf\xbd\r\n"));
         QCOMPARE(cli({"convert", "--to", "DKS", fixture("utf8_bom_crlf.txt"), "-o", out}).err, QByteArray());
+    }
+
+    // Detection reads a bounded head: with its address space limited far below a 512 MB file's size, the
+    // command still answers from the file's first lines (reading the whole file ran out of memory).
+    void detectReadsAHeadOnly() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address sanitizer needs an unlimited address space");
+#endif
+        QTemporaryDir dir;
+        const QString big = dir.filePath("big.txt");
+        QFile file(big);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int i = 1; i <= 10; ++i)
+            file.write(QStringLiteral("00:00:%1:Linia\r\n").arg(i, 2, 10, QLatin1Char('0')).toLatin1());
+        QVERIFY(file.resize(qint64(512) * 1024 * 1024)); // sparse
+        file.close();
+        QProcess p;
+        p.setChildProcessModifier([] {
+            const rlimit limit{256ul * 1024 * 1024, 256ul * 1024 * 1024};
+            setrlimit(RLIMIT_AS, &limit);
+        });
+        p.start(QStringLiteral(VANTREL_BIN_DIR "/vantrel-cli"), {"detect", big});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), "TMPlayer\t" + big + "\n");
+    }
+
+    // A subtitle file over 64 MB is refused before it is read, with its size in the message.
+    void oversizedFileRefused() {
+        QTemporaryDir dir;
+        const QString big = dir.filePath("big.txt");
+        QFile file(big);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("00:00:01:Linia\r\n");
+        QVERIFY(file.resize(qint64(64) * 1024 * 1024 + 1)); // sparse
+        file.close();
+        const QString out = dir.filePath("out.txt");
+        const Run r = cli({"convert", "--to", "DKS", big, "-o", out});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(
+                     QString(big + " ma 64.0 MB; pliki napisów większe niż 64 MB nie są otwierane").toUtf8()),
+                 r.err.constData());
+        QVERIFY(!QFile::exists(out));
     }
 
     void convertDurationAndFps() {
