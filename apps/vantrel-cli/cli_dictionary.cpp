@@ -115,6 +115,9 @@ int RunClean(const QStringList& args, CliIo& io) {
                              "%1 holds characters Windows-1250 does not have; it was saved as UTF-8"))
                           .arg(target)
                    << "\n";
+        if (saved.replacedBytes > 0)
+            io.err << "vantrel-cli: "
+                   << Tr(QStringLiteral("%1: %2 byte(s) of the input were not valid text in its encoding and were saved as U+FFFD")).arg(target).arg(saved.replacedBytes) << "\n";
     } catch (const Error& e) {
         return complain(io, AboutFile(output.isEmpty() ? input : output, Tr(e)), kExitFailure);
     }

@@ -69,6 +69,9 @@ void saveTo(SubtitleDocument& document, const QString& out, CliIo& io) {
                << Tr(QStringLiteral("%1 holds characters Windows-1250 does not have; it was saved as UTF-8"))
                       .arg(out)
                << "\n";
+    if (result.replacedBytes > 0)
+        io.err << "vantrel-cli: "
+               << Tr(QStringLiteral("%1: %2 byte(s) of the input were not valid text in its encoding and were saved as U+FFFD")).arg(out).arg(result.replacedBytes) << "\n";
 }
 
 int usageError(CliIo& io, const QString& command, const QString& message) {

@@ -12,6 +12,13 @@ const XmlElement* FirstChild(const XmlElement* e) {
     return e && !e->children.empty() ? &e->children.front() : nullptr;
 }
 
+// The items of a list are rewritten from its table, where they have no place: the list's own comments
+// stay in their order ahead of the new items.
+void KeepCommentsAtTop(XmlElement& list) {
+    for (XmlComment& comment : list.comments)
+        comment.beforeChild = 0;
+}
+
 QString AttributeAt(const XmlElement& item, int index) {
     return index < item.attributes.size() ? LimitPhrase(item.attributes[index].value) : QString();
 }
@@ -51,10 +58,15 @@ DictionaryFile::LoadResult DictionaryFile::load(const QString& path) {
 }
 
 DictionaryFile::LoadResult DictionaryFile::loadBytes(const QByteArray& bytes) {
-    XmlParseResult parsed = ParseXml(DecodeDictionaryBytes(bytes));
+    const DictionaryText decoded = DecodeDictionaryBytes(bytes);
+    XmlParseResult parsed = ParseXml(decoded.text);
     if (!parsed.root)
         return {false, parsed.error};
     root_ = std::move(parsed.root);
+    prolog_ = std::move(parsed.prolog);
+    epilog_ = std::move(parsed.epilog);
+    encoding_ = decoded.encoding;
+    bom_ = decoded.bom;
     return {true, {}};
 }
 
@@ -96,10 +108,11 @@ void DictionaryFile::storeCutList(const PhraseList& phrases) {
         throw DictionaryStructureError(QStringLiteral("The dictionary has no cut and replace elements."));
     XmlElement* cut = listElement(0);
     cut->children.clear();
+    KeepCommentsAtTop(*cut);
     cut->children.reserve(size_t(phrases.size()));
     for (const Phrase& p : phrases)
         cut->children.push_back(
-            {QStringLiteral("Item"), {{QStringLiteral("Find"), LimitPhrase(p.find)}}, {}, {}});
+            {QStringLiteral("Item"), {{QStringLiteral("Find"), LimitPhrase(p.find)}}, {}, {}, {}});
 }
 
 void DictionaryFile::storeReplaceList(const PhraseList& phrases) {
@@ -107,19 +120,27 @@ void DictionaryFile::storeReplaceList(const PhraseList& phrases) {
         throw DictionaryStructureError(QStringLiteral("The dictionary has no cut and replace elements."));
     XmlElement* replace = listElement(1);
     replace->children.clear();
+    KeepCommentsAtTop(*replace);
     replace->children.reserve(size_t(phrases.size()));
     for (const Phrase& p : phrases)
         replace->children.push_back({QStringLiteral("Item"),
                                      {{QStringLiteral("Find"), LimitPhrase(p.find)},
                                       {QStringLiteral("New"), LimitPhrase(p.replacement)}},
                                      {},
+                                     {},
                                      {}});
 }
 
 QByteArray DictionaryFile::toBytes() const {
+    XmlWriteOptions options;
+    if (encoding_ == TextEncoding::Utf8)
+        options.declaration = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>)");
     if (!root_)
-        return EncodeDictionaryText(QString::fromLatin1(kXmlDeclaration) + QStringLiteral("\r\n"));
-    return EncodeDictionaryText(WriteXml(*root_));
+        return EncodeDictionaryText(options.declaration + QStringLiteral("\r\n"), encoding_, bom_);
+    options.prolog = prolog_;
+    options.epilog = epilog_;
+    options.anyCharacterVerbatim = encoding_ == TextEncoding::Utf8;
+    return EncodeDictionaryText(WriteXml(*root_, options), encoding_, bom_);
 }
 
 void DictionaryFile::save(const QString& path) const {

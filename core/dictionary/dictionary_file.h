@@ -58,6 +58,11 @@ private:
     XmlElement* listElement(int index);
 
     std::optional<XmlElement> root_;
+    // Kept as loaded and written back around the tree.
+    QString prolog_;
+    QString epilog_;
+    TextEncoding encoding_ = TextEncoding::Windows1250;
+    bool bom_ = false;
 };
 
 // Writes the template to path, loads it and saves it again through the writer (so the file ends in

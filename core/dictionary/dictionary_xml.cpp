@@ -2,6 +2,8 @@
 
 #include "core/util/encodings.h"
 
+#include <algorithm>
+
 namespace vantrel {
 
 namespace {
@@ -70,8 +72,10 @@ public:
         XmlParseResult result;
         if (i_ < s_.size() && s_[i_] == QChar(0xFEFF))
             ++i_;
+        const qsizetype prologStart = i_;
         if (!skipMisc())
             return failed();
+        const qsizetype rootStart = i_;
         if (i_ >= s_.size() || s_[i_] != u'<')
             return fail("no root element"), failed();
         std::vector<XmlElement> stack;
@@ -108,8 +112,11 @@ public:
                 else
                     stack.back().children.push_back(std::move(done));
             } else if (startsWith(u"<!--")) {
+                const qsizetype start = i_;
                 if (!skipPast(u"-->", "comment is not closed"))
                     return failed();
+                XmlElement& parent = stack.back();
+                parent.comments.push_back({parent.children.size(), s_.mid(start, i_ - start)});
             } else if (startsWith(u"<![CDATA[")) {
                 const qsizetype end = s_.indexOf(u"]]>", i_ + 9);
                 if (end < 0)
@@ -133,11 +140,14 @@ public:
                     stack.push_back(std::move(child));
             }
         }
+        const qsizetype rootEnd = i_;
         if (!skipMisc())
             return failed();
         if (i_ < s_.size())
             return fail("content after the root element"), failed();
         result.root = std::move(root);
+        result.prolog = s_.mid(prologStart, rootStart - prologStart);
+        result.epilog = s_.mid(rootEnd);
         return result;
     }
 
@@ -291,8 +301,8 @@ private:
     qsizetype errorAt_ = 0;
 };
 
-QString QuoteValue(const QString& value) {
-    const bool verbatim = !value.contains(u'"') && CanEncodeWindows1250(value);
+QString QuoteValue(const QString& value, bool anyCharacterVerbatim) {
+    const bool verbatim = !value.contains(u'"') && (anyCharacterVerbatim || CanEncodeWindows1250(value));
     if (verbatim)
         return u'"' + value + u'"';
     QString out = QStringLiteral("'");
@@ -304,7 +314,7 @@ QString QuoteValue(const QString& value) {
             out += QStringLiteral("&apos;");
         else if (c == u'<')
             out += QStringLiteral("&lt;");
-        else if (CanEncodeWindows1250(QStringView(&c, 1)))
+        else if (anyCharacterVerbatim || CanEncodeWindows1250(QStringView(&c, 1)))
             out += c;
         else {
             char32_t code = c.unicode();
@@ -327,7 +337,24 @@ QString TextOf(const XmlElement& e) {
     return QStringLiteral("<![CDATA[") + inner + QStringLiteral("]]>");
 }
 
-void WriteElement(const XmlElement& e, int depth, QString& out) {
+// Text kept as loaded, its line ends made CR LF like the rest of the file.
+QString WithCrLf(QStringView text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const QChar c = text[k];
+        if (c == u'\r' || c == u'\n') {
+            out += QStringLiteral("\r\n");
+            if (c == u'\r' && k + 1 < text.size() && text[k + 1] == u'\n')
+                ++k;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void WriteElement(const XmlElement& e, int depth, bool anyCharacterVerbatim, QString& out) {
     const QString indent(depth * 2, u' ');
     out += indent;
     out += u'<';
@@ -336,9 +363,9 @@ void WriteElement(const XmlElement& e, int depth, QString& out) {
         out += u' ';
         out += a.name;
         out += u'=';
-        out += QuoteValue(a.value);
+        out += QuoteValue(a.value, anyCharacterVerbatim);
     }
-    if (e.children.empty()) {
+    if (e.children.empty() && e.comments.empty()) {
         if (e.text.isEmpty())
             out += QStringLiteral("/>\r\n");
         else
@@ -348,8 +375,15 @@ void WriteElement(const XmlElement& e, int depth, QString& out) {
     out += QStringLiteral(">\r\n");
     if (!e.text.isEmpty())
         out += indent + QStringLiteral("  ") + TextOf(e) + QStringLiteral("\r\n");
-    for (const XmlElement& child : e.children)
-        WriteElement(child, depth + 1, out);
+    // Comments are kept in order among the children (each before the child it preceded).
+    size_t next = 0;
+    for (const XmlComment& comment : e.comments) {
+        for (; next < comment.beforeChild && next < e.children.size(); ++next)
+            WriteElement(e.children[next], depth + 1, anyCharacterVerbatim, out);
+        out += indent + QStringLiteral("  ") + WithCrLf(comment.text) + QStringLiteral("\r\n");
+    }
+    for (; next < e.children.size(); ++next)
+        WriteElement(e.children[next], depth + 1, anyCharacterVerbatim, out);
     out += indent + QStringLiteral("</") + e.name + QStringLiteral(">\r\n");
 }
 
@@ -359,19 +393,69 @@ XmlParseResult ParseXml(const QString& text) {
     return Parser(text).run();
 }
 
-QString WriteXml(const XmlElement& root) {
-    QString out = QString::fromLatin1(kXmlDeclaration) + QStringLiteral("\r\n");
-    WriteElement(root, 0, out);
+QString WriteXml(const XmlElement& root, const XmlWriteOptions& options) {
+    QString out;
+    const QStringView prolog = QStringView(options.prolog).trimmed();
+    if (!prolog.startsWith(u"<?xml") || (prolog.size() > 5 && !IsBlank(prolog[5])))
+        out += options.declaration + QStringLiteral("\r\n");
+    if (!prolog.isEmpty())
+        out += WithCrLf(prolog) + QStringLiteral("\r\n");
+    WriteElement(root, 0, options.anyCharacterVerbatim, out);
+    const QStringView epilog = QStringView(options.epilog).trimmed();
+    if (!epilog.isEmpty())
+        out += WithCrLf(epilog) + QStringLiteral("\r\n");
     return out;
 }
 
-QString DecodeDictionaryBytes(const QByteArray& bytes) {
+QString DeclaredXmlEncoding(QByteArrayView bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    return DecodeWindows1250(bytes);
+        bytes = bytes.sliced(3);
+    if (!bytes.startsWith("<?xml") || bytes.size() < 6 || !IsBlank(QChar(bytes[5])))
+        return {};
+    const qsizetype end = bytes.indexOf("?>");
+    if (end < 0)
+        return {};
+    const QByteArrayView declaration = bytes.first(end);
+    qsizetype k = declaration.indexOf("encoding");
+    if (k < 0)
+        return {};
+    k += 8;
+    auto skipBlanks = [&] {
+        while (k < declaration.size() && IsBlank(QChar(declaration[k])))
+            ++k;
+    };
+    skipBlanks();
+    if (k >= declaration.size() || declaration[k] != '=')
+        return {};
+    ++k;
+    skipBlanks();
+    if (k >= declaration.size() || (declaration[k] != '"' && declaration[k] != '\''))
+        return {};
+    const char quote = declaration[k++];
+    const qsizetype close = declaration.indexOf(quote, k);
+    if (close < 0)
+        return {};
+    return QString::fromLatin1(declaration.sliced(k, close - k));
 }
 
-QByteArray EncodeDictionaryText(const QString& text) {
+DictionaryText DecodeDictionaryBytes(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return {QString::fromUtf8(bytes.mid(3)), TextEncoding::Utf8, true};
+    // A declaration that names UTF-8 is believed when the bytes are UTF-8; bytes that are not (a file
+    // whose declaration is wrong) are read as Windows-1250, so that they are written back unchanged.
+    const QString declared = DeclaredXmlEncoding(bytes);
+    if (declared.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0 ||
+        declared.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0) {
+        const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+        if (ascii || DetectTextEncoding(bytes) == TextEncoding::Utf8)
+            return {QString::fromUtf8(bytes), TextEncoding::Utf8, false};
+    }
+    return {DecodeWindows1250(bytes), TextEncoding::Windows1250, false};
+}
+
+QByteArray EncodeDictionaryText(const QString& text, TextEncoding encoding, bool bom) {
+    if (encoding == TextEncoding::Utf8)
+        return ByteOrderMark(encoding, bom) + text.toUtf8();
     return EncodeWindows1250(text);
 }
 

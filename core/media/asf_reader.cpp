@@ -1,6 +1,7 @@
 #include "core/media/asf_reader.h"
 
 #include "core/media/scan_window.h"
+#include "core/media/wave_format.h"
 
 #include <QByteArray>
 
@@ -30,10 +31,7 @@ constexpr int64_t kStreamTypeAt = 24;
 constexpr int64_t kErrorCorrectionTypeAt = 40;
 constexpr int64_t kGuidSize = 16;
 // The stream's type-specific data: a wave format for audio, a bitmap header for video.
-constexpr int64_t kAudioFormatTagAt = 78;
-constexpr int64_t kAudioChannelsAt = 80;
-constexpr int64_t kAudioSampleRateAt = 82;
-constexpr int64_t kAudioAvgBytesPerSecAt = 86;
+constexpr int64_t kAudioWaveFormatAt = 78;
 constexpr int64_t kVideoWidthAt = 93;
 constexpr int64_t kVideoHeightAt = 97;
 constexpr int64_t kVideoCompressionAt = 105;
@@ -107,10 +105,11 @@ bool AsfReader::readStreamProperties(int64_t from) {
 }
 
 void AsfReader::readAudioStream(int64_t r) {
-    formatTag_ = in_.le16(r + kAudioFormatTagAt);
-    channels_ = in_.le16(r + kAudioChannelsAt);
-    sampleRate_ = in_.le32(r + kAudioSampleRateAt);
-    avgBytesPerSec_ = in_.le32(r + kAudioAvgBytesPerSecAt);
+    const int64_t wave = r + kAudioWaveFormatAt;
+    formatTag_ = WaveFormatTag(in_, wave);
+    channels_ = in_.le16(wave + kWaveChannelsAt);
+    sampleRate_ = in_.le32(wave + kWaveSamplesPerSecAt);
+    avgBytesPerSec_ = in_.le32(wave + kWaveAvgBytesPerSecAt);
 }
 
 void AsfReader::readVideoStream(int64_t r) {

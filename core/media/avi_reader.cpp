@@ -1,7 +1,10 @@
 #include "core/media/avi_reader.h"
 
+#include "core/media/wave_format.h"
+
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace vantrel {
 
@@ -25,10 +28,52 @@ constexpr int64_t kCompressionAfterMain = 132; // read only when the handler sta
 
 // After both (add A + L): the second stream header, then (add H) its wave format.
 constexpr int64_t kSecondHeaderSizeAfterFirstList = 56; // H
-constexpr int64_t kFormatTagAfterSecondHeader = 68;
-constexpr int64_t kChannelsAfterSecondHeader = 70;
-constexpr int64_t kSamplesPerSecAfterSecondHeader = 72;
-constexpr int64_t kAvgBytesPerSecAfterSecondHeader = 76;
+constexpr int64_t kWaveFormatAfterSecondHeader = 68;
+
+// The top-level chunks of the RIFF list and the legacy index among them.
+constexpr int64_t kFirstChunkAt = 12;
+constexpr int kMaxTopLevelChunks = 256;
+constexpr int64_t kIndexEntrySize = 16; // chunk id, flags, offset, size
+constexpr int64_t kMaxIndexBytes = 64 * 1024 * 1024;
+const QByteArray kSecondStreamAudio("01wb");
+
+// An MP3 stream muxed at a variable rate states an average byte rate of 0. Its average then comes from
+// the legacy index: the bytes of the second stream's chunks over their playing time, each chunk one
+// frame of blockAlign samples as such streams are muxed (1152 samples per MPEG-1 Layer III frame, 576
+// for MPEG-2 and 2.5). Nothing when the file has no usable index or another block layout.
+std::optional<double> IndexedAudioBytesPerSec(ByteSource& src, uint32_t samplesPerSec, uint16_t blockAlign) {
+    if (samplesPerSec == 0 || (blockAlign != 1152 && blockAlign != 576))
+        return std::nullopt;
+    int64_t pos = kFirstChunkAt;
+    for (int i = 0; i < kMaxTopLevelChunks; ++i) {
+        QByteArray id;
+        uint32_t size = 0;
+        if (!src.readExact(pos, 4, id) || !src.readLE32(pos + 4, size))
+            return std::nullopt;
+        if (id != "idx1") {
+            pos += 8 + size + (size & 1);
+            continue;
+        }
+        const int64_t entries = std::min<int64_t>(size, kMaxIndexBytes) / kIndexEntrySize;
+        int64_t bytes = 0, chunks = 0;
+        constexpr int64_t kEntriesPerRead = 4096;
+        for (int64_t first = 0; first < entries; first += kEntriesPerRead) {
+            const int64_t n = std::min(kEntriesPerRead, entries - first);
+            const QByteArray block = src.readAt(pos + 8 + first * kIndexEntrySize, n * kIndexEntrySize);
+            for (int64_t k = 0; k + kIndexEntrySize <= block.size(); k += kIndexEntrySize) {
+                if (QByteArrayView(block).sliced(k, 4) != kSecondStreamAudio)
+                    continue;
+                const auto* b = reinterpret_cast<const uint8_t*>(block.constData() + k + 12);
+                bytes += int64_t(b[0]) | int64_t(b[1]) << 8 | int64_t(b[2]) << 16 | int64_t(b[3]) << 24;
+                ++chunks;
+            }
+        }
+        if (chunks == 0)
+            return std::nullopt;
+        return double(bytes) * samplesPerSec / (double(chunks) * blockAlign);
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -52,11 +97,19 @@ void ReadAvi(MediaReadContext& ctx) {
     if (in.u8(a + kHandlerAfterMain) == 0)
         codecCode = in.code(a + kCompressionAfterMain);
     const int64_t h = in.le32(a + l + kSecondHeaderSizeAfterFirstList);
-    const int64_t second = a + l + h;
-    const uint16_t formatTag = in.le16(second + kFormatTagAfterSecondHeader);
-    const uint16_t channels = in.le16(second + kChannelsAfterSecondHeader);
-    const auto samplesPerSec = int32_t(in.le32(second + kSamplesPerSecAfterSecondHeader));
-    const auto avgBytesPerSec = int32_t(in.le32(second + kAvgBytesPerSecAfterSecondHeader));
+    const int64_t wave = a + l + h + kWaveFormatAfterSecondHeader;
+    const uint16_t formatTag = WaveFormatTag(in, wave);
+    const uint16_t channels = in.le16(wave + kWaveChannelsAt);
+    const auto samplesPerSec = int32_t(in.le32(wave + kWaveSamplesPerSecAt));
+    auto avgBytesPerSec = int32_t(in.le32(wave + kWaveAvgBytesPerSecAt));
+    if (avgBytesPerSec == 0 && formatTag == kWaveFormatMp3) {
+        uint16_t blockAlign = 0;
+        in.source().readLE16(wave + kWaveBlockAlignAt, blockAlign);
+        const std::optional<double> indexed =
+            IndexedAudioBytesPerSec(in.source(), uint32_t(samplesPerSec), blockAlign);
+        if (indexed && *indexed < std::numeric_limits<int32_t>::max())
+            avgBytesPerSec = int32_t(*indexed);
+    }
 
     // The main header's whole microseconds per frame cannot hold an NTSC rate (33366 gives 29.971); the
     // video stream's rate and scale can (30000 / 1001).

@@ -1,5 +1,8 @@
 #include "core/media/ogm_reader.h"
 
+#include "core/media/mpeg_audio_frame.h"
+#include "core/media/ogg_page.h"
+
 #include <QByteArray>
 
 #include <algorithm>
@@ -18,6 +21,7 @@ constexpr int64_t kPageHeaderSize = 27;
 
 const QByteArray kVideoHeader("\x01video", 6);
 const QByteArray kVorbisHeader("\x01vorbis", 7);
+const QByteArray kAudioHeader("\001audio\0\0\0", 9); // octal: "\x01a" would read as one hex escape
 
 // Fields counted from the header's first byte.
 constexpr int64_t kVideoCodeAt = 9;
@@ -28,6 +32,11 @@ constexpr int64_t kVorbisChannelsAt = 11;
 constexpr int64_t kVorbisSampleRateAt = 12;
 constexpr int64_t kVorbisNominalBitrateAt = 20;
 constexpr int64_t kAfterVorbisIdentification = 30;
+constexpr int64_t kAudioSubtypeAt = 9; // the format tag as four hexadecimal digits
+
+// The MPEG audio frames of an audio stream are looked for within its first pages.
+constexpr int kMaxAudioPages = 256;
+constexpr int64_t kMaxAudioSearchBytes = 4 * 1024 * 1024;
 
 // First position in [0, kHeaderSearchEnd] holding the magic; -1 when none (or stopped). The search
 // ends quietly at the end of a short file: a small file is no damaged one.
@@ -59,6 +68,47 @@ std::optional<uint32_t> serialOfPageAt(ByteSource& src, int64_t r) {
             return serial;
     }
     return std::nullopt;
+}
+
+// Whether an OGM audio stream header names MPEG audio (tags 0050 and 0055), which the frame headers
+// describe.
+bool isMpegAudioStream(CheckedReader& in, int64_t audioPos) {
+    const QByteArray subtype = in.bytes(audioPos + kAudioSubtypeAt, 4);
+    return subtype == "0055" || subtype == "0050";
+}
+
+// The first MPEG audio bytes of the logical stream: its data packets without their OGM packet headers
+// (a flags byte and up to seven length bytes), in order, as many as the frame search looks at.
+QByteArray firstAudioBytes(ByteSource& src, uint32_t serial) {
+    QByteArray out;
+    QByteArray packet;
+    int64_t pos = 0;
+    for (int i = 0; i < kMaxAudioPages && pos < kMaxAudioSearchBytes && out.size() < kAudioFrameWindow; ++i) {
+        OggPage page;
+        if (!ReadOggPage(src, pos, page))
+            break;
+        pos = page.end();
+        if (page.serial != serial)
+            continue;
+        const QByteArray body = src.readAt(page.bodyStart, page.bodySize);
+        if (!(page.flags & kOggContinuedPacket))
+            packet.clear();
+        int64_t at = 0;
+        for (char lace : page.lacing) {
+            const int n = uint8_t(lace);
+            packet.append(body.mid(at, n));
+            at += n;
+            if (n == 255)
+                continue;
+            const auto flags = packet.isEmpty() ? uint8_t(1) : uint8_t(packet[0]);
+            if (!(flags & 0x01)) {
+                const int lengthBytes = ((flags >> 6) & 3) | ((flags & 2) << 1);
+                out.append(packet.mid(1 + lengthBytes));
+            }
+            packet.clear();
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -134,15 +184,38 @@ void ReadOgm(MediaReadContext& ctx) {
         return;
     }
 
+    // Without Vorbis, an MP3 or MP2 stream is described by its frame headers, as in an MPEG file.
+    std::optional<AudioFrameInfo> mpegAudio;
+    if (vorbisPos < 0) {
+        const int64_t audioPos = findHeader(ctx, kAudioHeader);
+        if (ctx.stopped())
+            return;
+        const std::optional<uint32_t> audioSerial =
+            audioPos >= 0 && isMpegAudioStream(in, audioPos) ? serialOfPageAt(src, audioPos) : std::nullopt;
+        if (audioSerial) {
+            QByteArray window = firstAudioBytes(src, *audioSerial);
+            window.append(QByteArray(std::max<qsizetype>(0, kAudioFrameWindow - window.size()), '\0'));
+            const AudioFrameInfo frame = FindAudioFrame(window);
+            if (frame.found)
+                mpegAudio = frame;
+        }
+    }
+
     const int64_t size = src.size();
     v.FileSize = SizeText(size);
-    v.AudioCodec = ctx.codecs.AudioFormatName(tag);
-    int64_t audioKbits = nominalBitrate / 1000;
+    int64_t audioKbits = mpegAudio ? mpegAudio->bitRateKbits() : nominalBitrate / 1000;
     if (audioKbits < 16 || audioKbits > 350)
         audioKbits = 0;
     v.AudioBitrate = BitrateText(audioKbits);
-    v.Channels = ChannelsText(channels);
-    v.SampleRate = QString::number(sampleRate) + QStringLiteral(" Hz");
+    if (mpegAudio) {
+        v.AudioCodec = mpegAudio->codecText();
+        v.Channels = mpegAudio->channelsText();
+        v.SampleRate = QString::number(mpegAudio->sampleRate()) + QStringLiteral(" Hz");
+    } else {
+        v.AudioCodec = ctx.codecs.AudioFormatName(tag);
+        v.Channels = ChannelsText(channels);
+        v.SampleRate = QString::number(sampleRate) + QStringLiteral(" Hz");
+    }
 
     const uint32_t granule = LastGranule(ctx, serialOfPageAt(src, videoPos));
     if (ctx.stopped())

@@ -1,5 +1,7 @@
 #include "core/media/vorbis_check.h"
 
+#include "core/media/ogg_page.h"
+
 #include <cstring>
 
 namespace vantrel {
@@ -11,35 +13,9 @@ constexpr int kMaxHeaderPages = 64;
 constexpr int64_t kMaxHeaderBytes = 1024 * 1024;
 constexpr int kIdentSize = 30;
 
-constexpr uint8_t kFirstPageOfStream = 0x02;
-
-struct OggPage {
-    uint8_t flags = 0;
-    uint32_t serial = 0;
-    QByteArray lacing;
-    int64_t bodyStart = 0;
-    int64_t bodySize = 0;
-};
-
 uint32_t le32(const char* p) {
     return uint32_t(uint8_t(p[0])) | uint32_t(uint8_t(p[1])) << 8 | uint32_t(uint8_t(p[2])) << 16 |
            uint32_t(uint8_t(p[3])) << 24;
-}
-
-bool readPage(ByteSource& source, int64_t pos, OggPage& page) {
-    QByteArray head;
-    if (!source.readExact(pos, 27, head) || !head.startsWith("OggS") || head[4] != 0)
-        return false;
-    page.flags = uint8_t(head[5]);
-    page.serial = le32(head.constData() + 14);
-    const int segments = uint8_t(head[26]);
-    if (!source.readExact(pos + 27, segments, page.lacing) && segments > 0)
-        return false;
-    page.bodyStart = pos + 27 + segments;
-    page.bodySize = 0;
-    for (char c : page.lacing)
-        page.bodySize += uint8_t(c);
-    return true;
 }
 
 // Size of the first packet that starts on the page, or -1 when it does not end on this page.
@@ -77,7 +53,7 @@ bool startsComment(ByteSource& source, int64_t pos) {
 
 bool IsOggVorbisAudio(ByteSource& source) {
     OggPage first;
-    if (!readPage(source, 0, first))
+    if (!ReadOggPage(source, 0, first))
         return false;
     int used = 0;
     const int64_t identSize = firstPacketSize(first, &used);
@@ -95,7 +71,7 @@ bool IsOggVorbisAudio(ByteSource& source) {
     int64_t pos = first.bodyStart + first.bodySize;
     for (int i = 0; i < kMaxHeaderPages && pos < kMaxHeaderBytes; ++i) {
         OggPage page;
-        if (!readPage(source, pos, page))
+        if (!ReadOggPage(source, pos, page))
             return false;
         if (page.serial == first.serial)
             return (page.flags & 0x01) == 0 && startsComment(source, page.bodyStart);
@@ -109,7 +85,7 @@ bool HasOgmVideoStream(ByteSource& source) {
     int64_t pos = 0;
     for (int i = 0; i < kMaxHeaderPages && pos < kMaxHeaderBytes; ++i) {
         OggPage page;
-        if (!readPage(source, pos, page) || !(page.flags & kFirstPageOfStream))
+        if (!ReadOggPage(source, pos, page) || !(page.flags & kOggFirstPageOfStream))
             return false;
         QByteArray magic;
         if (source.readExact(page.bodyStart, 6, magic) && magic == QByteArray("\x01video", 6))

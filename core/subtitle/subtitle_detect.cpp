@@ -2,12 +2,17 @@
 
 #include "core/util/encodings.h"
 
+#include <QFile>
+
 namespace vantrel {
 
 namespace {
 
 constexpr int kSampleLines = 10;
 constexpr int kVotesNeeded = 8;
+// The ten sampled lines lie in this head of any real subtitle file; a longer line is judged on its part
+// in the head. Anything else (a film given by mistake, megabytes of line ends) costs no more than this.
+constexpr qint64 kDetectionHeadBytes = 64 * 1024;
 
 bool isDigit(QChar c) {
     return c >= u'0' && c <= u'9';
@@ -117,14 +122,31 @@ SubtitleFormat DetectSubtitleFormat(const QStringList& lineBuffer, TimingNotatio
 }
 
 SubtitleFormat DetectSubtitleFileFormat(const QString& path, QString* error) {
-    QString readError;
-    const std::optional<TextFileContent> content = ReadTextFile(path, &readError);
-    if (!content) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = readError;
+            *error = QStringLiteral("Cannot open file %1: %2").arg(path, file.errorString());
         return SubtitleFormat::Unknown;
     }
-    return DetectSubtitleFormat(content->lines);
+    const QByteArray head = file.read(kDetectionHeadBytes);
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QStringLiteral("Cannot read file %1: %2").arg(path, file.errorString());
+        return SubtitleFormat::Unknown;
+    }
+    // Only the sample's lines are decoded when the head holds them all; a character cut at the end of a
+    // longer head does not matter (the tests look at ASCII marks only). UTF-16 is decoded whole: its
+    // line ends are two bytes.
+    const bool utf16 = head.startsWith("ÿþ") || head.startsWith("þÿ");
+    qsizetype end = head.size();
+    int lineEnds = 0;
+    for (qsizetype i = 0; i < head.size() && !utf16; ++i) {
+        if (head[i] == '\n' && ++lineEnds == kSampleLines) {
+            end = i + 1;
+            break;
+        }
+    }
+    return DetectSubtitleFormat(DecodeTextFile(QByteArrayView(head).first(end)).lines.mid(0, kSampleLines));
 }
 
 } // namespace vantrel

@@ -1,9 +1,12 @@
 #include "core/subtitle/subtitle_document.h"
 
+#include "core/platform/safe_file.h"
 #include "core/subtitle/subtitle_detect.h"
 #include "core/subtitle/subtitle_model.h"
 #include "core/subtitle/subtitle_timing.h"
 #include "core/util/error.h"
+
+#include <QFile>
 
 #include <algorithm>
 #include <numeric>
@@ -108,10 +111,27 @@ void SubtitleDocument::setEncoding(TextEncoding encoding, bool bom) {
 }
 
 void SubtitleDocument::loadFile(const QString& path) {
-    TextFileContent content = LoadTextFile(path);
+    QFile file;
+    OpenRegularFile(file, path); // a pipe or device where a file is expected is an error, never a wait
+    // Real subtitle files are far below the limit; the size is checked again on the bytes read, which is
+    // what counts for a file that grows (or reports no size).
+    auto tooLarge = [&path](qint64 size) {
+        return FileError(kSubtitleFileTooLarge, {path, QString::number(double(size) / (1024 * 1024), 'f', 1),
+                                                 QString::number(kMaxSubtitleFileBytes / (1024 * 1024))});
+    };
+    if (file.size() > kMaxSubtitleFileBytes)
+        throw tooLarge(file.size());
+    const QByteArray bytes = file.read(kMaxSubtitleFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(kCannotReadFile, {path, file.errorString()});
+    if (bytes.size() > kMaxSubtitleFileBytes)
+        throw tooLarge(bytes.size());
+    file.close();
+    TextFileContent content = DecodeTextFile(bytes);
     path_ = path;
     encoding_ = content.encoding;
     bom_ = content.bom;
+    invalidBytes_ = content.invalidBytes;
     lineBuffer_ = std::move(content.lines);
 }
 

@@ -39,6 +39,13 @@
 // deletes move, so a stack undone and redone in order always finds its rows.
 namespace vantrel {
 
+// Subtitle files larger than this are refused: real ones are far smaller, and a file is held in memory
+// as its rows.
+inline constexpr qint64 kMaxSubtitleFileBytes = 64 * 1024 * 1024;
+// %1 the file, %2 its size and %3 the limit in MB.
+inline const QString kSubtitleFileTooLarge =
+    QStringLiteral("Plik %1 ma %2 MB; pliki napisów większe niż %3 MB nie są otwierane.");
+
 class SubtitleTableModel;
 
 // Hooks a long operation uses: yield lets the window process its messages (the UI throttles it);
@@ -70,8 +77,12 @@ public:
     TextEncoding encoding() const { return encoding_; }
     bool hasBom() const { return bom_; }
     void setEncoding(TextEncoding encoding, bool bom);
+    // Bytes of the loaded file that were no text in its encoding; they stand as U+FFFD in the lines.
+    qsizetype invalidBytes() const { return invalidBytes_; }
+    void setInvalidBytes(qsizetype count) { invalidBytes_ = count; }
     // Reads the file into the line buffer and keeps its encoding; sets the path. Throws Error when the
-    // file cannot be read (the document is then unchanged). Does not detect or build anything.
+    // file cannot be read or is larger than kMaxSubtitleFileBytes (the document is then unchanged). Does
+    // not detect or build anything.
     void loadFile(const QString& path);
 
     // The text lines as loaded (or as the writer made them). Reading the table takes them over, so after
@@ -246,6 +257,7 @@ private:
     QString path_;
     TextEncoding encoding_ = TextEncoding::Windows1250;
     bool bom_ = false;
+    qsizetype invalidBytes_ = 0;
     QStringList lineBuffer_;
     SubtitleFormat format_ = SubtitleFormat::Unknown;
     TimingNotation notation_ = TimingNotation::Unknown;

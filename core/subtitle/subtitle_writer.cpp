@@ -114,6 +114,8 @@ SubtitleSaveResult SaveSubtitleFile(SubtitleDocument& document, const SubtitleCa
     }
     if (result.switchedToUtf8)
         document.setEncoding(result.encoding, result.bom);
+    result.replacedBytes = document.invalidBytes();
+    document.setInvalidBytes(0);
     document.setChanged(false);
     return result;
 }

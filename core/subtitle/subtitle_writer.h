@@ -20,6 +20,9 @@ struct SubtitleSaveResult {
     // The document was Windows-1250 but holds characters Windows-1250 cannot: it was saved as UTF-8
     // instead (and stays UTF-8). The user should be told.
     bool switchedToUtf8 = false;
+    // Bytes of the loaded file that were no text in its encoding and are now written as U+FFFD. The user
+    // should be told; the next save of the same document counts none.
+    qsizetype replacedBytes = 0;
 };
 
 // Stores the rows (view order, as WriteSubtitleLines writes them) in the document's file in the

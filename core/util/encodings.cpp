@@ -130,8 +130,9 @@ qsizetype Utf8Sequence(const unsigned char* p, qsizetype left, char32_t* codePoi
 }
 
 // UTF-8 to UTF-16 in one pass into one allocation; a byte that starts no well-formed sequence becomes
-// U+FFFD. A BOM here is text (the caller has removed the one that marks the encoding).
-QString DecodeUtf8(QByteArrayView bytes) {
+// U+FFFD (counted in *invalid). A BOM here is text (the caller has removed the one that marks the
+// encoding).
+QString DecodeUtf8(QByteArrayView bytes, qsizetype* invalid) {
     QString result(bytes.size(), Qt::Uninitialized); // never more UTF-16 units than bytes
     char16_t* out = reinterpret_cast<char16_t*>(result.data());
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -147,6 +148,7 @@ QString DecodeUtf8(QByteArrayView bytes) {
         if (len == 0) {
             out[o++] = 0xFFFD;
             ++i;
+            ++*invalid;
             continue;
         }
         if (cp >= 0x10000) {
@@ -162,6 +164,73 @@ QString DecodeUtf8(QByteArrayView bytes) {
 }
 
 const char kBom[] = "\xEF\xBB\xBF";
+const char kBomUtf16LE[] = "\xFF\xFE";
+const char kBomUtf16BE[] = "\xFE\xFF";
+
+bool IsUtf16(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+}
+
+char16_t Utf16Unit(const char* p, bool bigEndian) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return bigEndian ? char16_t(b[0] << 8 | b[1]) : char16_t(b[1] << 8 | b[0]);
+}
+
+// UTF-16 code units as they are, unpaired surrogates included, so that a save gives the same bytes.
+QString DecodeUtf16(QByteArrayView bytes, bool bigEndian) {
+    QString result(bytes.size() / 2, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(result.data());
+    for (qsizetype i = 0, n = bytes.size() / 2; i < n; ++i)
+        out[i] = Utf16Unit(bytes.data() + 2 * i, bigEndian);
+    return result;
+}
+
+// Lines of UTF-16 bytes, split at the code units CR LF, LF or CR. An odd last byte is no code unit: it
+// ends the text as U+FFFD.
+QStringList DecodeUtf16Lines(QByteArrayView bytes, bool bigEndian, qsizetype* invalid) {
+    const qsizetype units = bytes.size() / 2;
+    const char* p = bytes.data();
+    qsizetype ends = 0;
+    for (qsizetype i = 0; i < units; ++i) {
+        const char16_t u = Utf16Unit(p + 2 * i, bigEndian);
+        ends += u == u'\n' || u == u'\r';
+    }
+    QStringList lines;
+    lines.reserve(ends + 1);
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i < units) {
+        const char16_t u = Utf16Unit(p + 2 * i, bigEndian);
+        if (u != u'\r' && u != u'\n') {
+            ++i;
+            continue;
+        }
+        lines.append(DecodeUtf16(bytes.sliced(2 * start, 2 * (i - start)), bigEndian));
+        i += (u == u'\r' && i + 1 < units && Utf16Unit(p + 2 * (i + 1), bigEndian) == u'\n') ? 2 : 1;
+        start = i;
+    }
+    if (start < units)
+        lines.append(DecodeUtf16(bytes.sliced(2 * start, 2 * (units - start)), bigEndian));
+    if (bytes.size() % 2 != 0) {
+        if (lines.isEmpty() || start >= units)
+            lines.append(QString());
+        lines.last().append(QChar(0xFFFD));
+        ++*invalid;
+    }
+    return lines;
+}
+
+void AppendUtf16(QByteArray& out, QStringView text, bool bigEndian) {
+    const qsizetype at = out.size();
+    out.resize(at + 2 * text.size());
+    char* o = out.data() + at;
+    const char16_t* u = text.utf16();
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        const char hi = char(u[i] >> 8), lo = char(u[i] & 0xFF);
+        o[2 * i] = bigEndian ? hi : lo;
+        o[2 * i + 1] = bigEndian ? lo : hi;
+    }
+}
 
 bool HasUnpairedSurrogate(QStringView line) {
     const char16_t* u = line.utf16();
@@ -256,6 +325,11 @@ TextEncoding DetectTextEncoding(QByteArrayView bytes, bool* hasBom) {
             *hasBom = true;
         return TextEncoding::Utf8;
     }
+    if (bytes.startsWith(kBomUtf16LE) || bytes.startsWith(kBomUtf16BE)) {
+        if (hasBom)
+            *hasBom = true;
+        return bytes.startsWith(kBomUtf16LE) ? TextEncoding::Utf16LE : TextEncoding::Utf16BE;
+    }
     if (hasBom)
         *hasBom = false;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -302,7 +376,14 @@ QStringList SplitLines(QStringView text) {
     return lines;
 }
 
-QStringList DecodeLines(QByteArrayView bytes, TextEncoding encoding) {
+QStringList DecodeLines(QByteArrayView bytes, TextEncoding encoding, qsizetype* invalidBytes) {
+    qsizetype invalid = 0;
+    if (IsUtf16(encoding)) {
+        QStringList lines = DecodeUtf16Lines(bytes, encoding == TextEncoding::Utf16BE, &invalid);
+        if (invalidBytes)
+            *invalidBytes += invalid;
+        return lines;
+    }
     // Line ends are single bytes in both encodings and never part of a multi-byte sequence, so the
     // bytes are split first and each line decoded on its own: no copy of the whole text is made.
     const char* p = bytes.data();
@@ -312,8 +393,8 @@ QStringList DecodeLines(QByteArrayView bytes, TextEncoding encoding) {
         ends += p[i] == '\n' || p[i] == '\r';
     QStringList lines;
     lines.reserve(ends + 1);
-    auto decode = [encoding](QByteArrayView line) {
-        return encoding == TextEncoding::Utf8 ? DecodeUtf8(line) : DecodeWindows1250(line);
+    auto decode = [encoding, &invalid](QByteArrayView line) {
+        return encoding == TextEncoding::Utf8 ? DecodeUtf8(line, &invalid) : DecodeWindows1250(line);
     };
     qsizetype start = 0;
     qsizetype i = 0;
@@ -329,6 +410,8 @@ QStringList DecodeLines(QByteArrayView bytes, TextEncoding encoding) {
     }
     if (start < n)
         lines.append(decode(bytes.sliced(start)));
+    if (invalidBytes)
+        *invalidBytes += invalid;
     return lines;
 }
 
@@ -336,20 +419,36 @@ TextFileContent DecodeTextFile(QByteArrayView bytes) {
     TextFileContent content;
     content.encoding = DetectTextEncoding(bytes, &content.bom);
     // Only the first BOM marks the encoding; a second one is text and must survive a save.
-    const bool skipBom = content.encoding == TextEncoding::Utf8 && content.bom;
-    content.lines = DecodeLines(skipBom ? bytes.sliced(3) : bytes, content.encoding);
+    const qsizetype bomSize = ByteOrderMark(content.encoding, content.bom).size();
+    content.lines = DecodeLines(bytes.sliced(bomSize), content.encoding, &content.invalidBytes);
     return content;
 }
 
 QByteArray ByteOrderMark(TextEncoding encoding, bool bom) {
     // Windows-1250 has no byte-order mark: the flag means nothing for it.
-    if (bom && encoding == TextEncoding::Utf8)
+    if (!bom)
+        return {};
+    switch (encoding) {
+    case TextEncoding::Utf8:
         return QByteArray(kBom, 3);
+    case TextEncoding::Utf16LE:
+        return QByteArray(kBomUtf16LE, 2);
+    case TextEncoding::Utf16BE:
+        return QByteArray(kBomUtf16BE, 2);
+    case TextEncoding::Windows1250:
+        break;
+    }
     return {};
 }
 
 void AppendEncodedLine(QByteArray& out, QStringView line, TextEncoding encoding, bool* ok) {
     bool lineOk = true;
+    if (IsUtf16(encoding)) {
+        // Every code unit has its UTF-16 form, an unpaired surrogate read from the file too.
+        AppendUtf16(out, line, encoding == TextEncoding::Utf16BE);
+        AppendUtf16(out, u"\r\n", encoding == TextEncoding::Utf16BE);
+        return;
+    }
     if (encoding == TextEncoding::Utf8) {
         // Unpaired surrogates have no UTF-8 form; the converter writes a substitute for them.
         lineOk = !HasUnpairedSurrogate(line);
@@ -368,7 +467,9 @@ QByteArray EncodeTextFile(const QStringList& lines, TextEncoding encoding, bool 
     for (const QString& line : lines)
         total += line.size() + 2;
     QByteArray result = ByteOrderMark(encoding, bom);
-    result.reserve(encoding == TextEncoding::Utf8 ? total + total / 4 + 3 : total);
+    result.reserve(IsUtf16(encoding)                ? 2 * total + 2
+                   : encoding == TextEncoding::Utf8 ? total + total / 4 + 3
+                                                    : total);
     bool all = true;
     for (const QString& line : lines)
         AppendEncodedLine(result, line, encoding, &all);

@@ -6,19 +6,19 @@
 
 #include <optional>
 
-// Text files as the program keeps them: Windows-1250 unless the bytes say UTF-8; lines end in CR LF
-// when written and in any of CR LF, LF or CR when read.
+// Text files as the program keeps them: Windows-1250 unless the bytes say UTF-8 or start with a UTF-16
+// byte-order mark; lines end in CR LF when written and in any of CR LF, LF or CR when read.
 namespace vantrel {
 
-enum class TextEncoding { Windows1250, Utf8 };
+enum class TextEncoding { Windows1250, Utf8, Utf16LE, Utf16BE };
 
 QString DecodeWindows1250(QByteArrayView bytes);
 // Characters Windows-1250 cannot hold become 0x1A; *ok (when given) then turns false.
 QByteArray EncodeWindows1250(QStringView text, bool* ok = nullptr);
 bool CanEncodeWindows1250(QStringView text);
 
-// A UTF-8 byte-order mark, or valid UTF-8 holding multi-byte sequences, means UTF-8; anything else is
-// Windows-1250.
+// A UTF-8 byte-order mark, or valid UTF-8 holding multi-byte sequences, means UTF-8; a UTF-16 byte-order
+// mark (FF FE or FE FF) means UTF-16 in that byte order; anything else is Windows-1250.
 TextEncoding DetectTextEncoding(QByteArrayView bytes, bool* hasBom = nullptr);
 
 // Splits at CR LF, LF or CR; a line ending at the very end does not start another (empty) line.
@@ -28,12 +28,17 @@ struct TextFileContent {
     QStringList lines;
     TextEncoding encoding = TextEncoding::Windows1250;
     bool bom = false;
+    // Bytes that are no text in the encoding (a UTF-8 file with a byte-order mark and stray bytes, a
+    // UTF-16 file of odd length): each stands as U+FFFD in the lines, and a save writes that instead.
+    qsizetype invalidBytes = 0;
 };
 
-// Splits bytes at CR LF, LF or CR and decodes each line (as SplitLines of the decoded text gives).
-QStringList DecodeLines(QByteArrayView bytes, TextEncoding encoding);
+// Splits bytes at CR LF, LF or CR and decodes each line (as SplitLines of the decoded text gives);
+// *invalidBytes (when given) is increased by the bytes that decoded to U+FFFD.
+QStringList DecodeLines(QByteArrayView bytes, TextEncoding encoding, qsizetype* invalidBytes = nullptr);
 TextFileContent DecodeTextFile(QByteArrayView bytes);
 // The bytes a file in encoding starts with: its byte-order mark when bom is set (none for Windows-1250).
+// The length of the mark DetectTextEncoding found is ByteOrderMark(encoding, true).size().
 QByteArray ByteOrderMark(TextEncoding encoding, bool bom);
 // Appends line in encoding followed by CR LF; a character the encoding cannot hold is written as "?" and
 // *ok (when given) then turns false; it is left alone otherwise.

@@ -20,3 +20,7 @@ ff $video $audio -frames:v 50 -c:v msmpeg4 -q:v 20 -c:a wmav2 -ac 1 -b:a 24k $ex
     "$out/asf_msmpeg4_wmav2.asf"
 # Video only.
 ff $video -frames:v 25 -c:v wmv2 -q:v 20 $exact -f asf "$out/asf_wmv2_video_only.asf"
+# 5.1 AC-3 with the extensible wave format tag (0xFFFE), 1.2 seconds (a play duration under one second
+# is refused).
+ff $video -f lavfi -i sine=frequency=440:sample_rate=48000:duration=1.2 -frames:v 30 -c:v wmv2 -q:v 20 \
+    -c:a ac3 -ac 6 -b:a 192k $exact -f asf "$out/asf_wmv2_ac3_51.asf"

@@ -28,3 +28,9 @@ ff -f lavfi -i testsrc2=size=48x32:rate=30000/1001 -f lavfi -i sine=frequency=44
     -frames:v 60 -c:v mpeg4 -vtag XVID -q:v 20 -c:a pcm_u8 -ac 1 $exact "$out/avi_ntsc_2997.avi"
 ff -f lavfi -i testsrc2=size=48x32:rate=60000/1001 -f lavfi -i sine=frequency=440:sample_rate=8000:duration=2 \
     -frames:v 120 -c:v mpeg4 -vtag XVID -q:v 20 -c:a pcm_u8 -ac 1 $exact "$out/avi_ntsc_5994.avi"
+# 5.1 AC-3, written with the extensible wave format tag (0xFFFE) and AC-3 in its sub-format; half a second.
+ff -f lavfi -i testsrc2=size=48x32:rate=25 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=0.5 \
+    -frames:v 12 -c:v mpeg4 -vtag XVID -q:v 20 -c:a ac3 -ac 6 -b:a 384k $exact "$out/avi_xvid_ac3_51.avi"
+# MP3 at a variable rate (LAME quality 4): the wave format's average byte rate is 0.
+ff -f lavfi -i testsrc2=size=48x32:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 \
+    -frames:v 50 -c:v mpeg4 -vtag XVID -q:v 20 -c:a libmp3lame -q:a 4 -ac 2 $exact "$out/avi_xvid_vbr_mp3.avi"

@@ -22,6 +22,10 @@ ff -f lavfi -i sine=frequency=440:sample_rate=44100:duration=2.2 -ac 2 -c:a libv
     "$work/audio.ogg"
 
 ogmmerge -q -o "$out/ogm_xvid_vorbis.ogm" "$work/xvid.avi" "$work/audio.ogg"
+# MP3 audio (stereo 44.1 kHz, 64 kbit/s, no Xing header) in place of Vorbis.
+ff -f lavfi -i sine=frequency=440:sample_rate=44100:duration=2.2 -ac 2 -c:a libmp3lame -b:a 64k -write_xing 0 \
+    -id3v2_version 0 $exact "$work/audio.mp3"
+ogmmerge -q -o "$out/ogm_xvid_mp3.ogm" "$work/xvid.avi" "$work/audio.mp3"
 ogmmerge -q -o "$out/ogm_dx50_video_only.ogm" "$work/dx50.avi"
 # The same streams with the Vorbis audio first.
 ogmmerge -q -o "$out/ogm_vorbis_first_xvid.ogm" "$work/audio.ogg" "$work/xvid.avi"

@@ -1,6 +1,7 @@
 #include "core/dictionary/dictionary_file.h"
 #include "core/dictionary/dictionary_store.h"
 
+#include "core/util/encodings.h"
 #include "support/small_disk.h"
 
 #include <QFile>
@@ -31,6 +32,11 @@ QByteArray Dictionary(const QByteArray& cutItems, const QByteArray& replaceItems
            "    <DICT_KEYWORDS>\r\n      <CUT>\r\n" +
            cutItems + "\r\n      </CUT>\r\n      <REPLACE>\r\n" + replaceItems +
            "\r\n      </REPLACE>\r\n    </DICT_KEYWORDS>\r\n  </FileName>\r\n</Vantrel>\r\n";
+}
+
+// The same text in Windows-1250 bytes.
+QByteArray Windows1250Of(const QByteArray& utf8) {
+    return EncodeWindows1250(QString::fromUtf8(utf8));
 }
 
 const QByteArray kEmptySaved = "<?xml version=\"1.0\" encoding=\"iso-8859-2\"?>\r\n"
@@ -114,6 +120,10 @@ private slots:
             << QStringList{"1", "2", "3"} << QStringList{};
         QTest::newRow("Windows-1250 bytes") << Dictionary("<Item Find=\"\xB9\xEA\xB3\xF3\xBF\x9F\"/>", "")
                                             << QStringList{QString::fromUtf8("ąęłóżź")} << QStringList{};
+        QTest::newRow("UTF-8 without BOM, declared UTF-8")
+            << QByteArray(Dictionary("<Item Find=\"\xC5\xBC\xC3\xB3\xC5\x82w\"/>", "")
+                              .replace("iso-8859-2", "UTF-8"))
+            << QStringList{QString::fromUtf8("żółw")} << QStringList{};
         QTest::newRow("hand-edited UTF-8 with BOM")
             << QByteArray("\xEF\xBB\xBF" + Dictionary("<Item Find=\"\xC5\x82\"/>", ""))
             << QStringList{QString::fromUtf8("ł")} << QStringList{};
@@ -232,6 +242,80 @@ private slots:
         QCOMPARE(again.toBytes(), doc.toBytes());
     }
 
+    // Loading and storing the lists unchanged gives back the file's own bytes: its declaration, its
+    // comments and its encoding (a declaration naming UTF-8 is believed only when the bytes are UTF-8).
+    void savedAsLoaded_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("phrase");
+        const QByteArray body = "<!-- s\xC5\x82ownik -->\r\n"
+                                "<Vantrel>\r\n"
+                                "  <FileName>\r\n"
+                                "    <DICT_KEYWORDS>\r\n"
+                                "      <CUT>\r\n"
+                                "        <!-- reklamy\r\n             i stopki -->\r\n"
+                                "        <Item Find=\"\xC5\xBC\xC3\xB3\xC5\x82w\"/>\r\n"
+                                "      </CUT>\r\n"
+                                "      <REPLACE>\r\n"
+                                "        <Item Find=\"kot\" New=\"pies\"/>\r\n"
+                                "      </REPLACE>\r\n"
+                                "      <!-- po listach -->\r\n"
+                                "    </DICT_KEYWORDS>\r\n"
+                                "  </FileName>\r\n"
+                                "</Vantrel>\r\n"
+                                "<!-- koniec -->\r\n";
+        const QString turtle = QString::fromUtf8("żółw");
+        QTest::newRow("UTF-8 declared, no BOM")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + body << turtle;
+        QTest::newRow("UTF-8 with BOM, declaration in other quotes")
+            << "\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8' standalone='yes'?>\r\n" + body << turtle;
+        QTest::newRow("Windows-1250 declared iso-8859-2")
+            << Windows1250Of("<?xml version=\"1.0\" encoding=\"iso-8859-2\"?>\r\n" + body) << turtle;
+        QTest::newRow("Windows-1250 bytes under a UTF-8 declaration")
+            << Windows1250Of("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + body) << turtle;
+    }
+    void savedAsLoaded() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, phrase);
+        DictionaryFile doc;
+        const DictionaryFile::LoadResult r = doc.loadBytes(file);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(doc.readCutList(), (PhraseList{{phrase, {}}}));
+        doc.storeCutList(doc.readCutList());
+        doc.storeReplaceList(doc.readReplaceList());
+        QCOMPARE(doc.toBytes(), file);
+    }
+
+    // A file without a declaration gets the program's one in front of its own prolog.
+    void declarationAddedWhenMissing() {
+        DictionaryFile doc;
+        QVERIFY(doc.loadBytes("<!-- mine -->\n<Vantrel><FileName><DICT_KEYWORDS><CUT/><REPLACE/>"
+                              "</DICT_KEYWORDS></FileName></Vantrel>")
+                    .ok);
+        QVERIFY(doc.toBytes().startsWith(QByteArray(kXmlDeclaration) + "\r\n<!-- mine -->\r\n<Vantrel>\r\n"));
+    }
+
+    // A UTF-8 file holds any phrase as written; comments among a list's items stay, ahead of the items
+    // that are written anew from the list.
+    void utf8FileKeepsAnyCharacterAndListComments() {
+        DictionaryFile doc;
+        QVERIFY(doc.loadBytes("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Vantrel><FileName><DICT_KEYWORDS>"
+                              "<CUT><Item Find=\"a\"/><!-- one --><Item Find=\"b\"/><!-- two --></CUT>"
+                              "<REPLACE/></DICT_KEYWORDS></FileName></Vantrel>")
+                    .ok);
+        doc.storeCutList({{QStringLiteral("日本 \U0001F600"), {}}, {QStringLiteral("b"), {}}});
+        const QByteArray bytes = doc.toBytes();
+        QVERIFY2(bytes.contains("      <CUT>\r\n"
+                                "        <!-- one -->\r\n"
+                                "        <!-- two -->\r\n"
+                                "        <Item Find=\"\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80\"/>\r\n"
+                                "        <Item Find=\"b\"/>\r\n"
+                                "      </CUT>\r\n"),
+                 bytes.constData());
+        DictionaryFile again;
+        QVERIFY(again.loadBytes(bytes).ok);
+        QCOMPARE(again.readCutList(), doc.readCutList());
+    }
+
     void storingKeepsTheRestOfTheDocument() {
         const QByteArray file =
             "<?xml version=\"1.0\"?>\r\n<Vantrel version=\"7\">\r\n  <FileName a=\"1\">\r\n"
@@ -241,7 +325,7 @@ private slots:
         DictionaryFile doc;
         QVERIFY(doc.loadBytes(file).ok);
         doc.storeCutList({{QStringLiteral("new"), {}}});
-        const QByteArray expected = "<?xml version=\"1.0\" encoding=\"iso-8859-2\"?>\r\n"
+        const QByteArray expected = "<?xml version=\"1.0\"?>\r\n"
                                     "<Vantrel version=\"7\">\r\n"
                                     "  <FileName a=\"1\">\r\n"
                                     "    <DICT_KEYWORDS>\r\n"

@@ -35,6 +35,11 @@ private Q_SLOTS:
     //   avi_ntsc_2997.avi  mpeg4 XVID 48x32 30000/1001 (33366 µs per frame in the main header), pcm_u8
     //                      8000 Hz 1 ch 64000 b/s, 60 frames, 2.002 s
     //   avi_ntsc_5994.avi  the same at 60000/1001 (16683 µs), 120 frames
+    //   avi_xvid_ac3_51.avi  mpeg4 XVID 48x32 25/1, ac3 48000 Hz 6 ch 384000 b/s under the extensible tag
+    //                      0xFFFE with AC-3 (0x2000) in its sub-format, 12 frames (0.48 s)
+    //   avi_xvid_vbr_mp3.avi  mpeg4 XVID 48x32 25/1, mp3 VBR 44100 Hz 2 ch, average byte rate 0 in the
+    //                      header; the index holds 78 frames of 1152 samples in 8947 bytes: 35.1 kbit/s,
+    //                      shown as the 32 Kbit/s step
     void realFilesAgreeWithFfprobe_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("expected"); // Fps, Duration, FileSize, VideoCodec, Resolution,
@@ -82,6 +87,22 @@ private Q_SLOTS:
                                                                           "Microsoft PCM Format",
                                                                           "8000 Hz",
                                                                           "64 Kbit/s"};
+        QTest::newRow("5.1 AC-3, extensible tag")
+            << "avi_xvid_ac3_51.avi" << QStringList{"25.000",      "00:00:00",
+                                                    "0.03 MB",     "XVID - XVID MPEG 4",
+                                                    "48 x 32",     "6 kanałów (Surround 5.1)",
+                                                    "AC3 Digital", "48000 Hz",
+                                                    "384 Kbit/s"};
+        QTest::newRow("VBR MP3") << "avi_xvid_vbr_mp3.avi"
+                                 << QStringList{"25.000",
+                                                "00:00:02",
+                                                "0.02 MB",
+                                                "XVID - XVID MPEG 4",
+                                                "48 x 32",
+                                                "2 kanały (Stereo)",
+                                                "MPEG Layer-3 CBR or VBR",
+                                                "44100 Hz",
+                                                "32 Kbit/s"};
     }
     void realFilesAgreeWithFfprobe() {
         QFETCH(QString, file);
@@ -94,7 +115,49 @@ private Q_SLOTS:
                               info.GetVideoCodec(), info.GetResolution(), info.GetChannels(),
                               info.GetAudioCodec(), info.GetSampleRate(), info.GetAudioBitrate()};
         QCOMPARE(got, expected);
-        QVERIFY(info.GetVideoBitrate().endsWith(QLatin1String(" Kbit/s")));
+        QVERIFY(info.GetVideoBitrate().endsWith(QLatin1String(" Kbit/s")) ||
+                info.GetDuration() == QLatin1String("00:00:00"));
+    }
+
+    // Copies of the real 5.1 and VBR files with one field changed: the sub-format counts only under the
+    // standard base identifier, and the index average only for one MP3 frame per chunk.
+    void changedRealFiles_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("find");
+        QTest::addColumn<QByteArray>("replace");
+        QTest::addColumn<QString>("audioCodec");
+        QTest::addColumn<QString>("audioBitrate");
+        const QByteArray base = QByteArray::fromHex("000000001000800000aa00389b71");
+        QTest::newRow("sub-format with another base identifier")
+            << "avi_xvid_ac3_51.avi" << base << QByteArray::fromHex("000000001000800000aa00389b72")
+            << "UNKNOWN"
+            << "384 Kbit/s";
+        QTest::newRow("extra size too short for a sub-format")
+            << "avi_xvid_ac3_51.avi" << QByteArray::fromHex("1600") + QByteArray::fromHex("10000f060000")
+            << QByteArray::fromHex("1000") + QByteArray::fromHex("10000f060000") << "UNKNOWN"
+            << "384 Kbit/s";
+        QTest::newRow("VBR MP3 without an index")
+            << "avi_xvid_vbr_mp3.avi" << QByteArray("idx1") << QByteArray("JUNK") << "MPEG Layer-3 CBR or VBR"
+            << "0 Kbit/s";
+        QTest::newRow("VBR MP3 with a block align of 1")
+            << "avi_xvid_vbr_mp3.avi" << QByteArray::fromHex("0000000080040000") // avg 0, align 1152, bits 0
+            << QByteArray::fromHex("0000000001000000") << "MPEG Layer-3 CBR or VBR"
+            << "0 Kbit/s";
+    }
+    void changedRealFiles() {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, find);
+        QFETCH(QByteArray, replace);
+        QFile f(MediaFixture(file));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        const qsizetype at = bytes.indexOf(find);
+        QVERIFY(at >= 0);
+        QCOMPARE(bytes.indexOf(find, at + 1), qsizetype(-1));
+        bytes.replace(at, find.size(), replace);
+        const MediaValues v = readAvi(bytes);
+        QTEST(v.AudioCodec, "audioCodec");
+        QTEST(v.AudioBitrate, "audioBitrate");
     }
 
     void headerFields_data() {

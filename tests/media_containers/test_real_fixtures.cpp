@@ -8,6 +8,7 @@
 #include "core/media/ogm_reader.h"
 #include "core/media/realmedia_reader.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
@@ -33,6 +34,7 @@ private slots:
     void derivedValues_data();
     void derivedValues();
     void theoraFirstIsNoOgmVideo();
+    void ogmAudioOtherThanMpeg();
     void stopAtFirstStepLeavesNothing_data();
     void stopAtFirstStepLeavesNothing();
 };
@@ -72,6 +74,18 @@ void RealFixturesTest::headerValues_data() {
                                                  << "OGG Vorbis Audio Codec mode 1"
                                                  << "64 Kbit/s"
                                                  << "00:00:02";
+    // ffprobe: mpeg4 XVID 64x48 25/1; mp3 2 ch 44100 Hz 64000 bit/s; 2.22 s. The stream header's format
+    // tag is 0055 and its rate fields are not filled in: the values come from the first MP3 frame.
+    QTest::newRow("ogm xvid with mp3") << "ogm_xvid_mp3.ogm"
+                                       << "ogm"
+                                       << "64 x 48"
+                                       << "25.000"
+                                       << "XVID - XVID MPEG 4 - OggS File"
+                                       << "Joint Stereo"
+                                       << "44100 Hz"
+                                       << "MPEG 1 - Layer III"
+                                       << "64 Kbit/s"
+                                       << "00:00:02";
     // ffprobe: mpeg4 DX50 64x48 25/1; no audio; 2.160 s.
     QTest::newRow("ogm dx50 video only") << "ogm_dx50_video_only.ogm"
                                          << "ogm"
@@ -103,6 +117,16 @@ void RealFixturesTest::headerValues_data() {
         << "DivX Audio (Windows Media Audio V2)"
         << "24 Kbit/s"
         << "00:00:02";
+    // ffprobe: wmv2 64x48; ac3 6 ch 48000 Hz 192000 bit/s under the extensible tag 0xFFFE (AC-3 in its
+    // sub-format); 1.21 s.
+    QTest::newRow("asf 5.1 ac3, extensible tag") << "asf_wmv2_ac3_51.asf"
+                                                 << "asf"
+                                                 << "64 x 48" << QString() << "UNKNOWN - ASF File"
+                                                 << "6 kanałów (Surround 5.1)"
+                                                 << "48000 Hz"
+                                                 << "AC3 Digital"
+                                                 << "192 KBit/s"
+                                                 << "00:00:01";
     // ffprobe: wmv2 64x48; no audio; 1.000 s.
     QTest::newRow("asf video only") << "asf_wmv2_video_only.asf"
                                     << "asf"
@@ -208,6 +232,25 @@ void RealFixturesTest::theoraFirstIsNoOgmVideo() {
     QVERIFY(!run.threw);
     QCOMPARE(run.messages, QStringList{QStringLiteral("Brak strumienia Video")});
     QCOMPARE(run.values, MediaValues{});
+}
+
+// An OGM audio stream that is not MPEG audio (here the MP3 file's header relabelled as AC-3, 2000) has
+// no frame headers to read: its values stay those of the empty wave format, as before.
+void RealFixturesTest::ogmAudioOtherThanMpeg() {
+    QFile f(fixture(QStringLiteral("ogm_xvid_mp3.ogm")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    const qsizetype at = bytes.indexOf(QByteArray("audio\0\0\0"
+                                                  "0055",
+                                                  12));
+    QVERIFY(at > 0);
+    bytes.replace(at + 8, 4, "2000");
+    const ReaderRun run = runReader(ReadOgm, bytes);
+    QVERIFY2(!run.threw, qPrintable(run.error));
+    QCOMPARE(run.values.AudioCodec, QStringLiteral("Microsoft PCM Format"));
+    QCOMPARE(run.values.SampleRate, QStringLiteral("0 Hz"));
+    QCOMPARE(run.values.Channels, QStringLiteral("Unknown"));
+    QCOMPARE(run.values.Resolution, QStringLiteral("64 x 48"));
 }
 
 void RealFixturesTest::stopAtFirstStepLeavesNothing_data() {

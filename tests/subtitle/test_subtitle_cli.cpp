@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using subtitle_test::fileBytes;
@@ -64,6 +66,74 @@ private slots:
         const QString utf = dir.filePath("utf.sub");
         QCOMPARE(cli({"convert", "--to", "MicroDVD", fixture("utf8_bom_crlf.txt"), "-o", utf}).exitCode, 0);
         QVERIFY(fileBytes(utf).startsWith("\xef\xbb\xbf{25}{75}Za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87"));
+    }
+
+    // UTF-16 files are detected, and converted into the same encoding with its byte-order mark.
+    void utf16FilesDetectedAndConverted() {
+        const Run detected = cli({"detect", fixture("utf16le_bom.txt"), fixture("utf16be_bom.txt")});
+        QCOMPARE(detected.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(detected.out), "TMPlayer\t" + fixture("utf16le_bom.txt") + "\nTMPlayer\t" +
+                                                      fixture("utf16be_bom.txt") + "\n");
+        QTemporaryDir dir;
+        const QString out = dir.filePath("out.sub");
+        QCOMPARE(cli({"convert", "--to", "MicroDVD", fixture("utf16be_bom.txt"), "-o", out}).exitCode, 0);
+        const QByteArray expected =
+            "\xfe\xff" + QStringEncoder(QStringEncoder::Utf16BE).encode(u"{25}{75}Zaż");
+        QCOMPARE(fileBytes(out).left(expected.size()), expected);
+    }
+
+    // Bytes that are no UTF-8 in a file with a UTF-8 byte-order mark are saved as U+FFFD: said on stderr.
+    void invalidUtf8BytesAreReported() {
+        QTemporaryDir dir;
+        const QString out = dir.filePath("out.txt");
+        const Run r = cli({"convert", "--to", "DKS", fixture("utf8_bom_invalid.txt"), "-o", out});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.contains(out.toUtf8() + ": 2 byte(s)"), r.err.constData());
+        QVERIFY(fileBytes(out).contains("[00:00:03]Dw\xef\xbf\xbd\xef\xbf\xbd\r\n"));
+        QCOMPARE(cli({"convert", "--to", "DKS", fixture("utf8_bom_crlf.txt"), "-o", out}).err, QByteArray());
+    }
+
+    // Detection reads a bounded head: with its address space limited far below a 512 MB file's size, the
+    // command still answers from the file's first lines (reading the whole file ran out of memory).
+    void detectReadsAHeadOnly() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address sanitizer needs an unlimited address space");
+#endif
+        QTemporaryDir dir;
+        const QString big = dir.filePath("big.txt");
+        QFile file(big);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int i = 1; i <= 10; ++i)
+            file.write(QStringLiteral("00:00:%1:Linia\r\n").arg(i, 2, 10, QLatin1Char('0')).toLatin1());
+        QVERIFY(file.resize(qint64(512) * 1024 * 1024)); // sparse
+        file.close();
+        QProcess p;
+        p.setChildProcessModifier([] {
+            const rlimit limit{256ul * 1024 * 1024, 256ul * 1024 * 1024};
+            setrlimit(RLIMIT_AS, &limit);
+        });
+        p.start(QStringLiteral(VANTREL_BIN_DIR "/vantrel-cli"), {"detect", big});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), "TMPlayer\t" + big + "\n");
+    }
+
+    // A subtitle file over 64 MB is refused before it is read, with its size in the message.
+    void oversizedFileRefused() {
+        QTemporaryDir dir;
+        const QString big = dir.filePath("big.txt");
+        QFile file(big);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("00:00:01:Linia\r\n");
+        QVERIFY(file.resize(qint64(64) * 1024 * 1024 + 1)); // sparse
+        file.close();
+        const QString out = dir.filePath("out.txt");
+        const Run r = cli({"convert", "--to", "DKS", big, "-o", out});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(
+                     QString(big + " ma 64.0 MB; pliki napisów większe niż 64 MB nie są otwierane").toUtf8()),
+                 r.err.constData());
+        QVERIFY(!QFile::exists(out));
     }
 
     void convertDurationAndFps() {

@@ -168,6 +168,8 @@ private slots:
         QTest::newRow("windows-1250") << "cp1250.txt";
         QTest::newRow("mediaplayer2") << "mediaplayer2.txt";
         QTest::newRow("dks") << "dks.txt";
+        QTest::newRow("utf-16 little endian with bom") << "utf16le_bom.txt";
+        QTest::newRow("utf-16 big endian with bom") << "utf16be_bom.txt";
     }
     void roundTripIsByteForByte() {
         QFETCH(QString, file);
@@ -193,6 +195,44 @@ private slots:
         QCOMPARE(utf.encoding(), TextEncoding::Utf8);
         QVERIFY(utf.hasBom());
         QCOMPARE(utf.line(1).text, QString::fromUtf8("ŻÓŁW|łódź"));
+    }
+
+    void utf16ReadWithItsByteOrder_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("encoding");
+        QTest::newRow("little endian") << "utf16le_bom.txt" << int(TextEncoding::Utf16LE);
+        QTest::newRow("big endian") << "utf16be_bom.txt" << int(TextEncoding::Utf16BE);
+    }
+    void utf16ReadWithItsByteOrder() {
+        QFETCH(QString, file);
+        QFETCH(int, encoding);
+        SubtitleDocument doc;
+        QCOMPARE(OpenSubtitleFile(doc, fixture(file)), SubtitleFormat::TMPlayer);
+        QCOMPARE(int(doc.encoding()), encoding);
+        QVERIFY(doc.hasBom());
+        QCOMPARE(doc.rowCount(), 9);
+        QCOMPARE(doc.line(1).text, QString::fromUtf8("ŻÓŁW|łódź"));
+        QCOMPARE(doc.invalidBytes(), 0);
+    }
+
+    // Stray bytes after a UTF-8 byte-order mark read as U+FFFD; the save that writes U+FFFD in their
+    // place says how many there were, once.
+    void invalidUtf8BytesCountedOnSave() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.txt");
+        QVERIFY(QFile::copy(fixture("utf8_bom_invalid.txt"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        SubtitleDocument doc;
+        QCOMPARE(OpenSubtitleFile(doc, path), SubtitleFormat::TMPlayer);
+        QCOMPARE(doc.invalidBytes(), 2);
+        QCOMPARE(doc.line(1).text, QString::fromUtf8("Dw\uFFFD\uFFFD"));
+        doc.setChanged(true);
+        QCOMPARE(SaveSubtitleFile(doc).replacedBytes, 2);
+        QVERIFY(fileBytes(path).contains("00:00:03:Dw\xef\xbf\xbd\xef\xbf\xbd\r\n"));
+        QCOMPARE(SaveSubtitleFile(doc).replacedBytes, 0);
+        SubtitleDocument clean;
+        OpenSubtitleFile(clean, fixture("utf8_bom_crlf.txt"));
+        QCOMPARE(clean.invalidBytes(), 0);
     }
 
     void windows1250GainingForeignLettersSavesUtf8() {

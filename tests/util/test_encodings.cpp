@@ -61,6 +61,8 @@ private Q_SLOTS:
     void decodeTextFile();
     void encodeTextFile_data();
     void encodeTextFile();
+    void byteOrderMarks_data();
+    void byteOrderMarks();
     void fileRoundTrip_data();
     void fileRoundTrip();
     void readMissingFile();
@@ -257,6 +259,59 @@ void TestEncodings::encodeTextFile() {
     QCOMPARE(EncodeTextFile(lines, utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1250, bom, &reported),
              expected);
     QCOMPARE(reported, ok);
+}
+
+// All bytes of a literal, NUL bytes included.
+template <size_t N> QByteArray Bytes(const char (&s)[N]) {
+    return QByteArray(s, N - 1);
+}
+
+// Files that start with a byte-order mark: UTF-16 in either byte order and UTF-8 with stray bytes.
+// Where roundTrip is set, writing the lines back gives the same bytes.
+void TestEncodings::byteOrderMarks_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("invalid");
+    QTest::addColumn<bool>("roundTrip");
+    const int le = int(TextEncoding::Utf16LE), be = int(TextEncoding::Utf16BE);
+    QTest::newRow("UTF-16 LE, CR LF") << Bytes("\xFF\xFE"
+                                               "a\0\r\0\n\0\x7c\x01\r\0\n\0")
+                                      << le << QStringList{"a", "ż"} << 0 << true;
+    QTest::newRow("UTF-16 BE, a character past U+FFFF")
+        << Bytes("\xFE\xFF\xD8\x3D\xDE\x00\0!\0\r\0\n") << be << QStringList{"\U0001F600!"} << 0 << true;
+    QTest::newRow("UTF-16 LE, LF and CR line ends") << Bytes("\xFF\xFE"
+                                                             "a\0\n\0b\0\r\0c\0")
+                                                    << le << QStringList{"a", "b", "c"} << 0 << false;
+    QTest::newRow("line-end bytes inside a character end no line")
+        << Bytes("\xFF\xFE\x0A\x0D\r\0\n\0") << le << QStringList{QString(QChar(0x0D0A))} << 0 << true;
+    QTest::newRow("unpaired surrogate kept")
+        << Bytes("\xFF\xFE\x00\xD8\r\0\n\0") << le << QStringList{QString(QChar(0xD800))} << 0 << true;
+    QTest::newRow("odd last byte") << Bytes("\xFF\xFE"
+                                            "a\0b")
+                                   << le << QStringList{"a\uFFFD"} << 1 << false;
+    QTest::newRow("only the mark") << QByteArray("\xFE\xFF") << be << QStringList{} << 0 << true;
+    QTest::newRow("UTF-8 with stray bytes")
+        << QByteArray("\xEF\xBB\xBF\xB9x\xC5\r\n\xC4\x85\r\n") << int(TextEncoding::Utf8)
+        << QStringList{"\uFFFDx\uFFFD", "ą"} << 2 << false;
+}
+
+void TestEncodings::byteOrderMarks() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, encoding);
+    QFETCH(QStringList, lines);
+    QFETCH(int, invalid);
+    QFETCH(bool, roundTrip);
+    const TextFileContent content = DecodeTextFile(bytes);
+    QCOMPARE(int(content.encoding), encoding);
+    QVERIFY(content.bom);
+    QCOMPARE(content.lines, lines);
+    QCOMPARE(content.invalidBytes, invalid);
+    if (roundTrip) {
+        bool ok = false;
+        QCOMPARE(EncodeTextFile(content.lines, content.encoding, true, &ok), bytes);
+        QVERIFY(ok);
+    }
 }
 
 void TestEncodings::fileRoundTrip_data() {
