@@ -4,12 +4,19 @@
 #include "core/platform/named_mutex.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
 
 class QApplication;
-class QMainWindow;
+class QWidget;
+
+namespace vantrel {
+class ProgramContext;
+class SubtitleEditorLauncher;
+class TfmGlownyST;
+} // namespace vantrel
 
 namespace vantrel::app {
 
@@ -38,9 +45,6 @@ public:
     bool holdsMutex() const { return mutex_.has_value(); }
     const QString& mutexError() const { return mutexError_; }
 
-    // The main window as it stands so far: captioned, with its size limits.
-    std::unique_ptr<QMainWindow> createMainWindow() const;
-
     static constexpr const char* kMutexName = "subtitlemutex";
 
 private:
@@ -50,6 +54,27 @@ private:
     bool canWrite_ = false;
     std::optional<NamedMutex> mutex_;
     QString mutexError_;
+};
+
+// The program's shared state and its windows, created in the program's order (main window first). The
+// main window takes the command-line files at its first activation and starts the web update there.
+class VantrelProgram {
+public:
+    VantrelProgram(const StartupState& state, const QStringList& files);
+    ~VantrelProgram();
+    VantrelProgram(const VantrelProgram&) = delete;
+    VantrelProgram& operator=(const VantrelProgram&) = delete;
+
+    ProgramContext& context() { return *context_; }
+    TfmGlownyST& mainWindow() { return *mainWindow_; }
+    // The options dialog (null until the program has one).
+    QWidget* optionsDialog() const { return optionsDialog_; }
+
+private:
+    std::unique_ptr<ProgramContext> context_;
+    std::unique_ptr<SubtitleEditorLauncher> editorLauncher_;
+    std::unique_ptr<TfmGlownyST> mainWindow_;
+    QWidget* optionsDialog_ = nullptr;
 };
 
 } // namespace vantrel::app

@@ -1,15 +1,19 @@
 #include "apps/vantrel/program_start.h"
 
 #include "core/platform/named_mutex.h"
+#include "ui/common/message_box.h"
+#include "ui/main/main_window.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QMainWindow>
+#include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -36,6 +40,42 @@ QString embeddedVersion() {
     return parts.join(QLatin1Char('.'));
 }
 
+// A copy of the program with its language files in a folder of its own: it keeps its settings and
+// dictionary there, as a program started from its folder does, and the build's folder stays clean.
+struct ProgramCopy {
+    QTemporaryDir folder;
+    QString program;
+    ProgramCopy() {
+        program = folder.filePath(QStringLiteral("Vantrel"));
+        QFile::copy(kVantrel, program);
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir().mkpath(folder.filePath(QStringLiteral("LanguageVT")));
+        const QDir shipped(QStringLiteral(VANTREL_BIN_DIR "/LanguageVT"));
+        for (const QString& name : shipped.entryList({QStringLiteral("*.lng")}, QDir::Files))
+            QFile::copy(shipped.filePath(name), folder.filePath(QStringLiteral("LanguageVT/") + name));
+    }
+};
+
+// Answers the program's message boxes while it lives, keeping what each said.
+class KomunikatCatcher : public QObject {
+public:
+    QStringList texts;
+    KomunikatCatcher() {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<vantrel::TOknoKomunikatu*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            texts << box->windowTitle() + QStringLiteral(": ") +
+                         QTextDocumentFragment::fromHtml(box->messageLabel()->text()).toPlainText();
+            box->accept();
+        });
+        timer_.start(20);
+    }
+
+private:
+    QTimer timer_;
+};
+
 } // namespace
 
 class VantrelProgramTest : public QObject {
@@ -48,15 +88,52 @@ private slots:
         const StartupState state(kVantrel, pathsIn(root));
         QCOMPARE(state.version(), embeddedVersion());
 
-        const auto window = state.createMainWindow();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QCOMPARE(window->windowTitle(),
-                 QStringLiteral("Vantrel v") + embeddedVersion() + QStringLiteral(" "));
+        vantrel::app::VantrelProgram program(state, {});
+        vantrel::TfmGlownyST& window = program.mainWindow();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.objectName(), QStringLiteral("fmGlownyST"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Vantrel v") + embeddedVersion() + QStringLiteral(" "));
         QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Vantrel"));
-        QCOMPARE(window->minimumSize(), QSize(480, 500));
-        window->resize(300, 300); // smaller than allowed is refused
-        QVERIFY(window->width() >= 480 && window->height() >= 500);
+        QCOMPARE(window.minimumSize(), QSize(480, 500));
+        window.resize(300, 300); // smaller than allowed is refused
+        QVERIFY(window.width() >= 480 && window.height() >= 500);
+        window.close();
+    }
+
+    void startedWithFilesShowsThemInTheLists() {
+        QTemporaryDir root;
+        const QString film = root.filePath(QStringLiteral("film.avi"));
+        const QString subtitles = root.filePath(QStringLiteral("napisy.txt"));
+        for (const QString& path : {film, subtitles}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const StartupState state(kVantrel, pathsIn(root));
+        KomunikatCatcher catcher;
+        vantrel::app::VantrelProgram program(state, {film, subtitles});
+        program.mainWindow().show();
+        QTRY_COMPARE(catcher.texts, QStringList{QStringLiteral("Informacja: Zakończono dodawanie filmu.")});
+        QCOMPARE(program.mainWindow().lists().films().value(0).FullName(), film);
+        QCOMPARE(program.mainWindow().lists().subtitles().value(0).FullName(), subtitles);
+        QVERIFY(program.mainWindow().cmdOptions->isEnabled());
+        program.mainWindow().close();
+    }
+
+    void screenshotsOfEveryWindow() {
+        ProgramCopy copy;
+        QTemporaryDir out;
+        const QString film = out.filePath(QStringLiteral("Matrix CD1.avi"));
+        QFile::copy(QStringLiteral(VANTREL_FIXTURES "/media/avi_xvid_mp3.avi"), film);
+        QProcess program;
+        program.start(copy.program, {QStringLiteral("--screenshots=") + out.path(), film});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), 0);
+        for (const char* name : {"vantrel-main.png", "vantrel-message.png", "vantrel-options.png",
+                                 "vantrel-rename-preview.png"}) {
+            const QImage image(out.filePath(QLatin1String(name)));
+            QVERIFY2(!image.isNull() && image.width() > 100, name);
+        }
     }
 
     void versionFallsBackForFileWithoutOne() {
@@ -84,8 +161,9 @@ private slots:
 
     void runsUntilKilledAndHoldsItsMutex() {
         const QString name = QLatin1String(StartupState::kMutexName);
+        ProgramCopy copy;
         QProcess program;
-        program.start(kVantrel, {});
+        program.start(copy.program, {});
         QVERIFY(program.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(NamedMutex::exists(name), 20000);
         QCOMPARE(program.state(), QProcess::Running);
@@ -95,8 +173,9 @@ private slots:
     }
 
     void quitsAfterShowWhenAsked() {
+        ProgramCopy copy;
         QProcess program;
-        program.start(kVantrel, {QStringLiteral("--quit-after-show")});
+        program.start(copy.program, {QStringLiteral("--quit-after-show")});
         QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
@@ -105,18 +184,20 @@ private slots:
     void screenshotShowsTheMainWindow() {
         QTemporaryDir root;
         const QString png = root.filePath(QStringLiteral("main.png"));
+        ProgramCopy copy;
         QProcess program;
-        program.start(kVantrel, {QStringLiteral("--screenshot=") + png});
+        program.start(copy.program, {QStringLiteral("--screenshot=") + png});
         QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitCode(), 0);
         const QImage image(png);
         QVERIFY(!image.isNull());
-        QCOMPARE(image.size() / image.devicePixelRatio(), QSize(481, 500));
+        QCOMPARE(image.size() / image.devicePixelRatio(), QSize(480, 500)); // the settings' default size
     }
 
     void screenshotFailureIsReported() {
+        ProgramCopy copy;
         QProcess program;
-        program.start(kVantrel, {QStringLiteral("--screenshot=/nonexistent-folder/x.png")});
+        program.start(copy.program, {QStringLiteral("--screenshot=/nonexistent-folder/x.png")});
         QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitCode(), 1);
         QVERIFY(program.readAllStandardError().contains("cannot write"));
