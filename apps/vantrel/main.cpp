@@ -64,10 +64,8 @@ int main(int argc, char** argv) {
 
     vantrel::app::VantrelProgram program(state, line.files);
     vantrel::TfmGlownyST& window = program.mainWindow();
-    // Relays hand lists to the main window and ask it to come back from the minimised state.
     vantrel::app::ProgramTarget target(state, &window);
-    target.setFileListHandler(
-        [&window](const QString& text) { return qint64(window.ReceiveFileList(text)); });
+    vantrel::app::ServeMainWindow(target, window);
     if (!target.listen())
         std::fprintf(stderr, "Vantrel: %s\n", qPrintable(target.errorString()));
     window.show();

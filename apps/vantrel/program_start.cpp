@@ -1,4 +1,5 @@
 #include "apps/vantrel/program_start.h"
+#include "apps/vantrel/program_target.h"
 
 #ifdef VANTREL_WITH_EDITOR
 #include "apps/vantrel/editor_launcher.h"
@@ -76,6 +77,12 @@ VantrelProgram::VantrelProgram(const StartupState& state, const QStringList& fil
 VantrelProgram::~VantrelProgram() {
     mainWindow_.reset();
     context_.reset();
+}
+
+void ServeMainWindow(ProgramTarget& target, TfmGlownyST& window) {
+    target.setFileListHandler(
+        [&window](const QString& text) { return qint64(window.ReceiveFileList(text)); });
+    target.setRestoreHandler([&window] { window.RestoreRequest(); });
 }
 
 } // namespace vantrel::app

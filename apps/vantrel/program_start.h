@@ -20,6 +20,8 @@ class TfmGlownyST;
 
 namespace vantrel::app {
 
+class ProgramTarget;
+
 // Names the application: title "Vantrel", organisation "Tervane" (which places the per-user folders).
 void ConfigureApplication(QApplication& application);
 
@@ -76,5 +78,9 @@ private:
     std::unique_ptr<TfmGlownyST> mainWindow_;
     QWidget* optionsDialog_ = nullptr;
 };
+
+// Relays hand their lists to the main window's "a list was received" and ask it to come back from the
+// minimised state through its "restore".
+void ServeMainWindow(ProgramTarget& target, TfmGlownyST& window);
 
 } // namespace vantrel::app

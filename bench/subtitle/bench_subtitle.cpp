@@ -24,24 +24,35 @@ using namespace vantrel;
 
 constexpr int kLines = 100000;
 
+// The lines bench/subtitle/whole_process.py writes: about 45 bytes each (a 4.5 MB TMPlayer file), times
+// growing by 3 s a line and wrapping below 18 hours.
 QString lineFor(SubtitleFormat format, int i) {
     const int s = i * 3 % 65000;
-    const QString h = QString::number(s / 3600).rightJustified(2, u'0');
-    const QString m = QString::number(s / 60 % 60).rightJustified(2, u'0');
-    const QString sec = QString::number(s % 60).rightJustified(2, u'0');
-    const QString text = QStringLiteral("Linia numer %1 z tekstem|i drugim wierszem żółć").arg(i);
+    auto two = [](int n) {
+        return QString::number(n).rightJustified(2, u'0');
+    };
+    const QString h = two(s / 3600);
+    const QString m = two(s / 60 % 60);
+    const QString sec = two(s % 60);
+    const QString text = QStringLiteral("Linia %1 z tekstem|i drugim żółć").arg(i);
     switch (format) {
     case SubtitleFormat::TMPlayer:
         return h + u':' + m + u':' + sec + u':' + text;
     case SubtitleFormat::MicroDVD:
-        return QStringLiteral("{%1}{%2}").arg(i * 75).arg(i * 75 + 50) + text;
+        return QStringLiteral("{%1}{%2}").arg(s * 25).arg(s * 25 + 50) + text;
     case SubtitleFormat::DKS:
         return u'[' + h + u':' + m + u':' + sec + u']' + text;
-    case SubtitleFormat::PowerDivX:
-        return u'{' + h + u':' + m + u':' + sec + QStringLiteral("}{") + h + u':' + m + u':' + sec + u'}' +
+    case SubtitleFormat::PowerDivX: {
+        const int e = s + 2;
+        return QStringLiteral("{%1:%2:%3}{%4:%5:%6}")
+                   .arg(s / 3600)
+                   .arg(two(s / 60 % 60), two(s % 60))
+                   .arg(e / 3600)
+                   .arg(two(e / 60 % 60), two(e % 60)) +
                text;
+    }
     case SubtitleFormat::MediaPlayer2:
-        return QStringLiteral("[%1][%2]").arg(i * 75).arg(i * 75 + 50) + text;
+        return QStringLiteral("[%1][%2]").arg(s * 25).arg(s * 25 + 50) + text;
     case SubtitleFormat::Unknown:
         break;
     }
@@ -162,7 +173,7 @@ void BM_DocumentResidentGrowth(benchmark::State& state) {
     state.counters["document_mb"] = loaded - before;
     state.SetLabel(SubtitleFormatName(static_cast<SubtitleFormat>(state.range(0))).toStdString());
 }
-// Only the first run in a process gives a clean figure: --benchmark_filter='DocumentResidentGrowth/1$'
+// Only the first run in a process gives a clean figure: --benchmark_filter='DocumentResidentGrowth/1/'
 BENCHMARK(BM_DocumentResidentGrowth)->DenseRange(1, 5)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -151,7 +151,7 @@ def main():
             print("resident growth of an open document (fresh process per format):")
             for index, fmt in enumerate(FORMATS, start=1):
                 result = subprocess.run(
-                    [bench, "--benchmark_filter=BM_DocumentResidentGrowth/%d$" % index,
+                    [bench, "--benchmark_filter=BM_DocumentResidentGrowth/%d/" % index,
                      "--benchmark_format=csv"], capture_output=True, text=True, check=True)
                 growth = [l for l in result.stdout.splitlines() if l.startswith('"BM_DocumentResidentGrowth')]
                 header = [l for l in result.stdout.splitlines() if l.startswith("name,")]

@@ -17,7 +17,10 @@ constexpr int64_t kFirstStreamLengthAt = 140; // length of the first stream head
 
 // After the main header (add A): the first stream list with its stream header and bitmap format.
 constexpr int64_t kFirstListSizeAfterMain = 36; // L
+constexpr int64_t kStreamTypeAfterMain = 52;    // "vids" for a video stream
 constexpr int64_t kHandlerAfterMain = 56;
+constexpr int64_t kScaleAfterMain = 72; // the stream's rate is rate / scale units per second
+constexpr int64_t kRateAfterMain = 76;
 constexpr int64_t kCompressionAfterMain = 132; // read only when the handler starts with a zero byte
 
 // After both (add A + L): the second stream header, then (add H) its wave format.
@@ -41,6 +44,9 @@ void ReadAvi(MediaReadContext& ctx) {
     const auto width = int32_t(in.le32(kWidthAt));
     const auto height = int32_t(in.le32(kHeightAt));
     const int64_t l = in.le32(a + kFirstListSizeAfterMain);
+    const bool firstIsVideo = in.bytes(a + kStreamTypeAfterMain, 4) == "vids";
+    const uint32_t scale = in.le32(a + kScaleAfterMain);
+    const uint32_t rate = in.le32(a + kRateAfterMain);
     const QString handler = in.code(a + kHandlerAfterMain);
     QString codecCode = handler;
     if (in.u8(a + kHandlerAfterMain) == 0)
@@ -52,14 +58,17 @@ void ReadAvi(MediaReadContext& ctx) {
     const auto samplesPerSec = int32_t(in.le32(second + kSamplesPerSecAfterSecondHeader));
     const auto avgBytesPerSec = int32_t(in.le32(second + kAvgBytesPerSecAfterSecondHeader));
 
-    if (microSecPerFrame == 0)
+    // The main header's whole microseconds per frame cannot hold an NTSC rate (33366 gives 29.971); the
+    // video stream's rate and scale can (30000 / 1001).
+    const bool exactRate = firstIsVideo && scale != 0 && rate != 0;
+    if (!exactRate && microSecPerFrame == 0)
         throw MediaReadError(QStringLiteral("AVI header without a frame duration"));
 
     // The RIFF size field is unsigned, and an OpenDML file continues past its first RIFF chunk: the
     // larger of the field and the file's own length stands for the size of the film.
     const int64_t fileSize = std::max<int64_t>(riffSize, in.size() - 8);
 
-    const double fps = 1000000.0 / microSecPerFrame;
+    const double fps = exactRate ? double(rate) / double(scale) : 1000000.0 / microSecPerFrame;
     v.Fps = FrameRateText(fps);
     v.FileSize = SizeText(fileSize);
     const double secondsReal = std::trunc(double(length) / fps);

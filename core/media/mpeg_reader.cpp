@@ -11,9 +11,6 @@ namespace {
 
 constexpr int64_t kForwardLimit = 120000;
 constexpr int64_t kBackwardSpan = 60000;
-// At DVD rates a group of pictures spans up to about 700 KB, so the last one often starts before the
-// last 60000 bytes; the search for it alone goes on up to this far from the end.
-constexpr int64_t kGopSearchBound = 4 * 1024 * 1024;
 constexpr int kSecondsPerDay = 24 * 3600;
 
 // Start codes 00 00 01 xx: the fourth byte names the structure.
@@ -85,10 +82,7 @@ void MpegReader::readSequenceHeader(int64_t p) {
     width_ = (q[0] << 4) | (q[1] >> 4);
     height_ = ((q[1] & 0x0F) << 8) | q[2];
     frameRateCode_ = q[3] & 0x0F;
-    const int bitRateValue = (q[4] << 10) | (q[5] << 2) | (q[6] >> 6);
-    // Reporting the variable-rate marker as 104857 Kbit/s would mislead.
-    if (bitRateValue != kVariableBitRate)
-        v_.VideoBitrate = BitrateText(int64_t(bitRateValue) * 400 / 1000);
+    v_.VideoBitrate = SequenceBitrateText((q[4] << 10) | (q[5] << 2) | (q[6] >> 6));
     haveSequence_ = true;
 }
 
@@ -186,12 +180,12 @@ bool MpegReader::scanBackward() {
 bool MpegReader::searchLastGopFurther() {
     ScanPacer pacer(ctx_);
     const int64_t first = std::min(size_ - 4, size_ - kBackwardSpan);
-    const int64_t low = std::max<int64_t>(0, size_ - kGopSearchBound);
+    const int64_t low = std::max<int64_t>(0, size_ - kMpegHeaderSearchBound);
     if (first <= low)
         return true;
     const QByteArray span = ctx_.source.readAt(low, first + 4 - low);
     const uint8_t* b = data(span);
-    for (int64_t p = first; p > 1 && p > size_ - kGopSearchBound; --p) {
+    for (int64_t p = first; p > 1 && p > size_ - kMpegHeaderSearchBound; --p) {
         if (pacer.stopAfterStep())
             return false;
         const int64_t i = p - low;
@@ -253,6 +247,13 @@ void MpegReader::read() {
 }
 
 } // namespace
+
+QString SequenceBitrateText(int bitRateValue) {
+    // Reporting the variable-rate marker as 104857 Kbit/s would mislead.
+    if (bitRateValue == kVariableBitRate)
+        return {};
+    return BitrateText(int64_t(bitRateValue) * 400 / 1000);
+}
 
 void ReadMpeg(MediaReadContext& ctx) {
     MpegReader(ctx).read();

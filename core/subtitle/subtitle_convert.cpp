@@ -149,14 +149,15 @@ private:
     int64_t endSeconds(const std::vector<int64_t>& starts, const std::vector<int64_t>& ends, bool fromHasEnd,
                        size_t i) const {
         const int64_t start = starts[i];
+        const int64_t lasted = CheckedAdd(start, duration_);
         if (i + 1 >= starts.size())
-            return start + duration_;
+            return lasted;
         const int64_t nextStart = starts[i + 1];
         if (!fromHasEnd)
-            return nextStart - start >= duration_ ? start + duration_ : nextStart;
+            return CheckedSub(nextStart, start) >= duration_ ? lasted : nextStart;
         int64_t candidate = ends[i + 1];
-        if (candidate - start >= duration_ && nextStart >= start + duration_)
-            candidate = start + duration_;
+        if (CheckedSub(candidate, start) >= duration_ && nextStart >= lasted)
+            candidate = lasted;
         if (candidate > nextStart)
             candidate = nextStart;
         return candidate;

@@ -267,6 +267,7 @@ bool SubtitleDocument::buildLineTable(SubtitleFormat format) {
     hasTable_ = true;
     tableFormat_ = format;
     sort_ = SubtitleSort{};
+    titleSorted_ = false;
     endReset();
     return true;
 }
@@ -669,10 +670,13 @@ bool SubtitleDocument::sortByColumnTitle(int column) {
         key = SubtitleSortKey::End;
     if (!key)
         return false; // the text column and the hidden component columns
-    if (sort_ && !sort_->descending && sort_->key == *key)
+    // The first click on a table sorts ascending by its column, also when that is the start the table was
+    // built with; later clicks on the ascending column turn it descending by start.
+    if (titleSorted_ && sort_ && !sort_->descending && sort_->key == *key)
         setSort(SubtitleSort{SubtitleSortKey::Start, true});
     else
         setSort(SubtitleSort{*key, false});
+    titleSorted_ = true;
     return true;
 }
 

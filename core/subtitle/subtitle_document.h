@@ -172,7 +172,8 @@ public:
     // Puts a remembered sort back; the cursor stays on the same stored row.
     void restoreSort(const std::optional<SubtitleSort>& sort);
     // A click on the title of the grid column (index into columns()): ascending by that column, or
-    // descending by start when it already is the ascending sort column. False when nothing happened.
+    // descending by start when an earlier click made it the ascending sort column (the first click on a
+    // new table sorts ascending, even by the start it is already sorted by). False when nothing happened.
     bool sortByColumnTitle(int column);
 
     // Remembering a row number and moving back to it (clamped to the rows there are).
@@ -256,6 +257,7 @@ private:
     std::vector<int> view_;          // view position -> stored index
     std::vector<int> viewOf_;        // stored index -> view position
     std::optional<SubtitleSort> sort_;
+    bool titleSorted_ = false; // a title click chose the sort since the table was built
     int current_ = -1;
     int rememberedRow_ = -1;
     int lastFindRow_ = -1;

@@ -142,12 +142,12 @@ bool InsertEmptyLine(SubtitleDocument& document, int durationSeconds, const QStr
             const int64_t a = cur.frameNumber(C::StartFrame);
             int64_t b = 0;
             if (first)
-                b = std::max<int64_t>(0, a - SecondsToFrame(d, ReadFps(fpsText)));
+                b = std::max<int64_t>(0, CheckedSub(a, SecondsToFrame(d, ReadFps(fpsText))));
             else
                 b = prev->frameNumber(C::EndFrame);
-            const int64_t third = (a - b) / 3;
-            fresh.setFrame(C::StartFrame, b + third);
-            fresh.setFrame(C::EndFrame, b + 2 * third);
+            const int64_t third = CheckedSub(a, b) / 3;
+            fresh.setFrame(C::StartFrame, CheckedAdd(b, third));
+            fresh.setFrame(C::EndFrame, CheckedAdd(b, 2 * third));
         } else if (format == SubtitleFormat::PowerDivX) {
             const int64_t c = secondsOf(cur, false);
             if (first) {

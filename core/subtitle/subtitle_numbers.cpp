@@ -86,6 +86,13 @@ int64_t CheckedAdd(int64_t a, int64_t b) {
     return sum;
 }
 
+int64_t CheckedSub(int64_t a, int64_t b) {
+    int64_t difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference))
+        throw ConversionError(kOutOfRangeMessage);
+    return difference;
+}
+
 SplitTime SplitSeconds(int64_t seconds) {
     SplitTime t;
     t.hours = static_cast<int>(seconds / 3600);

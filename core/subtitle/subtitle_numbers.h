@@ -30,8 +30,9 @@ int32_t ParseWholeNumber(QStringView text);
 // One component of a time of day: one or two digits, below limit; throws ConversionError naming whole.
 int TimeOfDayComponent(QStringView part, int limit, const QString& whole);
 
-// a + b, throwing ConversionError instead of overflowing.
+// a + b and a - b, throwing ConversionError instead of overflowing.
 int64_t CheckedAdd(int64_t a, int64_t b);
+int64_t CheckedSub(int64_t a, int64_t b);
 
 // Hours, minutes and seconds of a count of seconds, as the table stores times (hours not wrapped: the
 // callers wrap first, to a day or to the 16-bit count of the original arithmetic).

@@ -1,5 +1,6 @@
 #include "core/subtitle/subtitle_writer.h"
 
+#include "core/platform/safe_file.h"
 #include "core/util/encodings.h"
 #include "core/util/error.h"
 
@@ -83,21 +84,44 @@ void WriteSubtitleLines(SubtitleDocument& document, const SubtitleCallbacks& cal
     document.returnToRememberedRow();
 }
 
+namespace {
+
+// The rows in view order as the file's bytes; false in *ok when the encoding cannot hold a character.
+QByteArray encodeRows(const SubtitleDocument& document, TextEncoding encoding, bool bom, bool* ok) {
+    QByteArray bytes = ByteOrderMark(encoding, bom);
+    if (!document.hasTable())
+        return bytes;
+    const SubtitleFormat format = document.tableFormat();
+    for (int row = 0; row < document.rowCount(); ++row)
+        AppendEncodedLine(bytes, FormatSubtitleLine(format, document.line(row)), encoding, ok);
+    return bytes;
+}
+
+} // namespace
+
 SubtitleSaveResult SaveSubtitleFile(SubtitleDocument& document, const SubtitleCallbacks& callbacks) {
-    WriteSubtitleLines(document, callbacks);
+    callbacks.doYield();
+    // The lines go straight from the rows into the file's bytes: no line buffer beside the table.
     SubtitleSaveResult result;
     result.encoding = document.encoding();
     result.bom = document.hasBom();
-    if (result.encoding == TextEncoding::Windows1250) {
-        for (const QString& line : document.lineBuffer()) {
-            if (!CanEncodeWindows1250(line)) {
-                result.encoding = TextEncoding::Utf8;
-                result.switchedToUtf8 = true;
-                break;
-            }
-        }
+    bool ok = true;
+    QByteArray bytes = encodeRows(document, result.encoding, result.bom, &ok);
+    if (!ok && result.encoding == TextEncoding::Windows1250) {
+        result.encoding = TextEncoding::Utf8;
+        result.switchedToUtf8 = true;
+        ok = true;
+        bytes = encodeRows(document, result.encoding, result.bom, &ok);
     }
-    SaveTextFile(document.path(), document.lineBuffer(), result.encoding, result.bom);
+    try {
+        if (!ok)
+            throw FileError(kTextNotEncodable, {document.path()});
+        WriteFileAtomically(document.path(), bytes);
+    } catch (...) {
+        // As after a failed save that went through the line buffer: it holds what was to be written.
+        WriteSubtitleLines(document);
+        throw;
+    }
     if (result.switchedToUtf8)
         document.setEncoding(result.encoding, result.bom);
     document.setChanged(false);

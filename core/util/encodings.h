@@ -30,7 +30,14 @@ struct TextFileContent {
     bool bom = false;
 };
 
+// Splits bytes at CR LF, LF or CR and decodes each line (as SplitLines of the decoded text gives).
+QStringList DecodeLines(QByteArrayView bytes, TextEncoding encoding);
 TextFileContent DecodeTextFile(QByteArrayView bytes);
+// The bytes a file in encoding starts with: its byte-order mark when bom is set (none for Windows-1250).
+QByteArray ByteOrderMark(TextEncoding encoding, bool bom);
+// Appends line in encoding followed by CR LF; *ok (when given) turns false when the encoding cannot hold
+// some character, and is left alone otherwise.
+void AppendEncodedLine(QByteArray& out, QStringView line, TextEncoding encoding, bool* ok = nullptr);
 // Encodes lines each followed by CR LF; *ok turns false when the encoding cannot hold some character.
 QByteArray EncodeTextFile(const QStringList& lines, TextEncoding encoding, bool bom, bool* ok = nullptr);
 

@@ -1,4 +1,6 @@
 #include "apps/vantrel/program_start.h"
+#include "apps/vantrel/program_target.h"
+#include "ipc_test_support.h"
 
 #include "core/platform/named_mutex.h"
 #include "ui/common/message_box.h"
@@ -14,6 +16,7 @@
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTimer>
+#include <QWidget>
 
 #include <memory>
 #include <optional>
@@ -192,6 +195,69 @@ private slots:
         const QImage image(png);
         QVERIFY(!image.isNull());
         QCOMPARE(image.size() / image.devicePixelRatio(), QSize(480, 500)); // the settings' default size
+    }
+
+    // Restore requests and lists reach the main window's entry points; a list is refused while none
+    // takes it.
+    void answersRelaysAsMainProgram() {
+        QTemporaryDir root;
+        const StartupState state(kVantrel, pathsIn(root));
+        QWidget window;
+        vantrel::app::ProgramTarget target(state, &window);
+        QVERIFY2(target.listen(), qPrintable(target.errorString()));
+        int restores = 0;
+        target.setRestoreHandler([&] { ++restores; });
+        QCOMPARE(ipc_test::runToEnd(ipc_test::kRawPeer, {"restore", "subtitlemutex"}),
+                 QStringLiteral("reply 0\nreply 0\n"));
+        QCOMPARE(restores, 2);
+        QCOMPARE(ipc_test::runToEnd(ipc_test::kRawPeer, {"send-list", "subtitlemutex", "/f/a.avi"}),
+                 QStringLiteral("reply 1\n"));
+
+        QStringList received;
+        target.setFileListHandler([&](const QString& text) {
+            received << text;
+            return qint64(0);
+        });
+        QCOMPARE(ipc_test::runToEnd(ipc_test::kRawPeer, {"send-list", "subtitlemutex", "/f/a.avi"}),
+                 QStringLiteral("reply 0\n"));
+        QCOMPARE(received, QStringList{"\"/f/a.avi\""});
+    }
+
+    // The program's own wiring: a relay's list over a real socket fills the main window's lists and ends
+    // with the adding message before the relay gets its reply; a restore request brings the minimised
+    // window back.
+    void relayListReachesTheMainWindow() {
+        QTemporaryDir root;
+        const QString film = root.filePath(QStringLiteral("Matrix część 1.avi"));
+        const QString subtitles = root.filePath(QStringLiteral("Matrix część 1.txt"));
+        for (const QString& path : {film, subtitles}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const StartupState state(kVantrel, pathsIn(root));
+        vantrel::app::VantrelProgram program(state, {});
+        vantrel::TfmGlownyST& window = program.mainWindow();
+        vantrel::app::ProgramTarget target(state, &window);
+        vantrel::app::ServeMainWindow(target, window);
+        QVERIFY2(target.listen(), qPrintable(target.errorString()));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        KomunikatCatcher catcher;
+        QCOMPARE(ipc_test::runToEnd(ipc_test::kRawPeer, {"send-list", "subtitlemutex", subtitles, film}),
+                 QStringLiteral("reply 0\n"));
+        QCOMPARE(catcher.texts, QStringList{QStringLiteral("Informacja: Zakończono dodawanie filmu.")});
+        QCOMPARE(window.lists().filmCount(), 1);
+        QCOMPARE(window.lists().subtitleCount(), 1);
+        QCOMPARE(window.lists().films().value(0).FullName(), film);
+        QCOMPARE(window.lists().subtitles().value(0).FullName(), subtitles);
+
+        window.showMinimized();
+        QTRY_VERIFY(window.isMinimized());
+        QCOMPARE(ipc_test::runToEnd(ipc_test::kRawPeer, {"restore", "subtitlemutex"}),
+                 QStringLiteral("reply 0\nreply 0\n"));
+        QVERIFY(!window.isMinimized());
+        window.close();
     }
 
     void screenshotFailureIsReported() {

@@ -61,8 +61,10 @@ QByteArray BuildAvi(const AviFields& f) {
     PutLE32(b, 92, 116);
     PutBytes(b, 96, "strlstrh");
     PutLE32(b, 104, 56);
-    PutBytes(b, 108, "vids");
+    PutBytes(b, 108, f.streamType);
     PutBytes(b, 112, f.handler.leftJustified(4, '\0', true));
+    PutLE32(b, 128, f.scale);
+    PutLE32(b, 132, f.rate);
     PutLE32(b, 140, f.length);
     PutBytes(b, 164, "strf");
     PutLE32(b, 168, 40);

@@ -111,7 +111,9 @@ struct AviFields {
     uint32_t length = 250;
     uint32_t width = 640;
     uint32_t height = 480;
+    QByteArray streamType = "vids";
     QByteArray handler = "XVID";
+    uint32_t scale = 0, rate = 0; // the first stream's rate / scale; 0 as older muxers leave them
     QByteArray compression = "XVID";
     uint16_t formatTag = 0x55;
     uint16_t channels = 2;

@@ -1,5 +1,6 @@
 #include "subtitle_test_support.h"
 
+#include "core/subtitle/subtitle_convert.h"
 #include "core/subtitle/subtitle_document.h"
 #include "core/subtitle/subtitle_model.h"
 #include "core/subtitle/subtitle_numbers.h"
@@ -94,11 +95,15 @@ private slots:
         QCOMPARE(doc->counterText(), QStringLiteral("1 / %1").arg(lines.size()));
     }
 
+    // The first click on the start title of a new table sorts ascending (as the table already is), the
+    // second descending, the third ascending again.
     void titleClicksCycleTheSort() {
         auto doc = documentOf(SubtitleFormat::PowerDivX,
                               {"{0:00:05}{0:00:09}a", "{0:00:01}{0:00:20}b", "{0:00:03}{0:00:04}c"});
         QCOMPARE(written(*doc).join(','),
                  QString("{00:00:01}{00:00:20}b,{00:00:03}{00:00:04}c,{00:00:05}{00:00:09}a"));
+        QVERIFY(doc->sortByColumnTitle(0)); // first click: ascending by start
+        QCOMPARE(written(*doc).first(), QString("{00:00:01}{00:00:20}b"));
         QVERIFY(doc->sortByColumnTitle(0)); // again on the ascending column: descending by start
         QCOMPARE(written(*doc).first(), QString("{00:00:05}{00:00:09}a"));
         QVERIFY(doc->sortByColumnTitle(0)); // after descending: ascending again
@@ -109,11 +114,15 @@ private slots:
         QCOMPARE(written(*doc).first(), QString("{00:00:03}{00:00:04}c"));
         QVERIFY(doc->sortByColumnTitle(3)); // end column clicked twice: descending by start
         QCOMPARE(written(*doc).first(), QString("{00:00:05}{00:00:09}a"));
+        // A new table starts over: its first click is ascending again.
+        ConvertSubtitleFormat(*doc, SubtitleFormat::TMPlayer, "25.000", 2);
+        QVERIFY(doc->sortByColumnTitle(0));
+        QCOMPARE(written(*doc).first(), QString("00:00:01:b"));
     }
 
     void descendingFramesBreakTiesByEnd() {
         auto doc = documentOf(SubtitleFormat::MicroDVD, {"{10}{20}a", "{10}{30}b", "{5}{6}c"});
-        doc->sortByColumnTitle(0);
+        doc->setSort(SubtitleSort{SubtitleSortKey::Start, true});
         QCOMPARE(written(*doc), (QStringList{"{10}{30}b", "{10}{20}a", "{5}{6}c"}));
     }
 

@@ -38,6 +38,19 @@ private slots:
         QTest::newRow("1 s at 12.5 halfway to even 12") << false << qint64(1) << "12.500" << qint64(12);
         QTest::newRow("3 s at 12.5 halfway to even 38") << false << qint64(3) << "12.500" << qint64(38);
         QTest::newRow("comma separator") << false << qint64(2) << "25,000" << qint64(50);
+        // Exact halves of the decimal rate go to the even neighbour; a binary double of the rate lands
+        // a hair below or above the half and rounds the wrong way.
+        QTest::newRow("150 s at 29.970 is 4495.5: 4496") << false << qint64(150) << "29.970" << qint64(4496);
+        QTest::newRow("50 s at 29.970 is 1498.5: 1498") << false << qint64(50) << "29.970" << qint64(1498);
+        QTest::newRow("25 s at 59.940 is 1498.5: 1498") << false << qint64(25) << "59.940" << qint64(1498);
+        QTest::newRow("frame 2997 at 47.952 is 62.5 s: 62") << true << qint64(2997) << "47.952" << qint64(62);
+        QTest::newRow("frame 8991 at 47.952 is 187.5 s: 188")
+            << true << qint64(8991) << "47.952" << qint64(188);
+        // 23.976 and 25 have no exact halves in whole seconds or frames: the nearest neighbour.
+        QTest::newRow("1 s at 23.976 is 23.976: 24") << false << qint64(1) << "23.976" << qint64(24);
+        QTest::newRow("frame 12 at 23.976 is 0.5005 s: 1") << true << qint64(12) << "23.976" << qint64(1);
+        QTest::newRow("frame 1037 at 25 is 41.48 s: 41") << true << qint64(1037) << "25.000" << qint64(41);
+        QTest::newRow("an exponent is read exactly") << false << qint64(150) << "2.997e1" << qint64(4496);
     }
     void frameArithmetic() {
         QFETCH(bool, toSeconds);
@@ -114,6 +127,21 @@ private slots:
         QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 1);
         QCOMPARE(changed.at(0).at(1).toModelIndex().row(), 2);
         QCOMPARE(changed.at(0).at(1).toModelIndex().column(), 3);
+    }
+
+    // A frame near the 64-bit limit does not wrap around when shifted: the shift stops with an error and
+    // the row stays as it was. An empty line inserted next to such rows is refused the same way.
+    void framesNearTheLimitDoNotOverflow() {
+        auto doc = documentOf(SubtitleFormat::MicroDVD,
+                              {"{100}{200}a", "{9223372036854775800}{9223372036854775806}b"});
+        QVERIFY_THROWS_EXCEPTION(ConversionError, ShiftTimes(*doc, ShiftMode::All, 1, "25.000"));
+        QCOMPARE(storedOrder(*doc),
+                 (QStringList{"{125}{225}a", "{9223372036854775800}{9223372036854775806}b"}));
+        auto negative = documentOf(SubtitleFormat::MicroDVD, {"{0}{-9223372036854775807}a",
+                                                              "{9223372036854775807}{9223372036854775807}b"});
+        negative->setCurrentRow(1);
+        QVERIFY(!InsertEmptyLine(*negative, 2, "25.000"));
+        QCOMPARE(negative->rowCount(), 2);
     }
 
     void shiftOnEmptyTableDoesNothing() {

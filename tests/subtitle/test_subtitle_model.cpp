@@ -118,10 +118,10 @@ private slots:
         w.doc->setCurrentRow(2);
         runOperation(op, *w.doc);
         // And the same operations again with the sort switched to descending and back.
-        w.doc->sortByColumnTitle(0);
+        w.doc->setSort(SubtitleSort{SubtitleSortKey::Start, true});
         w.doc->setCurrentRow(1);
         runOperation(op, *w.doc);
-        w.doc->sortByColumnTitle(0);
+        w.doc->setSort(SubtitleSort{});
         QCOMPARE(w.doc->model()->rowCount(), w.doc->rowCount());
     }
 
@@ -160,10 +160,10 @@ private slots:
         Watched w(SubtitleFormat::TMPlayer, kTimes);
         const QPersistentModelIndex c(w.doc->model()->index(2, 3)); // view: a b c d e
         QCOMPARE(c.data().toString(), QString("c"));
-        w.doc->sortByColumnTitle(0); // descending: e d c b a
+        w.doc->setSort(SubtitleSort{SubtitleSortKey::Start, true}); // e d c b a
         QCOMPARE(c.data().toString(), QString("c"));
         QCOMPARE(c.row(), 2);
-        w.doc->sortByColumnTitle(0);
+        w.doc->setSort(SubtitleSort{});
         w.doc->setCurrentRow(0); // a (00:00:05) moves after e
         w.doc->setCurrentLine(SubtitleLine::fromTime(u"00", u"00", u"45", "a"));
         QCOMPARE(c.row(), 1);

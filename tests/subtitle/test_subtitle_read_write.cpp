@@ -156,7 +156,7 @@ private slots:
     void descendingSortWritesLatestFirst() {
         auto doc = documentOf(SubtitleFormat::TMPlayer, {"00:00:01:a", "00:00:09:c", "00:00:05:b"});
         doc->setCurrentRow(1);
-        doc->sortByColumnTitle(0);
+        doc->setSort(SubtitleSort{SubtitleSortKey::Start, true});
         QCOMPARE(written(*doc), (QStringList{"00:00:09:c", "00:00:05:b", "00:00:01:a"}));
         QCOMPARE(doc->currentRow(), 1); // back on the remembered row number
     }

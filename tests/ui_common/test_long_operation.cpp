@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -20,7 +21,6 @@
 #include <QShortcut>
 #include <QStringListModel>
 #include <QTest>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace vantrel;
@@ -118,12 +118,12 @@ private Q_SLOTS:
         LongOperation op(context(), &w.widget, w.stop);
         int stopCalls = 0;
         op.onStop([&] { ++stopCalls; });
-        QTimer::singleShot(100, w.stop, [&] { QTest::mouseClick(w.stop, Qt::LeftButton); });
-        int steps = 0;
-        while (!op.stopRequested() && steps < 1'000'000) {
-            ++steps;
+        // The click waits in the event queue until the work yields.
+        QMetaObject::invokeMethod(
+            w.stop, [&] { QTest::mouseClick(w.stop, Qt::LeftButton); }, Qt::QueuedConnection);
+        const QDeadlineTimer guard(10'000); // only against a hang; nothing here is timed
+        while (!op.stopRequested() && !guard.hasExpired())
             op.yield();
-        }
         QVERIFY(op.stopRequested());
         QCOMPARE(stopCalls, 1);
         op.requestStop();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/config/layout.h"
+#include "ui/common/colors.h"
 
 #include <QList>
 #include <QString>

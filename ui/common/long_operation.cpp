@@ -249,6 +249,10 @@ void LongOperation::showWaitPanel() {
         waitPanel_->showCentred();
 }
 
+WaitPanel* LongOperation::waitPanel() const {
+    return waitPanel_;
+}
+
 void LongOperation::hideWaitPanel() {
     if (waitPanel_)
         waitPanel_->hide();

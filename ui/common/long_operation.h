@@ -71,7 +71,7 @@ public:
     // hidden again when the operation ends.
     void showWaitPanel();
     void hideWaitPanel();
-    WaitPanel* waitPanel() const { return waitPanel_; }
+    WaitPanel* waitPanel() const;
 
     // --- hooks for the engines, each with STOP wired to that engine's stop ---
     // yield, and questions as a Yes/No box with the question icon; STOP sets the document's stop flag.

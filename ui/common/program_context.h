@@ -3,6 +3,7 @@
 #include "core/config/language.h"
 #include "core/config/layout.h"
 #include "core/config/options.h"
+#include "core/dictionary/dictionary_store.h"
 #include "ui/common/dialog_parameters.h"
 
 #include <QList>
@@ -17,8 +18,6 @@
 class QWidget;
 
 namespace vantrel {
-
-class DictionaryStore;
 
 // The program-wide state every window works with: the options record and the two field sets, the colour
 // layout, the message-box button captions, the language file, the dictionary, the write flag of the
