@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QSize>
 #include <QWidget>
 
 #include <cstdio>
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int kPollMs = 100;
 constexpr int kWaitForBoxMs = 3000;
+constexpr QSize kMainWindowSize(720, 500);
 
 } // namespace
 
@@ -48,6 +50,10 @@ void ScreenshotSession::step() {
     TfmGlownyST& window = program_.mainWindow();
     if (!window.isVisible())
         return;
+    // A virtual display has no window manager to activate the window, and the command-line files are
+    // taken at the first activation.
+    if (!window.isActiveWindow())
+        window.activateWindow();
     if (mainOnly_) {
         // Let the first paint happen before the picture is taken.
         if ((waited_ += kPollMs) < 300)
@@ -73,20 +79,26 @@ void ScreenshotSession::step() {
     case 1:
         if (QApplication::activeModalWidget())
             return;
-        save(&window, QStringLiteral("vantrel-main.png"));
+        // The title a user would type, and room for the whole names.
+        window.lists().setOriginalTitle(QStringLiteral("Matrix"));
+        window.resize(kMainWindowSize);
         stage_ = 2;
         return;
-    case 2: {
+    case 2:
+        save(&window, QStringLiteral("vantrel-main.png"));
+        stage_ = 3;
+        return;
+    case 3: {
         if (QWidget* options = program_.optionsDialog()) {
             options->show();
             QApplication::processEvents();
             save(options, QStringLiteral("vantrel-options.png"));
             options->hide();
         }
-        stage_ = 3;
+        stage_ = 4;
         return;
     }
-    case 3: {
+    case 4: {
         const RenamePlan plan = PlanRenaming(window.lists(), program_.context().options);
         std::unique_ptr<TdlgRenamePreview> preview(
             TdlgRenamePreview::forPlan(program_.context(), plan, &window));
