@@ -155,7 +155,7 @@ void BM_Rename50FilmsRepaints(benchmark::State& state) {
 
         state.PauseTiming();
         totalPaints += counter.paints;
-        if (window.lists().films().first().Fps.isEmpty())
+        if (window.lists().films().first().Media.Fps.isEmpty())
             state.SkipWithError("the films were not read");
         state.ResumeTiming();
     }
