@@ -1,17 +1,22 @@
 #include "apps/vantrel/program_start.h"
 #include "apps/vantrel/program_target.h"
 #include "ipc_test_support.h"
+#include "support/dialog_driver.h"
 
 #include "core/platform/named_mutex.h"
 #include "ui/common/message_box.h"
+#include "ui/common/options_dialog.h"
+#include "ui/common/program_context.h"
 #include "ui/main/main_window.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -121,6 +126,39 @@ private slots:
         QCOMPARE(program.mainWindow().lists().subtitles().value(0).FullName(), subtitles);
         QVERIFY(program.mainWindow().cmdOptions->isEnabled());
         program.mainWindow().close();
+    }
+
+    // The user's way to English: the options button of the main window, the language list, Ok; the main
+    // window and the message captions follow at once.
+    void choosingEnglishInTheOptionsTranslatesTheMainWindow() {
+        QTemporaryDir root;
+        const AppPaths paths = pathsIn(root);
+        const QDir shipped(QStringLiteral(VANTREL_BIN_DIR "/LanguageVT"));
+        QDir().mkpath(root.filePath(QStringLiteral("bin/LanguageVT")));
+        for (const QString& name : shipped.entryList({QStringLiteral("*.lng")}, QDir::Files))
+            QFile::copy(shipped.filePath(name), root.filePath(QStringLiteral("bin/LanguageVT/") + name));
+        const StartupState state(kVantrel, paths);
+        vantrel::app::VantrelProgram program(state, {});
+        vantrel::TfmGlownyST& window = program.mainWindow();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.rbT_ORG->text(), QStringLiteral("Tytuł oryginalny:"));
+
+        vantrel::test::WhenDialogShows<vantrel::TdlgOptions>([](vantrel::TdlgOptions* dialog) {
+            auto* language = dialog->findChild<QComboBox*>(QStringLiteral("cbLang"));
+            QVERIFY(language);
+            const int english = language->findText(QStringLiteral("English"));
+            QVERIFY(english >= 0);
+            language->setCurrentIndex(english);
+            vantrel::test::PressButton(dialog, QStringLiteral("cmdOk"));
+        });
+        QTRY_VERIFY(window.cmdOptions->isEnabled());
+        window.cmdOptions->trigger();
+        QVERIFY(vantrel::test::AllDialogsHandled());
+        QCOMPARE(window.rbT_ORG->text(), QStringLiteral("Original title:"));
+        QCOMPARE(window.cmdSave->toolTip(), QStringLiteral("Rename the files as set in the options"));
+        QCOMPARE(program.context().LookupMessage(QStringLiteral("Uwaga")), QStringLiteral("Warning"));
+        window.close();
     }
 
     void screenshotsOfEveryWindow() {
