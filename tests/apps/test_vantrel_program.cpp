@@ -48,6 +48,25 @@ QString embeddedVersion() {
     return parts.join(QLatin1Char('.'));
 }
 
+// Empty files under root with the given names; their full paths.
+QStringList MakeEmptyFiles(const QTemporaryDir& root, const QStringList& names) {
+    QStringList paths;
+    for (const QString& name : names) {
+        QFile file(root.filePath(name));
+        if (file.open(QIODevice::WriteOnly))
+            paths << file.fileName();
+    }
+    return paths;
+}
+
+// The shipped language files copied into folder/LanguageVT.
+void CopyLanguageFiles(const QString& folder) {
+    QDir().mkpath(folder + QStringLiteral("/LanguageVT"));
+    const QDir shipped(QStringLiteral(VANTREL_BIN_DIR "/LanguageVT"));
+    for (const QString& name : shipped.entryList({QStringLiteral("*.lng")}, QDir::Files))
+        QFile::copy(shipped.filePath(name), folder + QStringLiteral("/LanguageVT/") + name);
+}
+
 // A copy of the program with its language files in a folder of its own: it keeps its settings and
 // dictionary there, as a program started from its folder does, and the build's folder stays clean.
 struct ProgramCopy {
@@ -57,10 +76,7 @@ struct ProgramCopy {
         program = folder.filePath(QStringLiteral("Vantrel"));
         QFile::copy(kVantrel, program);
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QDir().mkpath(folder.filePath(QStringLiteral("LanguageVT")));
-        const QDir shipped(QStringLiteral(VANTREL_BIN_DIR "/LanguageVT"));
-        for (const QString& name : shipped.entryList({QStringLiteral("*.lng")}, QDir::Files))
-            QFile::copy(shipped.filePath(name), folder.filePath(QStringLiteral("LanguageVT/") + name));
+        CopyLanguageFiles(folder.path());
     }
 };
 
@@ -111,12 +127,10 @@ private slots:
 
     void startedWithFilesShowsThemInTheLists() {
         QTemporaryDir root;
-        const QString film = root.filePath(QStringLiteral("film.avi"));
-        const QString subtitles = root.filePath(QStringLiteral("napisy.txt"));
-        for (const QString& path : {film, subtitles}) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        }
+        const QStringList files = MakeEmptyFiles(root, {"film.avi", "napisy.txt"});
+        QCOMPARE(files.size(), 2);
+        const QString film = files[0];
+        const QString subtitles = files[1];
         const StartupState state(kVantrel, pathsIn(root));
         KomunikatCatcher catcher;
         vantrel::app::VantrelProgram program(state, {film, subtitles});
@@ -133,10 +147,7 @@ private slots:
     void choosingEnglishInTheOptionsTranslatesTheMainWindow() {
         QTemporaryDir root;
         const AppPaths paths = pathsIn(root);
-        const QDir shipped(QStringLiteral(VANTREL_BIN_DIR "/LanguageVT"));
-        QDir().mkpath(root.filePath(QStringLiteral("bin/LanguageVT")));
-        for (const QString& name : shipped.entryList({QStringLiteral("*.lng")}, QDir::Files))
-            QFile::copy(shipped.filePath(name), root.filePath(QStringLiteral("bin/LanguageVT/") + name));
+        CopyLanguageFiles(root.filePath(QStringLiteral("bin")));
         const StartupState state(kVantrel, paths);
         vantrel::app::VantrelProgram program(state, {});
         vantrel::TfmGlownyST& window = program.mainWindow();
@@ -266,12 +277,10 @@ private slots:
     // window back.
     void relayListReachesTheMainWindow() {
         QTemporaryDir root;
-        const QString film = root.filePath(QStringLiteral("Matrix część 1.avi"));
-        const QString subtitles = root.filePath(QStringLiteral("Matrix część 1.txt"));
-        for (const QString& path : {film, subtitles}) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        }
+        const QStringList files = MakeEmptyFiles(root, {"Matrix część 1.avi", "Matrix część 1.txt"});
+        QCOMPARE(files.size(), 2);
+        const QString film = files[0];
+        const QString subtitles = files[1];
         const StartupState state(kVantrel, pathsIn(root));
         vantrel::app::VantrelProgram program(state, {});
         vantrel::TfmGlownyST& window = program.mainWindow();
