@@ -1,13 +1,15 @@
 #include "apps/vantrel/program_start.h"
 #include "apps/vantrel/program_target.h"
+#include "apps/vantrel/screenshots.h"
+
+#include "ui/main/main_window.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QPixmap>
 #include <QStringList>
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -15,7 +17,8 @@ namespace {
 struct CommandLine {
     bool quitAfterShow = false;
     bool printPaths = false;
-    QString screenshot;
+    QString screenshot;  // one picture of the main window into this file
+    QString screenshots; // every documentation picture into this folder
     QStringList files;
 };
 
@@ -31,6 +34,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             line.printPaths = true;
         } else if (switches && arg.startsWith(QLatin1String("--screenshot="))) {
             line.screenshot = arg.mid(int(sizeof("--screenshot=")) - 1);
+        } else if (switches && arg.startsWith(QLatin1String("--screenshots="))) {
+            line.screenshots = arg.mid(int(sizeof("--screenshots=")) - 1);
         } else {
             switches = false;
             line.files << arg;
@@ -57,26 +62,23 @@ int main(int argc, char** argv) {
     if (!state.holdsMutex())
         std::fprintf(stderr, "Vantrel: %s\n", qPrintable(state.mutexError()));
 
-    const auto window = state.createMainWindow();
-    // Relays hand lists to this window and ask it to come back from the minimised state.
-    vantrel::app::ProgramTarget target(state, window.get());
+    vantrel::app::VantrelProgram program(state, line.files);
+    vantrel::TfmGlownyST& window = program.mainWindow();
+    vantrel::app::ProgramTarget target(state, &window);
+    vantrel::app::ServeMainWindow(target, window);
     if (!target.listen())
         std::fprintf(stderr, "Vantrel: %s\n", qPrintable(target.errorString()));
-    window->show();
+    window.show();
 
-    int status = 0;
-    if (!line.screenshot.isEmpty()) {
-        // Let the first paint happen before the picture is taken.
-        QTimer::singleShot(300, window.get(), [&] {
-            if (!window->grab().save(line.screenshot, "PNG")) {
-                std::fprintf(stderr, "Vantrel: cannot write %s\n", qPrintable(line.screenshot));
-                status = 1;
-            }
-            QApplication::quit();
-        });
+    std::unique_ptr<vantrel::app::ScreenshotSession> screenshots;
+    if (!line.screenshot.isEmpty() || !line.screenshots.isEmpty()) {
+        const bool mainOnly = line.screenshots.isEmpty();
+        screenshots = std::make_unique<vantrel::app::ScreenshotSession>(
+            program, mainOnly ? line.screenshot : line.screenshots, mainOnly);
+        screenshots->start();
     } else if (line.quitAfterShow) {
         QTimer::singleShot(0, &application, &QApplication::quit);
     }
     const int loop = QApplication::exec();
-    return status != 0 ? status : loop;
+    return screenshots && screenshots->status() != 0 ? screenshots->status() : loop;
 }

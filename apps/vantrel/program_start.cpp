@@ -1,10 +1,21 @@
 #include "apps/vantrel/program_start.h"
+#include "apps/vantrel/program_target.h"
+
+#ifdef VANTREL_WITH_EDITOR
+#include "apps/vantrel/editor_launcher.h"
+#endif
 
 #include "core/util/error.h"
 #include "core/util/text_utils.h"
+#include "ui/common/options_dialog.h"
+#include "ui/common/program_context.h"
+#include "ui/main/main_window.h"
+#include "ui/main/subtitle_editor_launcher.h"
+#include "ui/main/updater.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
+#include <QStandardPaths>
 
 namespace vantrel::app {
 
@@ -36,14 +47,42 @@ StartupState::StartupState(const QString& executable, AppPaths paths)
     }
 }
 
-std::unique_ptr<QMainWindow> StartupState::createMainWindow() const {
-    auto window = std::make_unique<QMainWindow>();
-    window->setObjectName(QStringLiteral("TfmGlownyST"));
-    window->setWindowTitle(captionText_);
-    window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    window->setMinimumSize(480, 500);
-    window->resize(481, 500);
-    return window;
+VantrelProgram::VantrelProgram(const StartupState& state, const QStringList& files)
+    : context_(std::make_unique<ProgramContext>(state.paths().programFolder())) {
+    context_->CanWrite = state.CanWrite();
+    mainWindow_ =
+        std::make_unique<TfmGlownyST>(*context_, state.captionText(), state.paths().executableFolder());
+    mainWindow_->setCommandLine(files);
+
+    // The options dialog lives for the run, like the main window; it keeps its designed captions.
+    auto* options = new TdlgOptions(*context_, mainWindow_.get());
+    optionsDialog_ = options;
+    context_->addWindow(options);
+    mainWindow_->setOptionsDialog([options] { options->execGeneral(); });
+#ifdef VANTREL_WITH_EDITOR
+    editorLauncher_ = std::make_unique<EditorLauncher>(*context_);
+    mainWindow_->setEditorLauncher(editorLauncher_.get());
+#endif
+
+    // The update check runs only when the settings file names an address; its notes go beside the
+    // settings, the package it fetches to the user's cache.
+    const QString folder = state.paths().programFolder();
+    const QString log = state.CanWrite() ? QDir(folder).filePath(QStringLiteral("Velmaro.log")) : QString();
+    const QString downloads = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+                                  .filePath(QStringLiteral("updates"));
+    mainWindow_->setUpdater(
+        new ManifestUpdater(ManifestUpdater::ConfiguredAddress(folder), state.version(), downloads, log));
+}
+
+VantrelProgram::~VantrelProgram() {
+    mainWindow_.reset();
+    context_.reset();
+}
+
+void ServeMainWindow(ProgramTarget& target, TfmGlownyST& window) {
+    target.setFileListHandler(
+        [&window](const QString& text) { return qint64(window.ReceiveFileList(text)); });
+    target.setRestoreHandler([&window] { window.RestoreRequest(); });
 }
 
 } // namespace vantrel::app

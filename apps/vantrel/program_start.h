@@ -4,14 +4,23 @@
 #include "core/platform/named_mutex.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
 
 class QApplication;
-class QMainWindow;
+class QWidget;
+
+namespace vantrel {
+class ProgramContext;
+class SubtitleEditorLauncher;
+class TfmGlownyST;
+} // namespace vantrel
 
 namespace vantrel::app {
+
+class ProgramTarget;
 
 // Names the application: title "Vantrel", organisation "Tervane" (which places the per-user folders).
 void ConfigureApplication(QApplication& application);
@@ -38,9 +47,6 @@ public:
     bool holdsMutex() const { return mutex_.has_value(); }
     const QString& mutexError() const { return mutexError_; }
 
-    // The main window as it stands so far: captioned, with its size limits.
-    std::unique_ptr<QMainWindow> createMainWindow() const;
-
     static constexpr const char* kMutexName = "subtitlemutex";
 
 private:
@@ -51,5 +57,30 @@ private:
     std::optional<NamedMutex> mutex_;
     QString mutexError_;
 };
+
+// The program's shared state and its windows, created in the program's order (main window first). The
+// main window takes the command-line files at its first activation and starts the web update there.
+class VantrelProgram {
+public:
+    VantrelProgram(const StartupState& state, const QStringList& files);
+    ~VantrelProgram();
+    VantrelProgram(const VantrelProgram&) = delete;
+    VantrelProgram& operator=(const VantrelProgram&) = delete;
+
+    ProgramContext& context() { return *context_; }
+    TfmGlownyST& mainWindow() { return *mainWindow_; }
+    // The options dialog (null until the program has one).
+    QWidget* optionsDialog() const { return optionsDialog_; }
+
+private:
+    std::unique_ptr<ProgramContext> context_;
+    std::unique_ptr<SubtitleEditorLauncher> editorLauncher_;
+    std::unique_ptr<TfmGlownyST> mainWindow_;
+    QWidget* optionsDialog_ = nullptr;
+};
+
+// Relays hand their lists to the main window's "a list was received" and ask it to come back from the
+// minimised state through its "restore".
+void ServeMainWindow(ProgramTarget& target, TfmGlownyST& window);
 
 } // namespace vantrel::app

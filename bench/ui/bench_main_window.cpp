@@ -1,20 +1,20 @@
 // The main window's own figures: start-up to the shown window with settings, layout and language loaded;
 // adding 1 000 files dropped from a file manager; how often the window repaints while 50 films are renamed.
 // Runs on the offscreen platform unless another one is chosen.
-#include "core/pairing/renaming.h"
 #include "ui/common/program_context.h"
 #include "ui/main/file_list_view.h"
 #include "ui/main/main_window.h"
+#include "ui/main/rename_preview.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -108,7 +108,8 @@ void BM_Drop1000Files(benchmark::State& state) {
 }
 BENCHMARK(BM_Drop1000Files)->Unit(benchmark::kMillisecond);
 
-// Counts the paints of the film list while 50 films are renamed and read (AutoTech on).
+// Counts the paints of the film list while the window's rename command renames and reads 50 films (AutoTech
+// on); the preview is confirmed as soon as it shows.
 class PaintCounter : public QObject {
 public:
     int paints = 0;
@@ -122,9 +123,17 @@ public:
 void BM_Rename50FilmsRepaints(benchmark::State& state) {
     OpenWindow open;
     TfmGlownyST& window = *open.window;
+    open.context->options.CzyNFO = false;
     QTemporaryDir films;
     PaintCounter counter;
     window.lbAVI->viewport()->installEventFilter(&counter);
+    QTimer confirm;
+    confirm.setInterval(5);
+    QObject::connect(&confirm, &QTimer::timeout, [] {
+        if (auto* preview = qobject_cast<vantrel::TdlgRenamePreview*>(QApplication::activeModalWidget()))
+            preview->accept();
+    });
+    confirm.start();
     int generation = 0;
     qint64 totalPaints = 0;
     for (auto _ : state) {
@@ -137,24 +146,18 @@ void BM_Rename50FilmsRepaints(benchmark::State& state) {
             window.lists().AddFilmFile(name);
         }
         window.lists().setOriginalTitle(QStringLiteral("Film %1").arg(generation));
-        open.context->options.CzyNFO = false;
         QCoreApplication::processEvents();
         counter.paints = 0;
         state.ResumeTiming();
 
-        vantrel::RenameServices services = vantrel::DefaultRenameServices(&window.media());
-        QElapsedTimer sinceYield;
-        sinceYield.start();
-        services.progress = [&](int, int, const QString&) {
-            if (sinceYield.elapsed() >= 30) {
-                QCoreApplication::processEvents();
-                sinceYield.restart();
-            }
-            return true;
-        };
-        vantrel::RunRenaming(window.lists(), open.context->options, open.context->nfoFields, {}, services);
+        window.cmdSaveClick();
         QCoreApplication::processEvents();
+
+        state.PauseTiming();
         totalPaints += counter.paints;
+        if (window.lists().films().first().Media.Fps.isEmpty())
+            state.SkipWithError("the films were not read");
+        state.ResumeTiming();
     }
     state.counters["paints_per_run"] =
         benchmark::Counter(double(totalPaints), benchmark::Counter::kAvgIterations);

@@ -1,17 +1,27 @@
 #include "apps/vantrel/program_start.h"
 #include "apps/vantrel/program_target.h"
 #include "ipc_test_support.h"
+#include "support/dialog_driver.h"
 
 #include "core/platform/named_mutex.h"
+#include "ui/common/message_box.h"
+#include "ui/common/options_dialog.h"
+#include "ui/common/program_context.h"
+#include "ui/main/main_window.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QMainWindow>
+#include <QLabel>
 #include <QProcess>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
+#include <QTimer>
+#include <QWidget>
 
 #include <memory>
 #include <optional>
@@ -38,6 +48,58 @@ QString embeddedVersion() {
     return parts.join(QLatin1Char('.'));
 }
 
+// Empty files under root with the given names; their full paths.
+QStringList MakeEmptyFiles(const QTemporaryDir& root, const QStringList& names) {
+    QStringList paths;
+    for (const QString& name : names) {
+        QFile file(root.filePath(name));
+        if (file.open(QIODevice::WriteOnly))
+            paths << file.fileName();
+    }
+    return paths;
+}
+
+// The shipped language files copied into folder/LanguageVT.
+void CopyLanguageFiles(const QString& folder) {
+    QDir().mkpath(folder + QStringLiteral("/LanguageVT"));
+    const QDir shipped(QStringLiteral(VANTREL_BIN_DIR "/LanguageVT"));
+    for (const QString& name : shipped.entryList({QStringLiteral("*.lng")}, QDir::Files))
+        QFile::copy(shipped.filePath(name), folder + QStringLiteral("/LanguageVT/") + name);
+}
+
+// A copy of the program with its language files in a folder of its own: it keeps its settings and
+// dictionary there, as a program started from its folder does, and the build's folder stays clean.
+struct ProgramCopy {
+    QTemporaryDir folder;
+    QString program;
+    ProgramCopy() {
+        program = folder.filePath(QStringLiteral("Vantrel"));
+        QFile::copy(kVantrel, program);
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        CopyLanguageFiles(folder.path());
+    }
+};
+
+// Answers the program's message boxes while it lives, keeping what each said.
+class KomunikatCatcher : public QObject {
+public:
+    QStringList texts;
+    KomunikatCatcher() {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<vantrel::TOknoKomunikatu*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            texts << box->windowTitle() + QStringLiteral(": ") +
+                         QTextDocumentFragment::fromHtml(box->messageLabel()->text()).toPlainText();
+            box->accept();
+        });
+        timer_.start(20);
+    }
+
+private:
+    QTimer timer_;
+};
+
 } // namespace
 
 class VantrelProgramTest : public QObject {
@@ -50,15 +112,80 @@ private slots:
         const StartupState state(kVantrel, pathsIn(root));
         QCOMPARE(state.version(), embeddedVersion());
 
-        const auto window = state.createMainWindow();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QCOMPARE(window->windowTitle(),
-                 QStringLiteral("Vantrel v") + embeddedVersion() + QStringLiteral(" "));
+        vantrel::app::VantrelProgram program(state, {});
+        vantrel::TfmGlownyST& window = program.mainWindow();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.objectName(), QStringLiteral("fmGlownyST"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Vantrel v") + embeddedVersion() + QStringLiteral(" "));
         QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Vantrel"));
-        QCOMPARE(window->minimumSize(), QSize(480, 500));
-        window->resize(300, 300); // smaller than allowed is refused
-        QVERIFY(window->width() >= 480 && window->height() >= 500);
+        QCOMPARE(window.minimumSize(), QSize(480, 500));
+        window.resize(300, 300); // smaller than allowed is refused
+        QVERIFY(window.width() >= 480 && window.height() >= 500);
+        window.close();
+    }
+
+    void startedWithFilesShowsThemInTheLists() {
+        QTemporaryDir root;
+        const QStringList files = MakeEmptyFiles(root, {"film.avi", "napisy.txt"});
+        QCOMPARE(files.size(), 2);
+        const QString film = files[0];
+        const QString subtitles = files[1];
+        const StartupState state(kVantrel, pathsIn(root));
+        KomunikatCatcher catcher;
+        vantrel::app::VantrelProgram program(state, {film, subtitles});
+        program.mainWindow().show();
+        QTRY_COMPARE(catcher.texts, QStringList{QStringLiteral("Informacja: Zakończono dodawanie filmu.")});
+        QCOMPARE(program.mainWindow().lists().films().value(0).FullName(), film);
+        QCOMPARE(program.mainWindow().lists().subtitles().value(0).FullName(), subtitles);
+        QVERIFY(program.mainWindow().cmdOptions->isEnabled());
+        program.mainWindow().close();
+    }
+
+    // The user's way to English: the options button of the main window, the language list, Ok; the main
+    // window and the message captions follow at once.
+    void choosingEnglishInTheOptionsTranslatesTheMainWindow() {
+        QTemporaryDir root;
+        const AppPaths paths = pathsIn(root);
+        CopyLanguageFiles(root.filePath(QStringLiteral("bin")));
+        const StartupState state(kVantrel, paths);
+        vantrel::app::VantrelProgram program(state, {});
+        vantrel::TfmGlownyST& window = program.mainWindow();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.rbT_ORG->text(), QStringLiteral("Tytuł oryginalny:"));
+
+        vantrel::test::WhenDialogShows<vantrel::TdlgOptions>([](vantrel::TdlgOptions* dialog) {
+            auto* language = dialog->findChild<QComboBox*>(QStringLiteral("cbLang"));
+            QVERIFY(language);
+            const int english = language->findText(QStringLiteral("English"));
+            QVERIFY(english >= 0);
+            language->setCurrentIndex(english);
+            vantrel::test::PressButton(dialog, QStringLiteral("cmdOk"));
+        });
+        QTRY_VERIFY(window.cmdOptions->isEnabled());
+        window.cmdOptions->trigger();
+        QVERIFY(vantrel::test::AllDialogsHandled());
+        QCOMPARE(window.rbT_ORG->text(), QStringLiteral("Original title:"));
+        QCOMPARE(window.cmdSave->toolTip(), QStringLiteral("Rename the files as set in the options"));
+        QCOMPARE(program.context().LookupMessage(QStringLiteral("Uwaga")), QStringLiteral("Warning"));
+        window.close();
+    }
+
+    void screenshotsOfEveryWindow() {
+        ProgramCopy copy;
+        QTemporaryDir out;
+        const QString film = out.filePath(QStringLiteral("Matrix CD1.avi"));
+        QFile::copy(QStringLiteral(VANTREL_FIXTURES "/media/avi_xvid_mp3.avi"), film);
+        QProcess program;
+        program.start(copy.program, {QStringLiteral("--screenshots=") + out.path(), film});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), 0);
+        for (const char* name : {"vantrel-main.png", "vantrel-message.png", "vantrel-options.png",
+                                 "vantrel-rename-preview.png"}) {
+            const QImage image(out.filePath(QLatin1String(name)));
+            QVERIFY2(!image.isNull() && image.width() > 100, name);
+        }
     }
 
     void versionFallsBackForFileWithoutOne() {
@@ -86,8 +213,9 @@ private slots:
 
     void runsUntilKilledAndHoldsItsMutex() {
         const QString name = QLatin1String(StartupState::kMutexName);
+        ProgramCopy copy;
         QProcess program;
-        program.start(kVantrel, {});
+        program.start(copy.program, {});
         QVERIFY(program.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(NamedMutex::exists(name), 20000);
         QCOMPARE(program.state(), QProcess::Running);
@@ -97,8 +225,9 @@ private slots:
     }
 
     void quitsAfterShowWhenAsked() {
+        ProgramCopy copy;
         QProcess program;
-        program.start(kVantrel, {QStringLiteral("--quit-after-show")});
+        program.start(copy.program, {QStringLiteral("--quit-after-show")});
         QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
@@ -107,13 +236,14 @@ private slots:
     void screenshotShowsTheMainWindow() {
         QTemporaryDir root;
         const QString png = root.filePath(QStringLiteral("main.png"));
+        ProgramCopy copy;
         QProcess program;
-        program.start(kVantrel, {QStringLiteral("--screenshot=") + png});
+        program.start(copy.program, {QStringLiteral("--screenshot=") + png});
         QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitCode(), 0);
         const QImage image(png);
         QVERIFY(!image.isNull());
-        QCOMPARE(image.size() / image.devicePixelRatio(), QSize(481, 500));
+        QCOMPARE(image.size() / image.devicePixelRatio(), QSize(480, 500)); // the settings' default size
     }
 
     // Restore requests and lists reach the main window's entry points; a list is refused while none
@@ -121,8 +251,8 @@ private slots:
     void answersRelaysAsMainProgram() {
         QTemporaryDir root;
         const StartupState state(kVantrel, pathsIn(root));
-        const auto window = state.createMainWindow();
-        vantrel::app::ProgramTarget target(state, window.get());
+        QWidget window;
+        vantrel::app::ProgramTarget target(state, &window);
         QVERIFY2(target.listen(), qPrintable(target.errorString()));
         int restores = 0;
         target.setRestoreHandler([&] { ++restores; });
@@ -142,9 +272,45 @@ private slots:
         QCOMPARE(received, QStringList{"\"/f/a.avi\""});
     }
 
+    // The program's own wiring: a relay's list over a real socket fills the main window's lists and ends
+    // with the adding message before the relay gets its reply; a restore request brings the minimised
+    // window back.
+    void relayListReachesTheMainWindow() {
+        QTemporaryDir root;
+        const QStringList files = MakeEmptyFiles(root, {"Matrix część 1.avi", "Matrix część 1.txt"});
+        QCOMPARE(files.size(), 2);
+        const QString film = files[0];
+        const QString subtitles = files[1];
+        const StartupState state(kVantrel, pathsIn(root));
+        vantrel::app::VantrelProgram program(state, {});
+        vantrel::TfmGlownyST& window = program.mainWindow();
+        vantrel::app::ProgramTarget target(state, &window);
+        vantrel::app::ServeMainWindow(target, window);
+        QVERIFY2(target.listen(), qPrintable(target.errorString()));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        KomunikatCatcher catcher;
+        QCOMPARE(ipc_test::runToEnd(ipc_test::kRawPeer, {"send-list", "subtitlemutex", subtitles, film}),
+                 QStringLiteral("reply 0\n"));
+        QCOMPARE(catcher.texts, QStringList{QStringLiteral("Informacja: Zakończono dodawanie filmu.")});
+        QCOMPARE(window.lists().filmCount(), 1);
+        QCOMPARE(window.lists().subtitleCount(), 1);
+        QCOMPARE(window.lists().films().value(0).FullName(), film);
+        QCOMPARE(window.lists().subtitles().value(0).FullName(), subtitles);
+
+        window.showMinimized();
+        QTRY_VERIFY(window.isMinimized());
+        QCOMPARE(ipc_test::runToEnd(ipc_test::kRawPeer, {"restore", "subtitlemutex"}),
+                 QStringLiteral("reply 0\nreply 0\n"));
+        QVERIFY(!window.isMinimized());
+        window.close();
+    }
+
     void screenshotFailureIsReported() {
+        ProgramCopy copy;
         QProcess program;
-        program.start(kVantrel, {QStringLiteral("--screenshot=/nonexistent-folder/x.png")});
+        program.start(copy.program, {QStringLiteral("--screenshot=/nonexistent-folder/x.png")});
         QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitCode(), 1);
         QVERIFY(program.readAllStandardError().contains("cannot write"));

@@ -2,6 +2,7 @@
 
 #include "core/platform/registry.h"
 #include "core/util/encodings.h"
+#include "ui/common/message_box.h"
 #include "ui/main/file_list_view.h"
 
 #include <QApplication>
@@ -11,9 +12,11 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMimeData>
 #include <QSettings>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QUrl>
 
 using vantrel::FileListView;
@@ -37,8 +40,8 @@ MainWindowFixture::~MainWindowFixture() {
 
 TfmGlownyST& MainWindowFixture::create(const QStringList& commandLine) {
     if (!window) {
-        window = std::make_unique<TfmGlownyST>(*context, QStringLiteral("Vantrel v1.0.0.0 "));
-        window->setExecutableFolder(executableFolder.path());
+        window = std::make_unique<TfmGlownyST>(*context, QStringLiteral("Vantrel v1.0.0.0 "),
+                                               executableFolder.path());
         window->setCommandLine(commandLine);
     }
     return *window;
@@ -144,4 +147,16 @@ QStringList ListTexts(const FileListView* view) {
     for (int row = 0; row < model->rowCount(); ++row)
         texts << model->index(row, 0).data().toString();
     return texts;
+}
+
+void ClickIndicator(QWidget* button) {
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
+}
+
+QString BoxText(const QWidget* box) {
+    const auto* message = qobject_cast<const vantrel::TOknoKomunikatu*>(box);
+    if (!message)
+        return {};
+    const QString text = message->messageLabel()->text();
+    return Qt::mightBeRichText(text) ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
 }

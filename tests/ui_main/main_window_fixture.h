@@ -48,5 +48,9 @@ void WriteRecordingProgram(const QString& path);
 void DropFiles(QWidget* view, const QStringList& files, QPoint at = QPoint(10, 10));
 // Drags the entry at row of source and drops it on row targetRow of target (-1: below the last item).
 void DragEntry(vantrel::FileListView* source, int row, vantrel::FileListView* target, int targetRow);
+// Clicks a check or radio button on its indicator, where a user clicks it.
+void ClickIndicator(QWidget* button);
+// The text of the program's message box as the user reads it (the label may hold rich text).
+QString BoxText(const QWidget* box);
 // The display texts of a list view, top to bottom.
 QStringList ListTexts(const vantrel::FileListView* view);

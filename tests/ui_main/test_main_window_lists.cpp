@@ -8,10 +8,12 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTest>
@@ -138,7 +140,7 @@ private slots:
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             QVERIFY(name);
             name->setText(QStringLiteral("\"część pierwsza.avi\" \"część druga.avi\""));
-            dialog->accept();
+            QTest::keyClick(name, Qt::Key_Return);
         });
         w.cmdADDClick(films ? PairingListKind::Films : PairingListKind::Subtitles);
         QVERIFY(vantrel::test::AllDialogsHandled());
@@ -171,7 +173,7 @@ private slots:
         MainWindowFixture f;
         TfmGlownyST& w = f.open();
         if (local)
-            QTest::mouseClick(w.rbT_PL, Qt::LeftButton);
+            ClickIndicator(w.rbT_PL);
         DropFiles(w.lbAVI, {f.makeFile("Some.Film.avi"), f.makeFile("Other.avi")});
         QCOMPARE(w.EditT_ORG->text(), local ? QString() : QStringLiteral("Some.Film"));
         QCOMPARE(w.EditT_PL->text(), local ? QStringLiteral("Some.Film") : QString());
@@ -181,7 +183,7 @@ private slots:
         MainWindowFixture f;
         TfmGlownyST& w = f.open();
         QTest::keyClicks(w.EditT_ORG, QStringLiteral("Matrix"));
-        QTest::mouseClick(w.rbT_PL, Qt::LeftButton);
+        ClickIndicator(w.rbT_PL);
         QTest::keyClicks(w.EditT_PL, QStringLiteral("Matriks"));
         QCOMPARE(w.lists().originalTitle(), QStringLiteral("Matrix"));
         QCOMPARE(w.lists().localTitle(), QStringLiteral("Matriks"));
@@ -208,11 +210,11 @@ private slots:
         MainWindowFixture f;
         TfmGlownyST& w = f.open();
         QStringList subs;
-        for (const QString& name : {"A", "B", "C", "D"})
+        for (const char* name : {"A", "B", "C", "D"})
             subs << f.makeFile(name + QStringLiteral(".txt"));
         DropFiles(w.lbTXT, subs);
         DropFiles(w.lbAVI, {f.makeFile("film.avi")});
-        QTest::mouseClick(swap ? w.rbZamien : w.rbPrzesun, Qt::LeftButton);
+        ClickIndicator(swap ? w.rbZamien : w.rbPrzesun);
 
         DragEntry(w.lbTXT, from, w.lbTXT, to);
         QStringList expected;
@@ -232,7 +234,7 @@ private slots:
         for (int i = 1; i <= 12; ++i)
             paths << f.makeFile(QStringLiteral("f%1.avi").arg(i));
         DropFiles(w.lbAVI, paths);
-        QTest::mouseClick(w.rbPrzesun, Qt::LeftButton);
+        ClickIndicator(w.rbPrzesun);
         DragEntry(w.lbAVI, 11, w.lbAVI, 0);
         const QStringList texts = ListTexts(w.lbAVI);
         for (int i = 0; i < texts.size(); ++i)
@@ -320,8 +322,9 @@ private slots:
         TfmGlownyST& w = f.open();
         const auto shownItems = [&](QMenu* menu) {
             menu->popup(w.mapToGlobal(QPoint(20, 80)));
-            QTRY_VERIFY(menu->isVisible());
             QStringList items;
+            if (!QTest::qWaitFor([&] { return menu->isVisible(); }))
+                return QStringList{QStringLiteral("menu not shown")};
             for (QAction* action : menu->actions())
                 items << (action->isSeparator() ? QStringLiteral("-")
                                                 : action->text() + (action->isEnabled() ? "" : " (off)"));

@@ -9,8 +9,11 @@
 #include "ui/main/received_list.h"
 #include "ui/main/subtitle_editor_launcher.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QEventLoop>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -24,24 +27,23 @@ using AddingState = vantrel::TfmGlownyST::AddingState;
 
 namespace {
 
-// The editor as the main window sees it: a modal window that stays open while whileOpen runs.
+// The editor as the main window sees it: a call that does not return until the editor is closed. It
+// stays open while whileOpen runs (from the event loop, as the user's events and relay messages arrive).
 class ModalEditor : public SubtitleEditorLauncher {
 public:
     std::function<void()> whileOpen;
     QStringList calls;
     std::optional<QString> answer;
 
-    std::optional<QString> editSubtitle(QWidget* parent, const QString& fileName,
-                                        const QString& fps) override {
+    std::optional<QString> editSubtitle(QWidget*, const QString& fileName, const QString& fps) override {
         calls << fileName + QLatin1Char('|') + fps;
-        QDialog editor(parent);
-        editor.setObjectName(QStringLiteral("fmAnaliza"));
-        QTimer::singleShot(0, &editor, [&] {
+        QEventLoop open;
+        QTimer::singleShot(50, &open, [&] {
             if (whileOpen)
                 whileOpen();
-            editor.accept();
+            open.quit();
         });
-        editor.exec();
+        open.exec();
         return answer;
     }
 };
@@ -49,7 +51,7 @@ public:
 // Expects the program's message box with this text and closes it with its first button.
 void ExpectBox(const QString& text) {
     WhenDialogShows<TOknoKomunikatu>([text](TOknoKomunikatu* box) {
-        QCOMPARE(box->messageLabel()->text(), text);
+        QCOMPARE(BoxText(box), text);
         QTest::keyClick(box, Qt::Key_Return);
     });
 }
@@ -192,6 +194,8 @@ private slots:
         w.lists().setFilmTechnical(0, values);
         // A double click in the subtitle list opens the editor too.
         const QPoint first = w.lbTXT->visualRect(w.lbTXT->model()->index(0, 0)).center();
+        // A double click as the system delivers it: a click, then the double-click event.
+        QTest::mouseClick(w.lbTXT->viewport(), Qt::LeftButton, {}, first);
         QTest::mouseDClick(w.lbTXT->viewport(), Qt::LeftButton, {}, first);
         QTRY_COMPARE(editor.calls.size(), 1);
         QCOMPARE(editor.calls.first(), f.userPath("a.txt") + QStringLiteral("|23.976"));
@@ -205,14 +209,17 @@ private slots:
         QDialog options(&w);
         options.setObjectName(QStringLiteral("dlgOptions"));
         const QString text = vantrel::JoinReceivedList({f.userPath("film.avi")});
-        WhenDialogShows([&](QWidget* dialog) {
-            QCOMPARE(dialog, static_cast<QWidget*>(&options));
-            ExpectBox(kDone);
+        // The list arrives while the dialog is open; the dialog is left open for it.
+        WhenDialogShows([&](QWidget* dialog) { QCOMPARE(dialog, static_cast<QWidget*>(&options)); });
+        ExpectBox(kDone);
+        bool dialogWasOpen = false;
+        QTimer::singleShot(100, &w, [&] {
+            dialogWasOpen = options.isVisible();
             w.ReceiveFileList(text);
-            QVERIFY(!options.isVisible());
         });
         QCOMPARE(options.exec(), int(QDialog::Rejected));
-        QVERIFY(AllDialogsHandled());
+        QVERIFY(dialogWasOpen);
+        QTRY_VERIFY(AllDialogsHandled());
         QCOMPARE(w.lists().filmCount(), 1);
     }
 

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 
@@ -109,6 +110,32 @@ private slots:
         QVERIFY(QFile::exists(f.userPath("a.txt")));
         QVERIFY(!QFile::exists(f.userPath("Matrix.nfo")));
         QCOMPARE(ListTexts(w.lbAVI), QStringList{QStringLiteral("CD 01: a.avi")});
+    }
+
+    // Release names are long; the preview is useless when it cuts them short.
+    void longNamesAreShownWhole() {
+        MainWindowFixture f;
+        TfmGlownyST& w = f.open();
+        f.context->options.AutoTech = false;
+        DropFiles(w.lbAVI, {f.makeFile("Matrix.Reloaded.2003.1080p.BluRay.DTS.x264.CD1.avi")});
+        w.lists().setOriginalTitle(QStringLiteral("The Matrix Reloaded (2003) — wersja reżyserska"));
+        QTRY_VERIFY(w.cmdSave->isEnabled());
+        WhenDialogShows<TdlgRenamePreview>([](TdlgRenamePreview* dialog) {
+            auto* grid = dialog->findChild<QTableView*>(QStringLiteral("grid"));
+            QVERIFY(grid);
+            for (const int column :
+                 {int(RenameRowModel::OldNameColumn), int(RenameRowModel::NewNameColumn)}) {
+                const QString name = dialog->model()->index(0, column).data().toString();
+                QVERIFY2(grid->columnWidth(column) >= grid->fontMetrics().horizontalAdvance(name),
+                         qPrintable(name));
+            }
+            // Wider for the names, but never wider than the screen.
+            QVERIFY(dialog->width() > 640);
+            QVERIFY(dialog->width() <= dialog->screen()->availableGeometry().width());
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        w.cmdSave->trigger();
+        QVERIFY(AllDialogsHandled());
     }
 
     void takenNameIsShownBeforeAndReportedAfter() {

@@ -238,8 +238,7 @@ private slots:
         });
         WhenDialogShows<TOknoKomunikatu>([yes](TOknoKomunikatu* box) {
             QCOMPARE(box->windowTitle(), QStringLiteral("Pytanie"));
-            QCOMPARE(box->messageLabel()->text(),
-                     QStringLiteral("Zamknąć program by przeprowadzić uaktualnienie?"));
+            QCOMPARE(BoxText(box), QStringLiteral("Zamknąć program by przeprowadzić uaktualnienie?"));
             vantrel::test::PressButton(box, yes ? QStringLiteral("&Tak") : QStringLiteral("&Nie"));
         });
         QSignalSpy finished(updater, &ManifestUpdater::finished);

@@ -3,6 +3,7 @@
 #include "ui/common/long_operation.h"
 #include "ui/common/program_context.h"
 #include "ui/common/run_command.h"
+#include "ui/common/wait_window.h" // LongOperation holds a QPointer<WaitPanel>
 #include "ui/main/file_list_view.h"
 #include "ui/main/open_file_filters.h"
 #include "ui/main/subtitle_editor_launcher.h"
@@ -51,10 +52,12 @@ void SetHint(QWidget* widget, const QString& hint) {
 
 } // namespace
 
-TfmGlownyST::TfmGlownyST(ProgramContext& context, const QString& captionText, QWidget* parent)
+TfmGlownyST::TfmGlownyST(ProgramContext& context, const QString& captionText, const QString& executableFolder,
+                         QWidget* parent)
     : QMainWindow(parent), context_(context), captionText_(captionText),
-      executableFolder_(QCoreApplication::applicationDirPath()), lists_(new PairingLists(this)),
-      media_(new TMediaInfo(this)), idleTimer_(new QTimer(this)) {
+      executableFolder_(executableFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                   : executableFolder),
+      lists_(new PairingLists(this)), media_(new TMediaInfo(this)), idleTimer_(new QTimer(this)) {
     setObjectName(QLatin1String(kComponentName));
     setWindowTitle(captionText_);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
@@ -71,6 +74,7 @@ TfmGlownyST::TfmGlownyST(ProgramContext& context, const QString& captionText, QW
     context_.setMainWindow(this);
     context_.addWindow(this, translationPaths());
     connect(&context_, &ProgramContext::languageChanged, this, &TfmGlownyST::retranslateRuntimeTexts);
+    connect(&context_, &ProgramContext::layoutChanged, this, &TfmGlownyST::applyWindowLayout);
     FormCreate();
     updateCommands();
 }
@@ -455,6 +459,7 @@ void TfmGlownyST::updateCommands() {
     cmdSave->setEnabled(films && context_.CanWrite);
     cmdExport->setEnabled(films && context_.CatalogueInstalled && context_.CanWrite);
     cmdAnaliza->setEnabled(editorLauncher_ && lists_->subtitleCount() > 0 && lbTXT->selectedRow() >= 0);
+    cmdOptions->setEnabled(bool(showOptions_));
 }
 
 } // namespace vantrel

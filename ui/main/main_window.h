@@ -45,8 +45,11 @@ public:
 
     // Creating the window is the program's first step after the shared state: the program's registry key
     // is written, the catalogue program is looked up, the component library beside the program is
-    // registered and the media component gets its codec file.
-    TfmGlownyST(ProgramContext& context, const QString& captionText, QWidget* parent = nullptr);
+    // registered and the media component gets its codec file. executableFolder is the folder of the
+    // program's executables (the running executable's when empty): the relay, the plug-in and the component
+    // library are looked for there (the plug-in and the component library also in the program folder).
+    TfmGlownyST(ProgramContext& context, const QString& captionText,
+                const QString& executableFolder = QString(), QWidget* parent = nullptr);
     ~TfmGlownyST() override;
 
     // --- set up by the program before the window is shown ---
@@ -54,13 +57,12 @@ public:
     void setCommandLine(const QStringList& files);
     void setEditorLauncher(SubtitleEditorLauncher* launcher) { editorLauncher_ = launcher; }
     // Shows the options dialog modally on its "Ogólne" page.
-    void setOptionsDialog(std::function<void()> show) { showOptions_ = std::move(show); }
+    void setOptionsDialog(std::function<void()> show) {
+        showOptions_ = std::move(show);
+        scheduleIdle();
+    }
     // The web update, started at the first activation. The window takes ownership.
     void setUpdater(Updater* updater);
-    // The folder of the program's executables: the relay, the plug-in and the component library are
-    // looked for there (the plug-in and the component library also in the program folder). Defaults to
-    // the running executable's folder.
-    void setExecutableFolder(const QString& folder) { executableFolder_ = folder; }
     const QString& executableFolder() const { return executableFolder_; }
 
     // The property paths of this window that language files translate.
@@ -176,6 +178,8 @@ private:
     // start-up pieces
     void LoadSettings();
     void placeWindow();
+    // What the colour layout gives the main window beyond ApplyLayout: the CD count's colour and the
+    // picture behind the toolbars.
     void applyWindowLayout();
     void LoadSubtitlePlugin();
     void retranslateRuntimeTexts();

@@ -9,6 +9,7 @@
 #include "ui/common/message_box.h"
 #include "ui/common/program_context.h"
 #include "ui/common/run_command.h"
+#include "ui/common/wait_window.h" // LongOperation holds a QPointer<WaitPanel>
 #include "ui/main/file_list_view.h"
 #include "ui/main/received_list.h"
 #include "ui/main/rename_preview.h"
@@ -50,6 +51,7 @@ private:
 // --- renaming ---------------------------------------------------------------------------------------
 
 void TfmGlownyST::cmdSaveClick() {
+    updateCommands(); // a key or double click may come before the idle pass
     if (!cmdSave->isEnabled())
         return;
     RunCommand(this, [&] {
@@ -104,6 +106,7 @@ void TfmGlownyST::showRenameReport(const RenameReport& report, const QString& he
 // --- the subtitle editor ----------------------------------------------------------------------------
 
 void TfmGlownyST::cmdAnalizaClick() {
+    updateCommands();
     if (!cmdAnaliza->isEnabled())
         return;
     openEditor(lbTXT->selectedRow());
@@ -147,6 +150,7 @@ QStringList TfmGlownyST::RelayArguments() const {
 }
 
 void TfmGlownyST::cmdExportClick() {
+    updateCommands();
     if (!context_.CatalogueInstalled || !cmdExport->isEnabled())
         return;
     RunCommand(this, [&] {

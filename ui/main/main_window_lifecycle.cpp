@@ -11,7 +11,8 @@
 #include "core/platform/platform_error.h"
 #include "core/platform/registry.h"
 #include "core/util/text_utils.h"
-#include "ui/common/layout_apply.h"
+#include "ui/common/colors.h"
+#include "ui/common/layout_apply.h" // LoadDockBackground
 #include "ui/common/message_box.h"
 #include "ui/common/program_context.h"
 #include "ui/common/run_command.h"
@@ -69,7 +70,7 @@ void TfmGlownyST::FormCreate() {
 
 void TfmGlownyST::registerProgram() {
     try {
-        Registry own(QLatin1String(kOwnRegistryApplication));
+        Registry own{QString::fromLatin1(kOwnRegistryApplication)};
         own.writeString(QStringLiteral("Ver"), captionText_);
         own.writeString(QStringLiteral("Path"), WithSeparator(context_.programFolder()));
     } catch (const Error&) {
@@ -79,9 +80,9 @@ void TfmGlownyST::registerProgram() {
 
 void TfmGlownyST::findCatalogue() {
     try {
+        // Read at once, without asking whether the key exists first: the store reports damage only on the
+        // first access of the process, and that must be a read that checks it.
         const Registry catalogueKey(QLatin1String(catalogue::kRegistryApplication));
-        if (!catalogueKey.keyExists())
-            return;
         const catalogue::Location location = catalogue::FindCatalogue(
             [&catalogueKey](const QString& name) { return catalogueKey.readString(name); });
         context_.options.CatalogueFolder = location.folder;
@@ -137,7 +138,7 @@ void TfmGlownyST::FormShow() {
         LoadSettings();
 
         context_.layout = LoadLayout(context_.options.CatalogueFolder, context_.options.Graf_CFG);
-        applyWindowLayout();
+        context_.applyLayout(); // the main window's own parts follow through layoutChanged
 
         context_.options.SpellerKind = ParseSpellerLanguage(context_.options.ALanguage).Letter;
 
@@ -194,7 +195,6 @@ void TfmGlownyST::placeWindow() {
 }
 
 void TfmGlownyST::applyWindowLayout() {
-    ApplyLayout(context_.layout, context_.windows());
     SetTextColor(lbCD, context_.layout.WINDOWS_MSG_FONT);
     LoadDockBackground(TopDock, context_.layout, context_.options.CatalogueFolder);
 }

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -18,6 +19,9 @@
 namespace vantrel {
 
 namespace {
+
+constexpr int kMaxNameColumnWidth = 420;
+constexpr int kNoteColumnWidth = 160;
 
 RenameRow RowOf(const PlannedRename& p) {
     RenameRow row;
@@ -155,7 +159,6 @@ TdlgRenamePreview::TdlgRenamePreview(ProgramContext& context, Mode mode, QVector
     setObjectName(QStringLiteral("dlgRenamePreview"));
     setWindowTitle(context.LookupMessage(QStringLiteral("Zmiana nazw plików")));
     setModal(true);
-    resize(640, 360);
 
     const int total = int(rows.size());
     int changing = 0;
@@ -189,8 +192,18 @@ TdlgRenamePreview::TdlgRenamePreview(ProgramContext& context, Mode mode, QVector
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->horizontalHeader()->setSectionResizeMode(RenameRowModel::KindColumn,
                                                     QHeaderView::ResizeToContents);
-    grid_->setColumnWidth(RenameRowModel::OldNameColumn, 190);
-    grid_->setColumnWidth(RenameRowModel::NewNameColumn, 190);
+    // The names are what the preview is for: their columns fit the longest name (within reason) and the
+    // dialog widens to show them, up to most of the screen.
+    grid_->resizeColumnToContents(RenameRowModel::KindColumn);
+    int namesWidth = grid_->columnWidth(RenameRowModel::KindColumn);
+    for (const int column : {int(RenameRowModel::OldNameColumn), int(RenameRowModel::NewNameColumn)}) {
+        grid_->resizeColumnToContents(column);
+        grid_->setColumnWidth(column, std::clamp(grid_->columnWidth(column), 150, kMaxNameColumnWidth));
+        namesWidth += grid_->columnWidth(column);
+    }
+    const int wanted = namesWidth + kNoteColumnWidth + 60;
+    const int screenWidth = screen() ? screen()->availableGeometry().width() * 9 / 10 : wanted;
+    resize(std::max(640, std::min(wanted, screenWidth)), 360);
 
     summary_ = new QLabel(this);
     summary_->setObjectName(QStringLiteral("lbSummary"));
