@@ -2,16 +2,27 @@
 
 #include "core/dictionary/dictionary_store.h"
 #include "core/subtitle/subtitle_model.h"
+#include "support/dialog_driver.h"
+#include "ui/common/message_box.h"
 #include "ui/editor/subtitle_editor.h"
 #include "ui/editor/tfm_analiza.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QPointer>
 #include <QTest>
+#include <QTextDocumentFragment>
+#include <QTimer>
 
 using namespace vantrel;
 
 EditorFixture::EditorFixture() {
+    vantrel::test::DialogsSeen(); // the dialog driver watches from now on: an unexpected dialog cannot hang
+
     const QString languages = folder.filePath(QStringLiteral("LanguageVT"));
     QDir().mkpath(languages);
     const QDir shipped(QStringLiteral(VANTREL_BIN_DIR "/LanguageVT"));
@@ -34,11 +45,54 @@ EditorFixture::~EditorFixture() {
     context.reset();
 }
 
-QString EditorFixture::writeSubtitle(const QString& name, const QStringList& lines,
-                                     TextEncoding encoding) const {
+void WhenInnerDialogShows(const std::function<bool(QWidget*)>& matches,
+                          const std::function<void(QWidget*)>& handler) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    auto* started = new QElapsedTimer;
+    started->start();
+    QObject::connect(timer, &QObject::destroyed, [started] { delete started; });
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, started, matches, handler] {
+        if (started->elapsed() > 20000) { // a dialog that never came: gone before it meets another test's
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible() || !matches(dialog))
+            return;
+        timer->stop();
+        timer->deleteLater();
+        QPointer<QWidget> guard(dialog);
+        handler(dialog);
+        if (guard && guard->isVisible() && QTest::currentTestFailed()) {
+            if (auto* d = qobject_cast<QDialog*>(guard.data()))
+                d->reject();
+        }
+    });
+    timer->start();
+}
+
+QString MessageText(const TOknoKomunikatu* box) {
+    return QTextDocumentFragment::fromHtml(box->messageLabel()->text()).toPlainText();
+}
+
+namespace {
+
+bool IsPadding(const QString& text) {
+    return text.startsWith(QStringLiteral("zapas "));
+}
+
+} // namespace
+
+QString EditorFixture::writeSubtitle(const QString& name, const QStringList& lines, TextEncoding encoding,
+                                     bool pad) const {
     const QString path = folder.filePath(name);
+    QStringList all = lines;
+    for (int i = 1; pad && all.size() < 10; ++i)
+        all << QStringLiteral("01:00:%1:zapas %2").arg(i, 2, 10, QLatin1Char('0')).arg(i);
     QString error;
-    if (!WriteTextFile(path, lines, encoding, false, &error, true))
+    if (!WriteTextFile(path, all, encoding, false, &error, true))
         qWarning("cannot write %s: %s", qPrintable(path), qPrintable(error));
     return path;
 }
@@ -67,9 +121,22 @@ SubtitleDocument& EditorFixture::document() const {
 
 QStringList EditorFixture::texts() const {
     QStringList list;
-    for (int row = 0; row < document().rowCount(); ++row)
-        list << document().line(row).text;
+    for (int row = 0; row < document().rowCount(); ++row) {
+        if (!IsPadding(document().line(row).text))
+            list << document().line(row).text;
+    }
     return list;
+}
+
+QStringList EditorFixture::fileLines(const QString& path) {
+    QStringList lines;
+    if (const auto content = ReadTextFile(path)) {
+        for (const QString& line : content->lines) {
+            if (!line.contains(QStringLiteral(":zapas ")))
+                lines << line;
+        }
+    }
+    return lines;
 }
 
 void EditorFixture::addCut(const QString& phrase) const {

@@ -62,7 +62,7 @@ private slots:
                      QStringLiteral("Wytnij"));
 
             // Enter in any field adds: the one-value dialog, its caption from the language file.
-            WhenDialogShows<TTextEdit>([](TTextEdit* input) {
+            WhenInnerDialogShows<TTextEdit>([](TTextEdit* input) {
                 QCOMPARE(input->windowTitle(), QStringLiteral("Podaj tekst:"));
                 QTest::keyClicks(input->findChild<QLineEdit*>(QStringLiteral("EditText")),
                                  QStringLiteral(" kot "));
@@ -79,7 +79,7 @@ private slots:
 
             // The replace tab: both values are needed.
             dialog->pgSlownik->setCurrentWidget(dialog->tsZamien);
-            WhenDialogShows<TText2Edit>([](TText2Edit* input) {
+            WhenInnerDialogShows<TText2Edit>([](TText2Edit* input) {
                 QTest::keyClicks(input->findChild<QLineEdit*>(QStringLiteral("EditText1")),
                                  QStringLiteral("psa"));
                 QTest::keyClicks(input->findChild<QLineEdit*>(QStringLiteral("EditText2")),
@@ -87,7 +87,7 @@ private slots:
                 PressButton(input, QStringLiteral("cmdOk"));
             });
             PressButton(dialog, QStringLiteral("cmdADD"));
-            WhenDialogShows<TText2Edit>([](TText2Edit* input) {
+            WhenInnerDialogShows<TText2Edit>([](TText2Edit* input) {
                 QTest::keyClicks(input->findChild<QLineEdit*>(QStringLiteral("EditText1")),
                                  QStringLiteral("bez"));
                 PressButton(input, QStringLiteral("cmdOk"));
@@ -203,23 +203,21 @@ private slots:
         EditorFixture f;
         f.context->options.AView = true;
         f.openLines({QStringLiteral("00:00:01:to wIelki dom")});
-        // The question comes up during the pass inside the preview; which of the two the driver meets
-        // first depends on timing, so one handler serves both.
-        auto handler = [](QWidget* dialog) {
-            if (auto* box = qobject_cast<TOknoKomunikatu*>(dialog)) {
-                QVERIFY(box->messageLabel()->text().contains(QStringLiteral("Zamienić na l (małe L)?")));
-                PressButton(box, QStringLiteral("&Tak"));
-            } else if (auto* preview = qobject_cast<TdlgWork*>(dialog)) {
-                QTRY_COMPARE(preview->model().rowCount(), 1);
-                PressButton(preview, QStringLiteral("cmdZastosuj"));
-            } else {
-                QFAIL("an unexpected dialog");
-            }
-        };
-        WhenDialogShows(handler);
-        WhenDialogShows(handler);
+        // The question comes up during the pass inside the preview: the two are met by their own timers,
+        // whichever shows first.
+        bool asked = false;
+        WhenInnerDialogShows<TOknoKomunikatu>([&](TOknoKomunikatu* box) {
+            QVERIFY(MessageText(box).contains(QStringLiteral("Zamienić na l (małe L)?")));
+            asked = true;
+            PressButton(box, QStringLiteral("&Tak"));
+        });
+        WhenInnerDialogShows<TdlgWork>([](TdlgWork* preview) {
+            QTRY_COMPARE(preview->model().rowCount(), 1);
+            PressButton(preview, QStringLiteral("cmdZastosuj"));
+        });
         QTest::mouseClick(f.editor->cmdAnalizaSl, Qt::LeftButton);
         QVERIFY(AllDialogsHandled());
+        QVERIFY(asked);
         QCOMPARE(f.texts(), QStringList{QStringLiteral("to wlelki dom")});
     }
 };
