@@ -37,7 +37,8 @@ function(vantrel_test name)
     cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS} vantrel_warnings)
+    # test_environment (tests/support) keeps every test away from the user's own folders.
+    target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS} test_environment vantrel_warnings)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
     target_compile_definitions(${name} PRIVATE
         VANTREL_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"

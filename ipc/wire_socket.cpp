@@ -2,7 +2,6 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QPointer>
 
 namespace vantrel::ipc {
 

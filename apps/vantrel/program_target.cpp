@@ -13,8 +13,10 @@ ProgramTarget::ProgramTarget(const StartupState& state, QWidget* mainWindow)
     : server_(QLatin1String(ipc::kMainProgramName)) {
     server_.setIdentity(QLatin1String(ipc::kMainFormName), QApplication::applicationFilePath(),
                         state.captionText());
-    QObject::connect(&server_, &ipc::TargetServer::restoreRequested, mainWindow,
-                     [mainWindow] { RestoreMainWindow(mainWindow); });
+    restore_ = [mainWindow] {
+        RestoreMainWindow(mainWindow);
+    };
+    QObject::connect(&server_, &ipc::TargetServer::restoreRequested, mainWindow, [this] { restore_(); });
 }
 
 void ProgramTarget::setFileListHandler(ipc::TargetServer::FileListHandler handler) {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace vantrel::app {
@@ -18,13 +20,17 @@ class ProgramTarget {
 public:
     ProgramTarget(const StartupState& state, QWidget* mainWindow);
 
+    // The main window's "a list was received" (TfmGlownyST::ReceiveFileList); its result is the reply.
     void setFileListHandler(ipc::TargetServer::FileListHandler handler);
+    // The main window's "restore" (TfmGlownyST::RestoreRequest); RestoreMainWindow until set.
+    void setRestoreHandler(std::function<void()> handler) { restore_ = std::move(handler); }
     bool listen() { return server_.listen(); }
     const QString& errorString() const { return server_.errorString(); }
     ipc::TargetServer& server() { return server_; }
 
 private:
     ipc::TargetServer server_;
+    std::function<void()> restore_;
 };
 
 // Leaves the minimised state: the window becomes normal and active again.

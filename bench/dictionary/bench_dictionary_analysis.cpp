@@ -49,9 +49,7 @@ struct Fixture {
         rows.reserve(kLines);
         for (int i = 0; i < kLines; ++i) {
             SubtitleLine line;
-            line.startHours = QStringLiteral("%1").arg(i / 3600 % 100, 2, 10, QLatin1Char('0'));
-            line.startMinutes = QStringLiteral("%1").arg(i / 60 % 60, 2, 10, QLatin1Char('0'));
-            line.startSeconds = QStringLiteral("%1").arg(i % 60, 2, 10, QLatin1Char('0'));
+            line.setStartTime(i % 360000);
             line.text = Sentence(rng);
             if (i % 97 == 0)
                 line.text += QStringLiteral(" napisy.org");

@@ -1,7 +1,9 @@
 // Load + detect + read, conversion, save, sorting and a time shift of 100 000-line subtitle files, and the
-// peak memory of a loaded document (reported as the counter peak_rss_mb).
+// resident memory an open document adds (counter document_mb; run one format per process for a clean
+// figure, as bench/subtitle/whole_process.py does).
 #include "core/subtitle/subtitle_convert.h"
 #include "core/subtitle/subtitle_document.h"
+#include "core/subtitle/subtitle_model.h"
 #include "core/subtitle/subtitle_reader.h"
 #include "core/subtitle/subtitle_timing.h"
 #include "core/subtitle/subtitle_writer.h"
@@ -12,7 +14,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <malloc.h>
 
 #include <array>
 
@@ -22,24 +24,35 @@ using namespace vantrel;
 
 constexpr int kLines = 100000;
 
+// The lines bench/subtitle/whole_process.py writes: about 45 bytes each (a 4.5 MB TMPlayer file), times
+// growing by 3 s a line and wrapping below 18 hours.
 QString lineFor(SubtitleFormat format, int i) {
     const int s = i * 3 % 65000;
-    const QString h = QString::number(s / 3600).rightJustified(2, u'0');
-    const QString m = QString::number(s / 60 % 60).rightJustified(2, u'0');
-    const QString sec = QString::number(s % 60).rightJustified(2, u'0');
-    const QString text = QStringLiteral("Linia numer %1 z tekstem|i drugim wierszem żółć").arg(i);
+    auto two = [](int n) {
+        return QString::number(n).rightJustified(2, u'0');
+    };
+    const QString h = two(s / 3600);
+    const QString m = two(s / 60 % 60);
+    const QString sec = two(s % 60);
+    const QString text = QStringLiteral("Linia %1 z tekstem|i drugim żółć").arg(i);
     switch (format) {
     case SubtitleFormat::TMPlayer:
         return h + u':' + m + u':' + sec + u':' + text;
     case SubtitleFormat::MicroDVD:
-        return QStringLiteral("{%1}{%2}").arg(i * 75).arg(i * 75 + 50) + text;
+        return QStringLiteral("{%1}{%2}").arg(s * 25).arg(s * 25 + 50) + text;
     case SubtitleFormat::DKS:
         return u'[' + h + u':' + m + u':' + sec + u']' + text;
-    case SubtitleFormat::PowerDivX:
-        return u'{' + h + u':' + m + u':' + sec + QStringLiteral("}{") + h + u':' + m + u':' + sec + u'}' +
+    case SubtitleFormat::PowerDivX: {
+        const int e = s + 2;
+        return QStringLiteral("{%1:%2:%3}{%4:%5:%6}")
+                   .arg(s / 3600)
+                   .arg(two(s / 60 % 60), two(s % 60))
+                   .arg(e / 3600)
+                   .arg(two(e / 60 % 60), two(e % 60)) +
                text;
+    }
     case SubtitleFormat::MediaPlayer2:
-        return QStringLiteral("[%1][%2]").arg(i * 75).arg(i * 75 + 50) + text;
+        return QStringLiteral("[%1][%2]").arg(s * 25).arg(s * 25 + 50) + text;
     case SubtitleFormat::Unknown:
         break;
     }
@@ -64,12 +77,6 @@ struct Files {
 Files& files() {
     static Files f;
     return f;
-}
-
-double peakRssMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 void BM_LoadDetectRead(benchmark::State& state) {
@@ -125,7 +132,10 @@ void BM_ShiftAll(benchmark::State& state) {
     OpenSubtitleFile(doc, files().paths[static_cast<size_t>(state.range(0))]);
     const SubtitleDocumentState loaded = doc.state();
     int64_t changes = 0;
-    QObject::connect(&doc, &SubtitleDocument::rowsChanged, [&changes](int, int) { ++changes; });
+    SubtitleTableModel* model = doc.model();
+    QObject::connect(model, &QAbstractItemModel::dataChanged, [&changes] { ++changes; });
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&changes] { ++changes; });
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, [&changes] { ++changes; });
     for (auto _ : state) {
         state.PauseTiming();
         doc.restoreState(loaded);
@@ -138,7 +148,7 @@ void BM_ShiftAll(benchmark::State& state) {
 }
 BENCHMARK(BM_ShiftAll)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// Resident memory now, from /proc (the peak from getrusage also counts making the test files).
+// Resident memory now, from /proc.
 double currentRssMb() {
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
@@ -147,8 +157,11 @@ double currentRssMb() {
     return fields.size() > 1 ? fields[1].toDouble() * 4096.0 / (1024.0 * 1024.0) : 0.0;
 }
 
-void BM_PeakRssOfLoadedDocument(benchmark::State& state) {
+// The resident memory an open document adds: measured after the test files were made and the memory
+// making them took was given back, so that freed heap is not counted as the document's.
+void BM_DocumentResidentGrowth(benchmark::State& state) {
     const QString path = files().paths[static_cast<size_t>(state.range(0))];
+    malloc_trim(0);
     const double before = currentRssMb();
     double loaded = 0.0;
     for (auto _ : state) {
@@ -157,11 +170,11 @@ void BM_PeakRssOfLoadedDocument(benchmark::State& state) {
         loaded = currentRssMb();
         benchmark::DoNotOptimize(doc.rowCount());
     }
-    state.counters["peak_rss_mb"] = peakRssMb();
-    state.counters["document_rss_mb"] = loaded - before;
+    state.counters["document_mb"] = loaded - before;
+    state.SetLabel(SubtitleFormatName(static_cast<SubtitleFormat>(state.range(0))).toStdString());
 }
-// Run first in its own process for a clean figure: --benchmark_filter=PeakRss
-BENCHMARK(BM_PeakRssOfLoadedDocument)->DenseRange(1, 5)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Only the first run in a process gives a clean figure: --benchmark_filter='DocumentResidentGrowth/1/'
+BENCHMARK(BM_DocumentResidentGrowth)->DenseRange(1, 5)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

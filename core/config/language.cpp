@@ -295,21 +295,48 @@ ButtonCaptions TLanguage::LookupButtonCaptions() const {
     return captions;
 }
 
-void TLanguage::Translate(const QList<QObject*>& roots) {
+QStringList TLanguage::Translate(const QList<QObject*>& roots) {
+    QStringList unresolved;
     if (OnBeforeTranslation)
         OnBeforeTranslation(*this);
-    if (const IniFile* ini = file()) {
-        for (const QString& entry : std::as_const(Properties)) {
-            if (entry.trimmed().isEmpty())
-                continue;
-            ApplyValue(roots, entry, ini->ReadString(kTranslations, entry.trimmed(), QString()));
-        }
+    const IniFile* ini = file();
+    for (const QString& entry : std::as_const(Properties)) {
+        if (entry.trimmed().isEmpty())
+            continue;
+        const QString value = ini ? ini->ReadString(kTranslations, entry.trimmed(), QString()) : QString();
+        if (!ApplyValue(roots, entry, value))
+            unresolved.append(entry);
     }
     if (OnAfterTranslation)
         OnAfterTranslation(*this);
+    return unresolved;
 }
 
-void TLanguage::ApplyValue(const QList<QObject*>& roots, const QString& path, const QString& value) {
+bool TLanguage::ApplyValue(const QList<QObject*>& roots, const QString& path, const QString& value) {
+    const ResolvedPath resolved = ResolvePath(roots, path);
+    if (!resolved.target)
+        return false;
+    if (value.isEmpty())
+        return resolved.resolved();
+
+    QObject* target = resolved.target;
+    const QByteArray& qtName = resolved.qtProperty;
+    QString newValue = value;
+    if (OnTranslate) {
+        const QString oldValue =
+            qtName.isEmpty() ? QString() : target->property(qtName.constData()).toString();
+        OnTranslate(*this, target, resolved.propertyName, oldValue, newValue);
+    }
+    if (qtName.isEmpty())
+        return false;
+    const QVariant converted = convertValue(target->property(qtName.constData()), newValue, separator_);
+    if (converted.isValid())
+        target->setProperty(qtName.constData(), converted);
+    return true;
+}
+
+ResolvedPath ResolvePath(const QList<QObject*>& roots, const QString& path) {
+    ResolvedPath result;
     QString rest = path.trimmed();
     QObject* target = nullptr;
     bool first = true;
@@ -326,26 +353,25 @@ void TLanguage::ApplyValue(const QList<QObject*>& roots, const QString& path, co
                 }
             }
         } else {
-            target = target ? findDescendant(target, name) : nullptr;
+            target = findDescendant(target, name);
         }
         if (!target)
-            return;
+            return result;
     }
-    if (!target || value.isEmpty())
-        return;
+    result.target = target;
+    result.propertyName = rest;
+    if (target)
+        result.qtProperty = QtPropertyFor(target, rest);
+    return result;
+}
 
-    const QByteArray qtName = QtPropertyFor(target, rest);
-    QString newValue = value;
-    if (OnTranslate) {
-        const QString oldValue =
-            qtName.isEmpty() ? QString() : target->property(qtName.constData()).toString();
-        OnTranslate(*this, target, rest, oldValue, newValue);
+QStringList UnresolvedPaths(const QList<QObject*>& roots, const QStringList& paths) {
+    QStringList unresolved;
+    for (const QString& path : paths) {
+        if (!path.trimmed().isEmpty() && !ResolvePath(roots, path).resolved())
+            unresolved.append(path);
     }
-    if (qtName.isEmpty())
-        return;
-    const QVariant converted = convertValue(target->property(qtName.constData()), newValue, separator_);
-    if (converted.isValid())
-        target->setProperty(qtName.constData(), converted);
+    return unresolved;
 }
 
 } // namespace vantrel

@@ -91,11 +91,13 @@ public:
 
     // Sets every listed property path on the objects reachable from roots: the first name of a path is
     // found among the roots (the windows), each further name among the descendants of the object before.
-    // Names compare without regard to letter case. Paths that reach nothing, and empty values, change
-    // nothing.
-    void Translate(const QList<QObject*>& roots);
+    // Names compare without regard to letter case. Empty values change nothing. Returns the paths (as
+    // listed) that reach no object or no property, whatever their value, so a window's test can insist
+    // that every path of its list is live.
+    QStringList Translate(const QList<QObject*>& roots);
     // Applies one value to one path, as Translate does for each entry (without the notifications).
-    void ApplyValue(const QList<QObject*>& roots, const QString& path, const QString& value);
+    // False when the path reaches no object or no property.
+    bool ApplyValue(const QList<QObject*>& roots, const QString& path, const QString& value);
 
 private:
     // The file stays open between lookups and is read again when it changes on disk.
@@ -108,6 +110,19 @@ private:
     mutable QDateTime cachedModified_;
     mutable bool cachedExists_ = false;
 };
+
+// Where a property path leads: the object (null when a name on the way has no object) and the Qt
+// property there (empty when the object has nothing that fits the path's property name).
+struct ResolvedPath {
+    QObject* target = nullptr;
+    QByteArray qtProperty;
+    QString propertyName; // the last part of the path, trimmed
+
+    bool resolved() const { return target && !qtProperty.isEmpty(); }
+};
+ResolvedPath ResolvePath(const QList<QObject*>& roots, const QString& path);
+// The entries of paths that do not resolve (blank entries are skipped).
+QStringList UnresolvedPaths(const QList<QObject*>& roots, const QStringList& paths);
 
 // The Qt property that shows a translatable property of a path ("Caption", "Hint") on object, or the
 // name itself when the object has such a property. Empty when the object has nothing that fits.

@@ -1,7 +1,5 @@
 #include "core/dictionary/dictionary_analysis.h"
 
-#include <QHash>
-
 namespace vantrel {
 
 namespace {
@@ -192,7 +190,8 @@ QList<PreviewRow> DictionaryAnalysis::AnalyseLines(const SubtitleDocument& docum
         if (!result.isEmpty())
             result = switches_.replace ? ReplaceLine(text) : text;
         if (result != text && !lineMark_.isNull())
-            rows.append({KeysOf(line, keyColumns), lineMark_ == u'R' ? result : text, lineMark_});
+            rows.append({KeysOf(line, keyColumns), lineMark_ == u'R' ? result : text, lineMark_,
+                         document.storedIndex(i), text});
         if (hooks_.progress)
             hooks_.progress(i + 1, document.rowCount(), switches_.speed ? -1 : int(rows.size()));
         if (stopRequested_)
@@ -208,32 +207,20 @@ int ApplyChanges(SubtitleDocument& document, const QList<PreviewRow>& rows,
     if (rows.isEmpty() || !document.hasTable())
         return 0;
     const std::vector<SubtitleColumn> keyColumns = KeyColumns(document.tableFormat());
-    const int count = document.rowCount();
-
-    QHash<QStringList, std::vector<int>> rowsByKey; // view rows, ascending
-    rowsByKey.reserve(count);
-    for (int i = 0; i < count; ++i)
-        rowsByKey[KeysOf(document.line(i), keyColumns)].push_back(i);
 
     SubtitleDocumentState state = document.state();
     std::vector<char> deleted(state.rows.size(), 0);
-    QHash<QStringList, size_t> firstPresent;
     int applied = 0;
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const PreviewRow& row = rows[r];
-        const auto found = rowsByKey.constFind(row.keys);
-        if (found != rowsByKey.constEnd()) {
-            const std::vector<int>& candidates = *found;
-            size_t& next = firstPresent[row.keys];
-            // Lines are only ever deleted at the front of their key's list, so skipping forward is enough.
-            while (next < candidates.size() && deleted[size_t(document.storedIndex(candidates[next]))])
-                ++next;
-            if (next < candidates.size()) {
-                const size_t stored = size_t(document.storedIndex(candidates[next]));
+        const size_t stored = size_t(row.storedRow);
+        if (row.storedRow >= 0 && stored < state.rows.size() && !deleted[stored]) {
+            SubtitleLine& line = state.rows[stored];
+            if (line.text == row.sourceText && KeysOf(line, keyColumns) == row.keys) {
                 if (row.mark == u'D')
                     deleted[stored] = 1;
                 else
-                    state.rows[stored].text = row.text;
+                    line.text = row.text;
                 ++applied;
             }
         }

@@ -63,6 +63,10 @@ struct PreviewRow {
     QStringList keys; // the line's time or frame fields, as stored, in column order
     QString text;     // "R": the new text; "D": the text of the line that goes
     QChar mark;       // 'D' or 'R'
+    // The row the proposal came from: its stored index and its text at the time of the pass. Several
+    // rows may share a time (whole-second formats make that common), so the time alone cannot say.
+    int storedRow = -1;
+    QString sourceText = {};
     friend bool operator==(const PreviewRow&, const PreviewRow&) = default;
 };
 
@@ -117,10 +121,11 @@ private:
     bool askingStopped_ = false;
 };
 
-// Writes the proposals into the document: for each, the first line (view order) still present whose key
-// fields equal the row's keys gets the new text ("R") or is deleted ("D"); a proposal whose line is not
-// found changes nothing. Sets the document's changed flag unless rows is empty. Returns how many
-// proposals found their line. All changes land as one reset of the table.
+// Writes the proposals into the document: the row each came from gets the new text ("R") or is deleted
+// ("D"), provided it is still there with the key fields and text it had in the pass; a proposal whose
+// row no longer matches (or was already changed by an earlier proposal) changes nothing. Sets the
+// document's changed flag unless rows is empty. Returns how many proposals found their row. All changes
+// land as one reset of the table.
 int ApplyChanges(SubtitleDocument& document, const QList<PreviewRow>& rows,
                  const std::function<void(int done, int total)>& progress = {});
 

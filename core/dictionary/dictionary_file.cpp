@@ -1,7 +1,8 @@
 #include "core/dictionary/dictionary_file.h"
 
+#include "core/platform/safe_file.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace vantrel {
 
@@ -118,24 +119,12 @@ QByteArray DictionaryFile::toBytes() const {
     return EncodeDictionaryText(WriteXml(*root_));
 }
 
-namespace {
-
-void WriteAtomically(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-}
-
-} // namespace
-
 void DictionaryFile::save(const QString& path) const {
-    WriteAtomically(path, toBytes());
+    WriteFileAtomically(path, toBytes());
 }
 
 void CreateDictionaryFile(DictionaryFile& document, const QString& path) {
-    WriteAtomically(path, DictionaryFile::templateBytes());
+    WriteFileAtomically(path, DictionaryFile::templateBytes());
     const DictionaryFile::LoadResult loaded = document.load(path);
     if (!loaded.ok)
         throw Error(QStringLiteral("Cannot read %1 back: %2").arg(path, loaded.error));

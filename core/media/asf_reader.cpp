@@ -1,7 +1,6 @@
 #include "core/media/asf_reader.h"
 
 #include "core/media/scan_window.h"
-#include "core/util/error.h"
 
 #include <QByteArray>
 
@@ -21,44 +20,35 @@ const QByteArray kVideoMedia = QByteArray::fromHex("C0EF19BC4D5BCF11A8FD00805F5C
 const QByteArray kNoErrorCorrection = QByteArray::fromHex("0057FB20555BCF11A8FD00805F5C442B");
 const QByteArray kAudioSpread = QByteArray::fromHex("50CDC3BF8F61CF118BB200AA00B4E220");
 
+// Fields counted from the start of the object found.
+constexpr int64_t kHeaderObjectSizeAt = 16; // absolute: the searches cover positions up to this size
+constexpr int64_t kDataPacketsAt = 56;
+constexpr int64_t kPlayDurationAt = 64; // 100 ns units
+constexpr int64_t kPrerollAt = 80;      // milliseconds
+constexpr int64_t kAfterFileProperties = 88;
+constexpr int64_t kStreamTypeAt = 24;
+constexpr int64_t kErrorCorrectionTypeAt = 40;
+constexpr int64_t kGuidSize = 16;
+// The stream's type-specific data: a wave format for audio, a bitmap header for video.
+constexpr int64_t kAudioFormatTagAt = 78;
+constexpr int64_t kAudioChannelsAt = 80;
+constexpr int64_t kAudioSampleRateAt = 82;
+constexpr int64_t kAudioAvgBytesPerSecAt = 86;
+constexpr int64_t kVideoWidthAt = 93;
+constexpr int64_t kVideoHeightAt = 97;
+constexpr int64_t kVideoCompressionAt = 105;
+
 class AsfReader {
 public:
-    explicit AsfReader(MediaReadContext& ctx) : ctx_(ctx), src_(ctx.source), scan_(ctx.source) {}
+    explicit AsfReader(MediaReadContext& ctx) : ctx_(ctx), in_(ctx.source, "ASF"), scan_(ctx.source) {}
     void read();
 
 private:
-    [[noreturn]] static void failRead(int64_t pos) {
-        throw Error(QStringLiteral("Unexpected end of the ASF file at byte %1").arg(pos));
-    }
-    QByteArray bytes(int64_t pos, int64_t n) {
-        QByteArray b;
-        if (!src_.readExact(pos, n, b))
-            failRead(pos);
-        return b;
-    }
     bool matches(int64_t pos, const QByteArray& pattern) {
         const std::optional<bool> same = scan_.equals(pos, pattern.constData(), int(pattern.size()));
         if (!same)
-            failRead(pos);
+            in_.fail(pos);
         return *same;
-    }
-    uint16_t le16(int64_t pos) {
-        uint16_t v = 0;
-        if (!src_.readLE16(pos, v))
-            failRead(pos);
-        return v;
-    }
-    uint32_t le32(int64_t pos) {
-        uint32_t v = 0;
-        if (!src_.readLE32(pos, v))
-            failRead(pos);
-        return v;
-    }
-    uint64_t le64(int64_t pos) {
-        uint64_t v = 0;
-        if (!src_.readLE64(pos, v))
-            failRead(pos);
-        return v;
     }
     // Returns the position after the file properties fields, or a position past the limit when the
     // object is not there. False when stopped.
@@ -68,7 +58,7 @@ private:
     void readVideoStream(int64_t r);
 
     MediaReadContext& ctx_;
-    ByteSource& src_;
+    CheckedReader in_;
     ScanWindow scan_;
     uint64_t limit_ = 0;
 
@@ -89,10 +79,10 @@ bool AsfReader::readFileProperties(int64_t& next) {
             return false;
         if (!matches(r, firstHalf) || !matches(r + 8, secondHalf))
             continue;
-        packets_ = le64(r + 56);
-        playDuration_ = le64(r + 64);
-        preroll_ = le64(r + 80);
-        next = r + 88;
+        packets_ = in_.le64(r + kDataPacketsAt);
+        playDuration_ = in_.le64(r + kPlayDurationAt);
+        preroll_ = in_.le64(r + kPrerollAt);
+        next = r + kAfterFileProperties;
         return true;
     }
     next = r;
@@ -106,8 +96,8 @@ bool AsfReader::readStreamProperties(int64_t from) {
             return false;
         if (!matches(r, kStreamProperties))
             continue;
-        const QByteArray type = bytes(r + 24, 16);
-        const QByteArray correction = bytes(r + 40, 16);
+        const QByteArray type = in_.bytes(r + kStreamTypeAt, kGuidSize);
+        const QByteArray correction = in_.bytes(r + kErrorCorrectionTypeAt, kGuidSize);
         if (type == kAudioMedia && correction == kAudioSpread)
             readAudioStream(r);
         else if (type == kVideoMedia && correction == kNoErrorCorrection)
@@ -117,25 +107,23 @@ bool AsfReader::readStreamProperties(int64_t from) {
 }
 
 void AsfReader::readAudioStream(int64_t r) {
-    formatTag_ = le16(r + 78);
-    channels_ = le16(r + 80);
-    sampleRate_ = le32(r + 82);
-    avgBytesPerSec_ = le32(r + 86);
+    formatTag_ = in_.le16(r + kAudioFormatTagAt);
+    channels_ = in_.le16(r + kAudioChannelsAt);
+    sampleRate_ = in_.le32(r + kAudioSampleRateAt);
+    avgBytesPerSec_ = in_.le32(r + kAudioAvgBytesPerSecAt);
 }
 
 void AsfReader::readVideoStream(int64_t r) {
-    width_ = le32(r + 93);
-    height_ = le32(r + 97);
-    const QByteArray code = bytes(r + 105, 4);
-    const int zero = code.indexOf('\0');
-    compression_ = QString::fromLatin1(zero < 0 ? code : code.left(zero));
+    width_ = in_.le32(r + kVideoWidthAt);
+    height_ = in_.le32(r + kVideoHeightAt);
+    compression_ = in_.code(r + kVideoCompressionAt);
 }
 
 void AsfReader::read() {
     MediaValues& v = ctx_.values;
     v.ClearValues();
-    const int64_t size = src_.size();
-    limit_ = le64(16);
+    const int64_t size = in_.size();
+    limit_ = in_.le64(kHeaderObjectSizeAt);
 
     int64_t next = 0;
     if (!readFileProperties(next) || !readStreamProperties(next))
@@ -152,7 +140,7 @@ void AsfReader::read() {
         std::max<int64_t>(0, int64_t(playDuration_ / 10000000) - int64_t(preroll_ / 1000));
     v.Duration = DurationText(seconds);
     if (seconds == 0)
-        throw Error(QStringLiteral("The ASF file gives no play duration"));
+        throw MediaReadError(QStringLiteral("The ASF file gives no play duration"));
 
     // The file properties carry no frame rate; the packet rate stands in its place.
     v.Fps = FrameRateText(double(packets_) / double(seconds));

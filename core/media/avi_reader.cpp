@@ -1,7 +1,5 @@
 #include "core/media/avi_reader.h"
 
-#include "core/media/reader_support.h"
-
 #include <cmath>
 #include <limits>
 
@@ -9,60 +7,68 @@ namespace vantrel {
 
 namespace {
 
-uint32_t le32(ByteSource& src, int64_t offset) {
-    uint32_t v = 0;
-    if (!src.readLE32(offset, v))
-        throw MediaReadError(QStringLiteral("AVI header cut short at %1").arg(offset));
-    return v;
-}
+// Absolute positions in the usual layout: RIFF header, the hdrl list, the main AVI header chunk.
+constexpr int64_t kRiffSizeAt = 4;
+constexpr int64_t kMainHeaderSizeAt = 28; // A: size of the main AVI header chunk
+constexpr int64_t kMicroSecPerFrameAt = 32;
+constexpr int64_t kWidthAt = 64;
+constexpr int64_t kHeightAt = 68;
+constexpr int64_t kFirstStreamLengthAt = 140; // length of the first stream header, in frames
 
-uint16_t le16(ByteSource& src, int64_t offset) {
-    uint16_t v = 0;
-    if (!src.readLE16(offset, v))
-        throw MediaReadError(QStringLiteral("AVI header cut short at %1").arg(offset));
-    return v;
-}
+// After the main header (add A): the first stream list with its stream header and bitmap format.
+constexpr int64_t kFirstListSizeAfterMain = 36; // L
+constexpr int64_t kStreamTypeAfterMain = 52;    // "vids" for a video stream
+constexpr int64_t kHandlerAfterMain = 56;
+constexpr int64_t kScaleAfterMain = 72; // the stream's rate is rate / scale units per second
+constexpr int64_t kRateAfterMain = 76;
+constexpr int64_t kCompressionAfterMain = 132; // read only when the handler starts with a zero byte
 
-// A four-character code ends at its first zero byte.
-QString fourCC(ByteSource& src, int64_t offset) {
-    const QByteArray raw = requireBytes(src, offset, 4);
-    const qsizetype zero = raw.indexOf('\0');
-    return QString::fromLatin1(zero < 0 ? raw : raw.left(zero));
-}
+// After both (add A + L): the second stream header, then (add H) its wave format.
+constexpr int64_t kSecondHeaderSizeAfterFirstList = 56; // H
+constexpr int64_t kFormatTagAfterSecondHeader = 68;
+constexpr int64_t kChannelsAfterSecondHeader = 70;
+constexpr int64_t kSamplesPerSecAfterSecondHeader = 72;
+constexpr int64_t kAvgBytesPerSecAfterSecondHeader = 76;
 
 } // namespace
 
 void ReadAvi(MediaReadContext& ctx) {
-    ByteSource& src = ctx.source;
+    CheckedReader in(ctx.source, "AVI");
     MediaValues& v = ctx.values;
 
     // Every read comes first, so a cut header leaves all ten values empty.
-    const uint32_t riffSize = le32(src, 4);
-    const int64_t a = le32(src, 28);
-    const auto microSecPerFrame = int32_t(le32(src, 32));
-    const auto length = int32_t(le32(src, 140));
-    const auto width = int32_t(le32(src, 64));
-    const auto height = int32_t(le32(src, 68));
-    const int64_t l = le32(src, a + 36);
-    const QString handler = fourCC(src, a + 56);
-    const QByteArray handlerFirst = requireBytes(src, a + 56, 1);
+    const uint32_t riffSize = in.le32(kRiffSizeAt);
+    const int64_t a = in.le32(kMainHeaderSizeAt);
+    const auto microSecPerFrame = int32_t(in.le32(kMicroSecPerFrameAt));
+    const auto length = int32_t(in.le32(kFirstStreamLengthAt));
+    const auto width = int32_t(in.le32(kWidthAt));
+    const auto height = int32_t(in.le32(kHeightAt));
+    const int64_t l = in.le32(a + kFirstListSizeAfterMain);
+    const bool firstIsVideo = in.bytes(a + kStreamTypeAfterMain, 4) == "vids";
+    const uint32_t scale = in.le32(a + kScaleAfterMain);
+    const uint32_t rate = in.le32(a + kRateAfterMain);
+    const QString handler = in.code(a + kHandlerAfterMain);
     QString codecCode = handler;
-    if (handlerFirst.at(0) == '\0')
-        codecCode = fourCC(src, a + 132);
-    const int64_t h = le32(src, a + l + 56);
-    const uint16_t formatTag = le16(src, a + l + h + 68);
-    const uint16_t channels = le16(src, a + l + h + 70);
-    const auto samplesPerSec = int32_t(le32(src, a + l + h + 72));
-    const auto avgBytesPerSec = int32_t(le32(src, a + l + h + 76));
+    if (in.u8(a + kHandlerAfterMain) == 0)
+        codecCode = in.code(a + kCompressionAfterMain);
+    const int64_t h = in.le32(a + l + kSecondHeaderSizeAfterFirstList);
+    const int64_t second = a + l + h;
+    const uint16_t formatTag = in.le16(second + kFormatTagAfterSecondHeader);
+    const uint16_t channels = in.le16(second + kChannelsAfterSecondHeader);
+    const auto samplesPerSec = int32_t(in.le32(second + kSamplesPerSecAfterSecondHeader));
+    const auto avgBytesPerSec = int32_t(in.le32(second + kAvgBytesPerSecAfterSecondHeader));
 
-    if (microSecPerFrame == 0)
+    // The main header's whole microseconds per frame cannot hold an NTSC rate (33366 gives 29.971); the
+    // video stream's rate and scale can (30000 / 1001).
+    const bool exactRate = firstIsVideo && scale != 0 && rate != 0;
+    if (!exactRate && microSecPerFrame == 0)
         throw MediaReadError(QStringLiteral("AVI header without a frame duration"));
 
     // The RIFF size field is unsigned, and an OpenDML file continues past its first RIFF chunk: the
     // larger of the field and the file's own length stands for the size of the film.
-    const int64_t fileSize = std::max<int64_t>(riffSize, src.size() - 8);
+    const int64_t fileSize = std::max<int64_t>(riffSize, in.size() - 8);
 
-    const double fps = 1000000.0 / microSecPerFrame;
+    const double fps = exactRate ? double(rate) / double(scale) : 1000000.0 / microSecPerFrame;
     v.Fps = FrameRateText(fps);
     v.FileSize = SizeText(fileSize);
     const double secondsReal = std::trunc(double(length) / fps);

@@ -10,8 +10,7 @@ bool ByteSource::readExact(int64_t offset, int64_t n, QByteArray& out) {
 }
 
 namespace {
-template <typename T, bool Little>
-bool readInt(ByteSource& src, int64_t offset, T& v) {
+template <typename T, bool Little> bool readInt(ByteSource& src, int64_t offset, T& v) {
     const QByteArray b = src.readAt(offset, sizeof(T));
     if (b.size() != int64_t(sizeof(T)))
         return false;
@@ -25,12 +24,62 @@ bool readInt(ByteSource& src, int64_t offset, T& v) {
 }
 } // namespace
 
-bool ByteSource::readU8(int64_t offset, uint8_t& v) { return readInt<uint8_t, true>(*this, offset, v); }
-bool ByteSource::readLE16(int64_t offset, uint16_t& v) { return readInt<uint16_t, true>(*this, offset, v); }
-bool ByteSource::readLE32(int64_t offset, uint32_t& v) { return readInt<uint32_t, true>(*this, offset, v); }
-bool ByteSource::readLE64(int64_t offset, uint64_t& v) { return readInt<uint64_t, true>(*this, offset, v); }
-bool ByteSource::readBE16(int64_t offset, uint16_t& v) { return readInt<uint16_t, false>(*this, offset, v); }
-bool ByteSource::readBE32(int64_t offset, uint32_t& v) { return readInt<uint32_t, false>(*this, offset, v); }
+bool ByteSource::readU8(int64_t offset, uint8_t& v) {
+    return readInt<uint8_t, true>(*this, offset, v);
+}
+bool ByteSource::readLE16(int64_t offset, uint16_t& v) {
+    return readInt<uint16_t, true>(*this, offset, v);
+}
+bool ByteSource::readLE32(int64_t offset, uint32_t& v) {
+    return readInt<uint32_t, true>(*this, offset, v);
+}
+bool ByteSource::readLE64(int64_t offset, uint64_t& v) {
+    return readInt<uint64_t, true>(*this, offset, v);
+}
+bool ByteSource::readBE16(int64_t offset, uint16_t& v) {
+    return readInt<uint16_t, false>(*this, offset, v);
+}
+bool ByteSource::readBE32(int64_t offset, uint32_t& v) {
+    return readInt<uint32_t, false>(*this, offset, v);
+}
+
+void CheckedReader::fail(int64_t offset) const {
+    throw MediaReadError(QStringLiteral("Unexpected end of the %1 file at byte %2")
+                             .arg(QLatin1String(container_))
+                             .arg(offset));
+}
+
+QByteArray CheckedReader::bytes(int64_t offset, int64_t n) {
+    QByteArray out;
+    if (!source_.readExact(offset, n, out))
+        fail(offset);
+    return out;
+}
+
+uint8_t CheckedReader::u8(int64_t offset) {
+    return value(offset, &ByteSource::readU8);
+}
+uint16_t CheckedReader::le16(int64_t offset) {
+    return value(offset, &ByteSource::readLE16);
+}
+uint32_t CheckedReader::le32(int64_t offset) {
+    return value(offset, &ByteSource::readLE32);
+}
+uint64_t CheckedReader::le64(int64_t offset) {
+    return value(offset, &ByteSource::readLE64);
+}
+uint16_t CheckedReader::be16(int64_t offset) {
+    return value(offset, &ByteSource::readBE16);
+}
+uint32_t CheckedReader::be32(int64_t offset) {
+    return value(offset, &ByteSource::readBE32);
+}
+
+QString CheckedReader::code(int64_t offset, int64_t n) {
+    const QByteArray raw = bytes(offset, n);
+    const qsizetype zero = raw.indexOf('\0');
+    return QString::fromLatin1(zero < 0 ? raw : raw.left(zero));
+}
 
 QByteArray MemoryByteSource::readAt(int64_t offset, int64_t n) {
     const int64_t total = bytes_.size();

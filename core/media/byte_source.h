@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/util/error.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -58,6 +60,46 @@ private:
     int64_t size_ = 0;
     int64_t blockStart_ = -1;
     QByteArray block_;
+};
+
+// A header that is cut short or a file that cannot be read ends a reader; the component catches it.
+class MediaReadError : public Error {
+public:
+    using Error::Error;
+};
+
+// Typed reads at fixed positions for the header fields a reader names: each gives the value or throws
+// MediaReadError, so a reader never goes on with a field the file does not hold.
+class CheckedReader {
+public:
+    // container names the file kind in the error text ("AVI", "Ogg" ...).
+    CheckedReader(ByteSource& source, const char* container) : source_(source), container_(container) {}
+
+    ByteSource& source() const { return source_; }
+    int64_t size() const { return source_.size(); }
+
+    QByteArray bytes(int64_t offset, int64_t n);
+    uint8_t u8(int64_t offset);
+    uint16_t le16(int64_t offset);
+    uint32_t le32(int64_t offset);
+    uint64_t le64(int64_t offset);
+    uint16_t be16(int64_t offset);
+    uint32_t be32(int64_t offset);
+    // A four-character (or n-character) code; it ends at its first zero byte.
+    QString code(int64_t offset, int64_t n = 4);
+
+    [[noreturn]] void fail(int64_t offset) const;
+
+private:
+    template <typename T> T value(int64_t offset, bool (ByteSource::*read)(int64_t, T&)) {
+        T v = 0;
+        if (!(source_.*read)(offset, v))
+            fail(offset);
+        return v;
+    }
+
+    ByteSource& source_;
+    const char* container_;
 };
 
 } // namespace vantrel

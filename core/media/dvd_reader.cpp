@@ -1,5 +1,6 @@
 #include "core/media/dvd_reader.h"
 
+#include "core/media/mpeg_reader.h"
 #include "core/media/reader_support.h"
 
 #include <QDir>
@@ -14,6 +15,11 @@ namespace {
 
 constexpr int64_t kSector = 2048;
 constexpr int kPgcBytes = 28; // playing time, frames byte and the eight audio control words
+// In a title-set information file.
+constexpr int64_t kProgramChainTableSectorAt = 204;
+constexpr int64_t kVideoAttributesAt = 512;
+// In a sequence header, from its start code: the 18-bit rate and what follows it.
+constexpr int64_t kBitRateAt = 8;
 
 struct ProgramChain {
     uint8_t hours = 0, minutes = 0, seconds = 0, frames = 0;
@@ -27,7 +33,7 @@ struct ProgramChain {
 };
 
 ProgramChain readProgramChain(ByteSource& ifo, int64_t offset) {
-    const QByteArray b = requireBytes(ifo, offset, kPgcBytes);
+    const QByteArray b = CheckedReader(ifo, "DVD").bytes(offset, kPgcBytes);
     ProgramChain pgc;
     pgc.hours = uint8_t(b[4]);
     pgc.minutes = uint8_t(b[5]);
@@ -129,21 +135,22 @@ struct DvdRun {
         if (!vob.isOpen())
             return;
         ScanPacer pacer(ctx);
-        const int64_t size = vob.size();
+        // A file with no sequence header near its start is not read to its end.
+        const int64_t size = std::min(vob.size(), kMpegHeaderSearchBound);
         constexpr int64_t kBlock = FileByteSource::kBlockSize / 2;
         for (int64_t start = 0; start + 4 <= size; start += kBlock) {
             // Blocks overlap by three bytes so a start code across a boundary is still seen.
-            const QByteArray block = vob.readAt(start, kBlock + 3);
+            const QByteArray block = vob.readAt(start, std::min(kBlock + 3, size - start));
             const auto* b = reinterpret_cast<const uint8_t*>(block.constData());
             for (int64_t i = 0; i < kBlock && i + 4 <= block.size(); ++i) {
                 if (pacer.stopAfterStep())
                     return;
                 if (b[i] == 0 && b[i + 1] == 0 && b[i + 2] == 1 && b[i + 3] == 0xB3) {
-                    const QByteArray s = vob.readAt(start + i + 8, 3);
+                    const QByteArray s = vob.readAt(start + i + kBitRateAt, 3);
                     if (s.size() < 3)
                         return;
                     const int value = (uint8_t(s[0]) << 10) | (uint8_t(s[1]) << 2) | (uint8_t(s[2]) >> 6);
-                    ctx.values.VideoBitrate = BitrateText(int64_t(value) * 400 / 1000);
+                    ctx.values.VideoBitrate = SequenceBitrateText(value);
                     return;
                 }
             }
@@ -165,13 +172,9 @@ struct DvdRun {
 } // namespace
 
 bool ReadTitleTime(ByteSource& ifo, MediaValues& v) {
-    uint32_t sector = 0;
-    if (!ifo.readBE32(204, sector))
-        throw MediaReadError(QStringLiteral("DVD information file cut short"));
-    const int64_t table = int64_t(sector) * kSector;
-    uint16_t count = 0;
-    if (!ifo.readBE16(table, count))
-        throw MediaReadError(QStringLiteral("DVD program chain table missing"));
+    CheckedReader in(ifo, "DVD");
+    const int64_t table = int64_t(in.be32(kProgramChainTableSectorAt)) * kSector;
+    const uint16_t count = in.be16(table);
     if (count == 0)
         return false;
 
@@ -194,7 +197,7 @@ bool ReadTitleTime(ByteSource& ifo, MediaValues& v) {
 }
 
 void ReadDvdVideoAttributes(ByteSource& ifo, MediaValues& v) {
-    const QByteArray b = requireBytes(ifo, 512, 2);
+    const QByteArray b = CheckedReader(ifo, "DVD").bytes(kVideoAttributesAt, 2);
     const auto a0 = uint8_t(b[0]);
     const auto a1 = uint8_t(b[1]);
     v.VideoCodec = (a0 & 0x40) ? QStringLiteral("MPEG2 - Microsoft Video MPEG 2")

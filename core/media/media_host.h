@@ -20,7 +20,8 @@ public:
     virtual void showWaitPanel() {}
     virtual void hideWaitPanel() {}
     // DVD title picker: index into items, or -1 when the user cancels.
-    virtual int pickTitle(const QString& /*caption*/, const QString& /*header*/, const QStringList& /*items*/) {
+    virtual int pickTitle(const QString& /*caption*/, const QString& /*header*/,
+                          const QStringList& /*items*/) {
         return 0;
     }
 };

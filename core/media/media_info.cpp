@@ -100,8 +100,9 @@ void TMediaInfo::AnalyzeFile(const QString& fileName, MediaHost& host) {
 }
 
 void TMediaInfo::runReader(ByteSource& source, MediaHost& host) {
-    MediaReadContext ctx{source,    values_,          host,  codecs_,         stopRequested_,
-                         showInfo_, currentFileName_, kind_, titleDvdStream_, textDvdStream_};
+    MediaReadContext ctx{source,      values_,          host,  codecs_,         stopRequested_,
+                         showInfo_,   currentFileName_, kind_, titleDvdStream_, textDvdStream_,
+                         mpegVersion_};
     try {
         switch (kind_) {
         case MediaKind::Avi:
@@ -134,6 +135,7 @@ void TMediaInfo::runReader(ByteSource& source, MediaHost& host) {
             host.showInfo(QString::fromUtf8(kReaderFailed));
     }
     currentFileName_ = ctx.currentFileName;
+    mpegVersion_ = ctx.mpegVersion;
 }
 
 } // namespace vantrel

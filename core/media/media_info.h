@@ -56,6 +56,7 @@ public:
     bool StopRequested() const { return stopRequested_; }
     // The file under analysis; the DVD reader moves it to the title set it reads.
     QString CurrentFileName() const { return currentFileName_; }
+    vantrel::MpegVersion MpegVersion() const { return mpegVersion_; }
     const CodecTables& codecTables() const { return codecs_; }
 
 public Q_SLOTS:
@@ -76,6 +77,7 @@ private:
     bool stopRequested_ = false;
     bool waitPanelShown_ = false;
     MediaKind kind_ = MediaKind::Unknown;
+    vantrel::MpegVersion mpegVersion_ = vantrel::MpegVersion::None;
     TDravikTimer* timer_ = nullptr; // child object, made at the first analysis
 };
 

@@ -20,6 +20,7 @@ struct MediaReadContext {
     MediaKind kind = MediaKind::Unknown; // as recognised (the MPEG reader tells VCD from MPEG by it)
     QString titleDvdStream{};            // caption and header line of the DVD title picker
     QString textDvdStream{};
+    MpegVersion mpegVersion = MpegVersion::None; // the MPEG reader's marker, kept from one file to the next
 
     bool stopped() const { return stopRequested; }
 };

@@ -18,9 +18,8 @@ struct MediaValues {
     QString AudioCodec;
     QString SampleRate;
     QString AudioBitrate;
-    uint8_t MpegVersion = 0; // kept by ClearValues: the MPEG reader resets it itself
 
-    void ClearValues();
+    void ClearValues() { *this = MediaValues{}; }
     bool operator==(const MediaValues&) const = default;
 };
 
@@ -42,11 +41,21 @@ enum class MediaKind : uint8_t {
     Musepack = 59,
 };
 
+// What the MPEG reader took the stream for: the version its first pack header names, or else the kind of
+// file. It outlives ClearValues; the MPEG reader resets it itself.
+enum class MpegVersion : uint8_t {
+    None = 0,
+    VcdFile = 3,
+    MpegFile = 4,
+    Mpeg1Pack = 5,
+    Mpeg2Pack = 6,
+};
+
 // The shared text forms; the decimal separator is always a full stop.
-QString SizeText(int64_t bytes);            // "12.34 MB"
-QString FrameRateText(double fps);          // "25.000"
-QString DurationText(int64_t seconds);      // "01:02:03"
-QString BitrateText(int64_t kbits);         // "128 Kbit/s"
+QString SizeText(int64_t bytes);                       // "12.34 MB"
+QString FrameRateText(double fps);                     // "25.000"
+QString DurationText(int64_t seconds);                 // "01:02:03"
+QString BitrateText(int64_t kbits);                    // "128 Kbit/s"
 QString ResolutionText(int64_t width, int64_t height); // "640 x 480"
 
 } // namespace vantrel

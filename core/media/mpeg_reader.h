@@ -10,4 +10,12 @@ void ReadMpeg(MediaReadContext& ctx);
 // A VCD file (RIFF "CDXA") is read as MPEG, and " - VCD File" follows the codec text.
 void ReadVcd(MediaReadContext& ctx);
 
+// How far a search for one MPEG header goes before it gives up: at DVD rates a group of pictures spans up
+// to about 700 KB, and a title video file shows its first sequence header within its first packs.
+constexpr int64_t kMpegHeaderSearchBound = 4 * 1024 * 1024;
+
+// The video bit rate of a sequence header's 18-bit value (units of 400 bit/s): "9000 Kbit/s", or empty
+// for the variable-rate marker (all ones), which is no rate.
+QString SequenceBitrateText(int bitRateValue);
+
 } // namespace vantrel

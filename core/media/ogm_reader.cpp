@@ -1,7 +1,5 @@
 #include "core/media/ogm_reader.h"
 
-#include "core/util/error.h"
-
 #include <QByteArray>
 
 #include <algorithm>
@@ -21,24 +19,15 @@ constexpr int64_t kPageHeaderSize = 27;
 const QByteArray kVideoHeader("\x01video", 6);
 const QByteArray kVorbisHeader("\x01vorbis", 7);
 
-[[noreturn]] void failRead(int64_t pos) {
-    throw Error(QStringLiteral("Unexpected end of the Ogg file at byte %1").arg(pos));
-}
-
-uint32_t le32(ByteSource& src, int64_t pos) {
-    uint32_t v = 0;
-    if (!src.readLE32(pos, v))
-        failRead(pos);
-    return v;
-}
-
-QString codeText(ByteSource& src, int64_t pos) {
-    QByteArray b;
-    if (!src.readExact(pos, 4, b))
-        failRead(pos);
-    const int zero = b.indexOf('\0');
-    return QString::fromLatin1(zero < 0 ? b : b.left(zero));
-}
+// Fields counted from the header's first byte.
+constexpr int64_t kVideoCodeAt = 9;
+constexpr int64_t kVideoTimeUnitAt = 17; // 100 ns per frame, low half of a 64-bit field
+constexpr int64_t kVideoWidthAt = 45;
+constexpr int64_t kVideoHeightAt = 49;
+constexpr int64_t kVorbisChannelsAt = 11;
+constexpr int64_t kVorbisSampleRateAt = 12;
+constexpr int64_t kVorbisNominalBitrateAt = 20;
+constexpr int64_t kAfterVorbisIdentification = 30;
 
 // First position in [0, kHeaderSearchEnd] holding the magic; -1 when none (or stopped). The search
 // ends quietly at the end of a short file: a small file is no damaged one.
@@ -110,6 +99,7 @@ uint32_t LastGranule(MediaReadContext& ctx, std::optional<uint32_t> serial) {
 void ReadOgm(MediaReadContext& ctx) {
     MediaValues& v = ctx.values;
     ByteSource& src = ctx.source;
+    CheckedReader in(src, "Ogg");
     v.ClearValues();
 
     const int64_t videoPos = findHeader(ctx, kVideoHeader);
@@ -118,10 +108,10 @@ void ReadOgm(MediaReadContext& ctx) {
     QString code;
     uint32_t timeUnit = 0, width = 0, height = 0;
     if (videoPos >= 0) {
-        code = codeText(src, videoPos + 9);
-        timeUnit = le32(src, videoPos + 17);
-        width = le32(src, videoPos + 45);
-        height = le32(src, videoPos + 49);
+        code = in.code(videoPos + kVideoCodeAt);
+        timeUnit = in.le32(videoPos + kVideoTimeUnitAt);
+        width = in.le32(videoPos + kVideoWidthAt);
+        height = in.le32(videoPos + kVideoHeightAt);
     }
 
     const int64_t vorbisPos = findHeader(ctx, kVorbisHeader);
@@ -131,14 +121,12 @@ void ReadOgm(MediaReadContext& ctx) {
     uint32_t sampleRate = 0, nominalBitrate = 0;
     uint16_t tag = 0;
     if (vorbisPos >= 0) {
-        if (!src.readU8(vorbisPos + 11, channels))
-            failRead(vorbisPos + 11);
-        sampleRate = le32(src, vorbisPos + 12);
-        nominalBitrate = le32(src, vorbisPos + 20);
+        channels = in.u8(vorbisPos + kVorbisChannelsAt);
+        sampleRate = in.le32(vorbisPos + kVorbisSampleRateAt);
+        nominalBitrate = in.le32(vorbisPos + kVorbisNominalBitrateAt);
         // The two bytes after the 30-byte identification header, looked up as a format tag (usually
         // "Og" of the next page, which names Vorbis in the tag table).
-        if (!src.readLE16(vorbisPos + 30, tag))
-            failRead(vorbisPos + 30);
+        tag = in.le16(vorbisPos + kAfterVorbisIdentification);
     }
 
     if (videoPos < 0) {
@@ -161,7 +149,7 @@ void ReadOgm(MediaReadContext& ctx) {
         return;
 
     if (timeUnit == 0)
-        throw Error(QStringLiteral("The OGM video header gives no frame duration"));
+        throw MediaReadError(QStringLiteral("The OGM video header gives no frame duration"));
     const double fps = 10000000.0 / double(timeUnit);
     v.Fps = FrameRateText(fps);
     v.VideoCodec = ctx.codecs.VideoCodecName(code) + QStringLiteral(" - OggS File");

@@ -1,7 +1,6 @@
 #include "core/media/realmedia_reader.h"
 
 #include "core/media/scan_window.h"
-#include "core/util/error.h"
 
 #include <QByteArray>
 
@@ -24,50 +23,17 @@ const QByteArray kRealAudioMagic("\x2E\x72\x61\xFD", 4);
 
 class RealMediaReader {
 public:
-    explicit RealMediaReader(MediaReadContext& ctx) : ctx_(ctx), src_(ctx.source), scan_(ctx.source) {}
+    explicit RealMediaReader(MediaReadContext& ctx)
+        : ctx_(ctx), in_(ctx.source, "RealMedia"), scan_(ctx.source) {}
     void read();
 
 private:
-    [[noreturn]] static void failRead(int64_t pos) {
-        throw Error(QStringLiteral("Unexpected end of the RealMedia file at byte %1").arg(pos));
-    }
-    QByteArray bytes(int64_t pos, int64_t n) {
-        QByteArray b;
-        if (!src_.readExact(pos, n, b))
-            failRead(pos);
-        return b;
-    }
-    uint8_t u8(int64_t pos) {
-        uint8_t v = 0;
-        if (!src_.readU8(pos, v))
-            failRead(pos);
-        return v;
-    }
-    uint16_t be16(int64_t pos) {
-        uint16_t v = 0;
-        if (!src_.readBE16(pos, v))
-            failRead(pos);
-        return v;
-    }
-    uint32_t be32(int64_t pos) {
-        uint32_t v = 0;
-        if (!src_.readBE32(pos, v))
-            failRead(pos);
-        return v;
-    }
-    QString code(int64_t pos, int64_t n = 4) {
-        QByteArray b = bytes(pos, n);
-        const int zero = b.indexOf('\0');
-        if (zero >= 0)
-            b.truncate(zero);
-        return QString::fromLatin1(b);
-    }
     void readMediaProperties(int64_t i);
     void readAudioData(int64_t r);
     void readVideoData(int64_t v);
 
     MediaReadContext& ctx_;
-    ByteSource& src_;
+    CheckedReader in_;
     ScanWindow scan_;
 
     int64_t duration_ = 0;
@@ -80,26 +46,26 @@ private:
 };
 
 void RealMediaReader::readMediaProperties(int64_t i) {
-    const uint32_t bitrate = be32(i + 16);
+    const uint32_t bitrate = in_.be32(i + 16);
     if (duration_ == 0)
-        duration_ = std::max<int64_t>(0, int32_t(be32(i + 36)));
-    const int nameLength = u8(i + 40);
-    const QByteArray name = bytes(i + 41, nameLength);
+        duration_ = std::max<int64_t>(0, int32_t(in_.be32(i + 36)));
+    const int nameLength = in_.u8(i + 40);
+    const QByteArray name = in_.bytes(i + 41, nameLength);
     const int64_t mimePos = i + 41 + nameLength;
-    const int mimeLength = u8(mimePos);
-    const QByteArray mime = bytes(mimePos + 1, mimeLength);
+    const int mimeLength = in_.u8(mimePos);
+    const QByteArray mime = in_.bytes(mimePos + 1, mimeLength);
     const int64_t dataLengthPos = mimePos + 1 + mimeLength;
     const int64_t data = dataLengthPos + 4;
     if (name == kAudioName || (name != kVideoName && mime == kAudioMime)) {
         audioBitrate_ = bitrate;
-        be32(dataLengthPos);
-        if (bytes(data, 4) != kRealAudioMagic)
+        in_.be32(dataLengthPos);
+        if (in_.bytes(data, 4) != kRealAudioMagic)
             return;
         readAudioData(data);
         audioFound_ = true;
     } else if (name == kVideoName || mime == kVideoMime) {
         videoBitrate_ = bitrate;
-        be32(dataLengthPos);
+        in_.be32(dataLengthPos);
         readVideoData(data);
         videoFound_ = true;
     }
@@ -107,30 +73,30 @@ void RealMediaReader::readMediaProperties(int64_t i) {
 
 // The RealAudio header layouts of versions 3, 4 and 5; positions from the ".ra" magic.
 void RealMediaReader::readAudioData(int64_t r) {
-    const uint16_t version = be16(r + 4);
+    const uint16_t version = in_.be16(r + 4);
     switch (version) {
     case 3:
         flavour_ = 0;
         sampleRate_ = 8000;
-        channels_ = be16(r + 12);
+        channels_ = in_.be16(r + 12);
         audioCode_.clear();
         break;
     case 4: {
-        flavour_ = be16(r + 22);
-        sampleRate_ = be16(r + 48);
-        channels_ = be16(r + 54);
+        flavour_ = in_.be16(r + 22);
+        sampleRate_ = in_.be16(r + 48);
+        channels_ = in_.be16(r + 54);
         // Two length-prefixed texts follow: the interleaver, then the codec code.
-        const int interleaverLength = u8(r + 56);
+        const int interleaverLength = in_.u8(r + 56);
         const int64_t codePos = r + 57 + interleaverLength;
-        const int codeLength = u8(codePos);
-        audioCode_ = code(codePos + 1, std::min(codeLength, 4));
+        const int codeLength = in_.u8(codePos);
+        audioCode_ = in_.code(codePos + 1, std::min(codeLength, 4));
         break;
     }
     case 5:
-        flavour_ = be16(r + 22);
-        sampleRate_ = be16(r + 54);
-        channels_ = be16(r + 60);
-        audioCode_ = code(r + 66);
+        flavour_ = in_.be16(r + 22);
+        sampleRate_ = in_.be16(r + 54);
+        channels_ = in_.be16(r + 60);
+        audioCode_ = in_.code(r + 66);
         break;
     default:
         break;
@@ -138,17 +104,17 @@ void RealMediaReader::readAudioData(int64_t r) {
 }
 
 void RealMediaReader::readVideoData(int64_t v) {
-    videoCode_ = code(v + 8);
-    width_ = be16(v + 12);
-    height_ = be16(v + 14);
-    const uint16_t fps = be16(v + 22);
+    videoCode_ = in_.code(v + 8);
+    width_ = in_.be16(v + 12);
+    height_ = in_.be16(v + 14);
+    const uint16_t fps = in_.be16(v + 22);
     ctx_.values.Fps = FrameRateText(fps);
 }
 
 void RealMediaReader::read() {
     MediaValues& v = ctx_.values;
     v.ClearValues();
-    const int64_t size = src_.size();
+    const int64_t size = in_.size();
     const int64_t limit = std::min(size, kSearchLimit);
 
     for (int64_t i = 0; i + 4 <= limit; ++i) {
@@ -157,12 +123,12 @@ void RealMediaReader::read() {
             return;
         const std::optional<bool> prop = scan_.equals(i, "PROP", 4);
         if (!prop)
-            failRead(i);
+            in_.fail(i);
         if (*prop) {
-            if (be16(i + 8) == 0)
-                duration_ = be32(i + 30);
+            if (in_.be16(i + 8) == 0)
+                duration_ = in_.be32(i + 30);
         } else if (*scan_.equals(i, "MDPR", 4)) {
-            if (be16(i + 8) == 0)
+            if (in_.be16(i + 8) == 0)
                 readMediaProperties(i);
         }
         if (audioFound_ && videoFound_)

@@ -76,7 +76,9 @@ RecognizeResult RecognizeKind(ByteSource& source, MediaHost& host, const bool& s
         return result;
     }
     if (startsWith(head, "OggS", 4)) {
-        result.kind = IsOggVorbisAudio(source) ? MediaKind::OggVorbis : MediaKind::Ogm;
+        // A film whose audio stream happens to come first is still a film.
+        const bool audio = IsOggVorbisAudio(source) && !HasOgmVideoStream(source);
+        result.kind = audio ? MediaKind::OggVorbis : MediaKind::Ogm;
         return result;
     }
     if (head.toUpper() == QByteArrayLiteral("RIFF")) {

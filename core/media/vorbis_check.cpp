@@ -6,10 +6,12 @@ namespace vantrel {
 
 namespace {
 
-// A Vorbis stream's first pages are small; a comment header further away than this is not looked for.
-constexpr int kMaxPagesToComment = 64;
-constexpr int64_t kMaxBytesToComment = 1024 * 1024;
+// Header pages are small and come first; pages further away than this are not looked for.
+constexpr int kMaxHeaderPages = 64;
+constexpr int64_t kMaxHeaderBytes = 1024 * 1024;
 constexpr int kIdentSize = 30;
+
+constexpr uint8_t kFirstPageOfStream = 0x02;
 
 struct OggPage {
     uint8_t flags = 0;
@@ -91,12 +93,27 @@ bool IsOggVorbisAudio(ByteSource& source) {
 
     // Other streams' header pages may come between; follow this stream's serial number.
     int64_t pos = first.bodyStart + first.bodySize;
-    for (int i = 0; i < kMaxPagesToComment && pos < kMaxBytesToComment; ++i) {
+    for (int i = 0; i < kMaxHeaderPages && pos < kMaxHeaderBytes; ++i) {
         OggPage page;
         if (!readPage(source, pos, page))
             return false;
         if (page.serial == first.serial)
             return (page.flags & 0x01) == 0 && startsComment(source, page.bodyStart);
+        pos = page.bodyStart + page.bodySize;
+    }
+    return false;
+}
+
+bool HasOgmVideoStream(ByteSource& source) {
+    // Every stream's first page comes before any other page of the file.
+    int64_t pos = 0;
+    for (int i = 0; i < kMaxHeaderPages && pos < kMaxHeaderBytes; ++i) {
+        OggPage page;
+        if (!readPage(source, pos, page) || !(page.flags & kFirstPageOfStream))
+            return false;
+        QByteArray magic;
+        if (source.readExact(page.bodyStart, 6, magic) && magic == QByteArray("\x01video", 6))
+            return true;
         pos = page.bodyStart + page.bodySize;
     }
     return false;

@@ -9,4 +9,8 @@ namespace vantrel {
 // Reads only the first pages; never throws.
 bool IsOggVorbisAudio(ByteSource& source);
 
+// True when one of the stream-starting pages that open an Ogg file carries an OGM video stream header
+// (0x01 and "video"), whichever stream comes first. Reads only those pages; never throws.
+bool HasOgmVideoStream(ByteSource& source);
+
 } // namespace vantrel

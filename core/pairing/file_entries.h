@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/media/media_values.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -12,16 +14,7 @@ struct TFileAVI {
     int32_t Number = 0;
     QString Path;
     QString FileName;
-    QString Fps;
-    QString Duration;
-    QString FileSize;
-    QString VideoCodec;
-    QString Resolution;
-    QString VideoBitrate;
-    QString Channels;
-    QString AudioCodec;
-    QString SampleRate;
-    QString AudioBitrate;
+    MediaValues Media; // the ten technical texts, empty until the film is analysed
 
     QString FullName() const { return Path + FileName; }
     bool operator==(const TFileAVI&) const = default;

@@ -3,16 +3,16 @@
 namespace vantrel {
 
 const std::array<NfoLine, 11> kNfoLines = {{
-    {nfoROZMIAR, u"Rozmiar", &TFileAVI::FileSize},
-    {nfoCVIDEO, u"Kodek Video", &TFileAVI::VideoCodec},
-    {nfoROZDZIEL, u"Rozdzielczość", &TFileAVI::Resolution},
-    {nfoFPS, u"FPS", &TFileAVI::Fps},
-    {nfoCZAS, u"Czas trwania", &TFileAVI::Duration},
-    {nfoVBITRATE, u"Video Bitrate", &TFileAVI::VideoBitrate},
-    {nfoCAUDIO, u"Kodek Audio", &TFileAVI::AudioCodec},
-    {nfoSAMPLE_R, u"Sample Rate", &TFileAVI::SampleRate},
-    {nfoABITRATE, u"Audio Bitrate", &TFileAVI::AudioBitrate},
-    {nfoKANALY, u"Ilość Kanałów", &TFileAVI::Channels},
+    {nfoROZMIAR, u"Rozmiar", &MediaValues::FileSize},
+    {nfoCVIDEO, u"Kodek Video", &MediaValues::VideoCodec},
+    {nfoROZDZIEL, u"Rozdzielczość", &MediaValues::Resolution},
+    {nfoFPS, u"FPS", &MediaValues::Fps},
+    {nfoCZAS, u"Czas trwania", &MediaValues::Duration},
+    {nfoVBITRATE, u"Video Bitrate", &MediaValues::VideoBitrate},
+    {nfoCAUDIO, u"Kodek Audio", &MediaValues::AudioCodec},
+    {nfoSAMPLE_R, u"Sample Rate", &MediaValues::SampleRate},
+    {nfoABITRATE, u"Audio Bitrate", &MediaValues::AudioBitrate},
+    {nfoKANALY, u"Ilość Kanałów", &MediaValues::Channels},
     {nfoSUBTYPE, u"Typ napisów", nullptr},
 }};
 
@@ -24,7 +24,7 @@ QStringList BuildNfoLines(const TFileAVI& film, const QString& originalTitle, co
     for (const NfoLine& line : kNfoLines) {
         if (!fields.testFlag(line.field))
             continue;
-        const QString value = line.value ? film.*line.value : subtitleFormat;
+        const QString value = line.value ? film.Media.*line.value : subtitleFormat;
         lines << QString::fromUtf16(line.label) + QStringLiteral(": ") + value;
     }
     lines << texts.footer;

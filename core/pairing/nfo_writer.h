@@ -23,7 +23,7 @@ struct NfoTexts {
 struct NfoLine {
     NfoField field;
     const char16_t* label;
-    QString TFileAVI::*value; // null for the subtitle type, which is detected from the paired file
+    QString MediaValues::*value; // null for the subtitle type, which is detected from the paired file
 };
 
 // The lines in the order they are written (the film-count field has no line).

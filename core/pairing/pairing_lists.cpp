@@ -279,17 +279,7 @@ void PairingLists::setSubtitleName(int index, const QString& fullName) {
 void PairingLists::setFilmTechnical(int index, const MediaValues& values) {
     if (index < 0 || index >= filmCount())
         return;
-    TFileAVI& e = films_[index];
-    e.Fps = values.Fps;
-    e.Duration = values.Duration;
-    e.FileSize = values.FileSize;
-    e.VideoCodec = values.VideoCodec;
-    e.Resolution = values.Resolution;
-    e.VideoBitrate = values.VideoBitrate;
-    e.Channels = values.Channels;
-    e.AudioCodec = values.AudioCodec;
-    e.SampleRate = values.SampleRate;
-    e.AudioBitrate = values.AudioBitrate;
+    films_[index].Media = values;
     announceRows(PairingListKind::Films, index, index);
 }
 

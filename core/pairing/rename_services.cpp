@@ -22,18 +22,7 @@ RenameServices DefaultRenameServices(TMediaInfo* media, MediaHost* host) {
     }
     services.analyzeFilm = [media, host, ownMedia, ownHost](const QString& fullName) {
         media->AnalyzeFile(fullName, *host);
-        MediaValues v;
-        v.Fps = media->GetFps();
-        v.Duration = media->GetDuration();
-        v.FileSize = media->GetFileSize();
-        v.VideoCodec = media->GetVideoCodec();
-        v.Resolution = media->GetResolution();
-        v.VideoBitrate = media->GetVideoBitrate();
-        v.Channels = media->GetChannels();
-        v.AudioCodec = media->GetAudioCodec();
-        v.SampleRate = media->GetSampleRate();
-        v.AudioBitrate = media->GetAudioBitrate();
-        return v;
+        return media->values();
     };
     services.subtitleFormatName = [](const QString& fullName) {
         QString error;

@@ -243,7 +243,7 @@ RenameReport RunRenaming(PairingLists& lists, TOptions& options, NfoFields nfoFi
                 try {
                     subtitleFormat = services.subtitleFormatName(subtitle);
                 } catch (const Error& e) {
-                    throw RenamingError(e.message(), report);
+                    throw RenamingError(e, report);
                 }
             }
         }
@@ -252,9 +252,11 @@ RenameReport RunRenaming(PairingLists& lists, TOptions& options, NfoFields nfoFi
         bool lossy = false;
         for (const QString& line : lines)
             lossy = lossy || !CanEncodeWindows1250(line);
-        QString error;
-        if (!WriteTextFile(nfoName, lines, TextEncoding::Windows1250, false, &error, true))
-            throw RenamingError(QStringLiteral("Nie można zapisać pliku %1: %2").arg(nfoName, error), report);
+        try {
+            SaveTextFile(nfoName, lines, TextEncoding::Windows1250, false, true);
+        } catch (const Error& e) {
+            throw RenamingError(e, report);
+        }
         report.nfoFiles << nfoName;
         if (lossy)
             report.nfoLossy << nfoName;

@@ -112,6 +112,9 @@ struct RenameReport {
 class RenamingError : public Error {
 public:
     RenamingError(const QString& message, RenameReport report) : Error(message), report_(std::move(report)) {}
+    // The error that ended the run, with its message key kept for translation.
+    RenamingError(const Error& cause, RenameReport report)
+        : Error(cause.key(), cause.args()), report_(std::move(report)) {}
     const RenameReport& report() const noexcept { return report_; }
 
 private:

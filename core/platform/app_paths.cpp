@@ -35,8 +35,10 @@ AppPaths AppPaths::forRunningProgram() {
     Folders folders;
     folders.executableFolder = QCoreApplication::applicationDirPath();
     folders.userDataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    folders.shareFolders
-        << QDir(folders.executableFolder).absoluteFilePath(QStringLiteral("../share/vantrel"));
+    const QString installedShare =
+        QDir(folders.executableFolder).absoluteFilePath(QStringLiteral("../share/vantrel"));
+    folders.shareFolders << installedShare;
+    folders.installed = QFileInfo(installedShare).isDir();
 #ifdef VANTREL_INSTALL_DATADIR
     folders.shareFolders << QStringLiteral(VANTREL_INSTALL_DATADIR "/vantrel");
 #endif
@@ -55,8 +57,9 @@ AppPaths::AppPaths(Folders folders) : folders_(std::move(folders)) {
     folders_.shareFolders = shares;
 
     const QString exe = folders_.executableFolder;
-    if (!exe.isEmpty() && (QFileInfo::exists(QDir(exe).filePath(QStringLiteral("portable"))) ||
-                           canWriteFolder(exe) || folders_.userDataFolder.isEmpty())) {
+    if (!exe.isEmpty() &&
+        (QFileInfo::exists(QDir(exe).filePath(QStringLiteral("portable"))) ||
+         (!folders_.installed && canWriteFolder(exe)) || folders_.userDataFolder.isEmpty())) {
         programFolder_ = exe;
     } else {
         programFolder_ = folders_.userDataFolder;

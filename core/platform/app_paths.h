@@ -7,17 +7,21 @@ namespace vantrel {
 
 // Where a program keeps its files. The program folder is the executable's folder when the program may
 // write there (or when a file named "portable" beside it asks for that, e.g. on a read-only stick);
-// otherwise it is the per-user data folder. Shipped read-only data is also found in the share folders.
+// otherwise it is the per-user data folder. An installed program (bin/ beside share/vantrel/) always
+// uses the per-user data folder unless it is marked portable: a writable bin/ (a prefix in the home
+// folder, or root) is no place for settings. Shipped read-only data is also found in the share folders.
 class AppPaths {
 public:
     struct Folders {
         QString executableFolder;
         QString userDataFolder;   // used when the executable's folder is not the program folder
         QStringList shareFolders; // searched after the program folder for shipped data
+        bool installed = false;   // the executable lies in an installation's bin/ folder
     };
 
     // The running program's folders: its executable folder, QStandardPaths::AppDataLocation and
-    // <prefix>/share/vantrel (relative to the executable and the installation prefix).
+    // <prefix>/share/vantrel (relative to the executable and the installation prefix); installed when
+    // <executable folder>/../share/vantrel exists.
     static AppPaths forRunningProgram();
 
     // Chooses the program folder; creates the user data folder when that is the one chosen.

@@ -1,100 +1,77 @@
 #include "core/subtitle/subtitle_convert.h"
 
+#include "core/subtitle/subtitle_numbers.h"
 #include "core/subtitle/subtitle_reader.h"
-#include "core/subtitle/subtitle_shared_text.h"
 #include "core/subtitle/subtitle_timing.h"
-#include "core/util/text_utils.h"
-
-#include <optional>
+#include "core/subtitle/subtitle_writer.h"
+#include "core/util/error.h"
 
 namespace vantrel {
 
 namespace {
 
-// A row's start and end in the unit of the target: seconds for time targets, seconds for frame sources
-// going to time targets (through toSec), and so on. Everything the end rules need is in seconds.
-struct Timing {
+using C = SubtitleColumn;
+
+// The two numbers a row's new line needs: seconds (time targets) or frames (frame targets) of its start
+// and end. Pairs that copy stored values need none.
+struct Numbers {
     int64_t start = 0;
-    std::optional<int64_t> end; // only sources that have one
+    int64_t end = 0;
 };
 
 class Converter {
 public:
     Converter(SubtitleFormat from, SubtitleFormat to, const QString& fpsText, int duration)
         : from_(from), to_(to), duration_(duration) {
-        const bool needsFps = IsFrameFormat(from) != IsFrameFormat(to);
-        if (needsFps)
+        if (IsFrameFormat(from) != IsFrameFormat(to))
             fps_ = ReadFps(fpsText);
     }
 
-    QStringList run(const std::vector<SubtitleLine>& rows, const SubtitleCallbacks& callbacks) const {
-        QStringList out;
-        out.reserve(static_cast<qsizetype>(rows.size()));
+    // Everything that can fail, for all rows (view order), before anything is written: a component or
+    // frame that is not a number, a result past the 64-bit limit. The error names the row.
+    std::vector<Numbers> numbers(const std::vector<const SubtitleLine*>& rows) const {
+        std::vector<Numbers> out;
+        if (!needsNumbers())
+            return out;
+        const bool fromFrames = IsFrameFormat(from_);
+        const bool fromHasEnd = fromFrames || from_ == SubtitleFormat::PowerDivX;
+        // Seconds of each row's start, and of its end where a rule reads it: E2 reads the end of the row
+        // that follows, so the first row's own end is never read.
+        std::vector<int64_t> starts(rows.size());
+        std::vector<int64_t> ends(fromHasEnd ? rows.size() : 0);
         for (size_t i = 0; i < rows.size(); ++i) {
-            const SubtitleLine* next = i + 1 < rows.size() ? &rows[i + 1] : nullptr;
-            out.append(lineFor(rows[i], next));
-            callbacks.doYield();
+            guarded(rows, i, [&] {
+                const SubtitleLine& row = *rows[i];
+                if (fromFrames) {
+                    starts[i] = FrameToSeconds(row.frameNumber(C::StartFrame), fps_);
+                    if (i > 0 && needsEnds())
+                        ends[i] = FrameToSeconds(row.frameNumber(C::EndFrame), fps_);
+                } else {
+                    starts[i] = row.startInSeconds();
+                    if (fromHasEnd && i > 0 && needsEnds())
+                        ends[i] = row.endInSeconds();
+                }
+            });
+        }
+        out.resize(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            guarded(rows, i, [&] {
+                const int64_t start = starts[i];
+                const int64_t end = needsEnds() ? endSeconds(starts, ends, fromHasEnd, i) : 0;
+                if (to_ == SubtitleFormat::PowerDivX) {
+                    out[i] = {start, end};
+                } else if (IsFrameFormat(to_)) {
+                    out[i] = {SecondsToFrame(start, fps_), SecondsToFrame(end, fps_)};
+                } else {
+                    out[i] = {start, 0};
+                }
+            });
         }
         return out;
     }
 
-private:
-    // Each row's timing is needed twice (for itself and as the next row of the one before); the last
-    // one read is kept so it is parsed once.
-    Timing seconds(const SubtitleLine& row) const {
-        if (&row == memoRow_)
-            return memo_;
-        Timing t;
-        if (IsFrameFormat(from_)) {
-            t.start = FrameToSeconds(FrameValue(row.startFrame), fps_);
-            t.end = FrameToSeconds(FrameValue(row.endFrame), fps_);
-        } else {
-            t.start = StartSeconds(row);
-            if (from_ == SubtitleFormat::PowerDivX)
-                t.end = EndSeconds(row);
-        }
-        memoRow_ = &row;
-        memo_ = t;
-        return t;
-    }
-
-    // The end in seconds of a row converted from a format with its own end (E2) or without one (E); the
-    // last row lasts the line duration.
-    int64_t endSeconds(const Timing& r, const SubtitleLine* nextRow) const {
-        if (!nextRow)
-            return r.start + duration_;
-        const Timing n = seconds(*nextRow);
-        if (!r.end) {
-            // E: the line duration, but no longer than until the next row starts.
-            return n.start - r.start >= duration_ ? r.start + duration_ : n.start;
-        }
-        // E2: begins from the next row's end and is cut back to the duration and the next start.
-        int64_t candidate = n.end.value_or(n.start);
-        if (candidate - r.start >= duration_ && n.start >= r.start + duration_)
-            candidate = r.start + duration_;
-        if (candidate > n.start)
-            candidate = n.start;
-        return candidate;
-    }
-
-    static void appendStoredStart(QString& out, const SubtitleLine& row) {
-        out.append(row.startHours).append(QChar(u':')).append(row.startMinutes).append(QChar(u':'));
-        out.append(row.startSeconds);
-    }
-
-    // HMSText appended in place.
-    static void appendHMS(QString& out, int64_t seconds) {
-        THMSTime t;
-        SecondsToHMS(static_cast<uint16_t>(static_cast<uint64_t>(seconds) & 0xFFFFu), t);
-        detail::AppendNumber(out, t.Hours);
-        out.append(QChar(u':'));
-        detail::AppendNumber(out, t.Minutes);
-        out.append(QChar(u':'));
-        detail::AppendNumber(out, t.Seconds);
-    }
-
-    QString lineFor(const SubtitleLine& row, const SubtitleLine* next) const {
-        const bool fromFrames = IsFrameFormat(from_);
+    // The line written for a row; numbers from numbers() (empty for the pairs that need none).
+    QString lineFor(const SubtitleLine& row, const Numbers* n) const {
         QString out;
         out.reserve(row.text.size() + 40);
         switch (to_) {
@@ -103,36 +80,40 @@ private:
             const bool dks = to_ == SubtitleFormat::DKS;
             if (dks)
                 out.append(QChar(u'['));
-            if (fromFrames)
-                appendHMS(out, FrameToSeconds(FrameValue(row.startFrame), fps_));
-            else
-                appendStoredStart(out, row);
+            if (n) {
+                AppendHMSText(out, n->start);
+            } else {
+                row.appendValue(out, C::StartHours);
+                out.append(QChar(u':'));
+                row.appendValue(out, C::StartMinutes);
+                out.append(QChar(u':'));
+                row.appendValue(out, C::StartSeconds);
+            }
             out.append(QChar(dks ? u']' : u':')).append(row.text);
             return out;
         }
-        case SubtitleFormat::PowerDivX: {
-            const Timing t = seconds(row);
+        case SubtitleFormat::PowerDivX:
             out.append(QChar(u'{'));
-            appendHMS(out, t.start);
+            AppendHMSText(out, n->start);
             out.append(QStringView(u"}{"));
-            appendHMS(out, endSeconds(t, next));
+            AppendHMSText(out, n->end);
             out.append(QChar(u'}')).append(row.text);
             return out;
-        }
         case SubtitleFormat::MicroDVD:
         case SubtitleFormat::MediaPlayer2: {
             const bool micro = to_ == SubtitleFormat::MicroDVD;
             const QChar open = micro ? u'{' : u'[';
             const QChar close = micro ? u'}' : u']';
             out.append(open);
-            if (fromFrames) {
+            if (!n) {
                 // Frames stay frames, with the padding the reader of the new format keeps.
-                out.append(row.startFrame).append(close).append(open).append(row.endFrame);
-            } else {
-                const Timing t = seconds(row);
-                detail::AppendNumber(out, SecondsToFrame(t.start, fps_));
+                row.appendValue(out, C::StartFrame);
                 out.append(close).append(open);
-                detail::AppendNumber(out, SecondsToFrame(endSeconds(t, next), fps_));
+                row.appendValue(out, C::EndFrame);
+            } else {
+                AppendNumber(out, n->start);
+                out.append(close).append(open);
+                AppendNumber(out, n->end);
             }
             out.append(close).append(row.text);
             return out;
@@ -143,22 +124,89 @@ private:
         return {};
     }
 
+    bool needsNumbers() const {
+        const bool fromFrames = IsFrameFormat(from_);
+        switch (to_) {
+        case SubtitleFormat::TMPlayer:
+        case SubtitleFormat::DKS:
+            return fromFrames;
+        case SubtitleFormat::PowerDivX:
+            return true;
+        case SubtitleFormat::MicroDVD:
+        case SubtitleFormat::MediaPlayer2:
+            return !fromFrames;
+        case SubtitleFormat::Unknown:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool needsEnds() const { return to_ == SubtitleFormat::PowerDivX || IsFrameFormat(to_); }
+
+    // The end of row i in seconds: E for sources without an end, E2 for sources with one; the last row
+    // lasts the line duration.
+    int64_t endSeconds(const std::vector<int64_t>& starts, const std::vector<int64_t>& ends, bool fromHasEnd,
+                       size_t i) const {
+        const int64_t start = starts[i];
+        const int64_t lasted = CheckedAdd(start, duration_);
+        if (i + 1 >= starts.size())
+            return lasted;
+        const int64_t nextStart = starts[i + 1];
+        if (!fromHasEnd)
+            return CheckedSub(nextStart, start) >= duration_ ? lasted : nextStart;
+        int64_t candidate = ends[i + 1];
+        if (CheckedSub(candidate, start) >= duration_ && nextStart >= lasted)
+            candidate = lasted;
+        if (candidate > nextStart)
+            candidate = nextStart;
+        return candidate;
+    }
+
+    // Runs step for row i; a conversion error is given again with the row's number, its line in the
+    // file and the row as written.
+    template <typename Step>
+    void guarded(const std::vector<const SubtitleLine*>& rows, size_t i, Step step) const {
+        try {
+            step();
+        } catch (const ConversionError& e) {
+            throw ConversionError(ConversionRowMessage(static_cast<int>(i) + 1, rows[i]->sourceLine(),
+                                                       FormatSubtitleLine(from_, *rows[i]), e.message()));
+        }
+    }
+
     SubtitleFormat from_;
     SubtitleFormat to_;
     int duration_;
-    double fps_ = 0.0;
-    mutable const SubtitleLine* memoRow_ = nullptr;
-    mutable Timing memo_;
+    FrameRate fps_;
 };
 
 } // namespace
+
+QString ConversionRowMessage(int row, int fileLine, const QString& line, const QString& error) {
+    if (fileLine > 0)
+        return kConversionRowInFileMessage.arg(row).arg(fileLine).arg(line, error);
+    return kConversionRowMessage.arg(row).arg(line, error);
+}
 
 QStringList ConvertedSubtitleLines(SubtitleFormat from, SubtitleFormat to,
                                    const std::vector<SubtitleLine>& rows, const QString& fpsText,
                                    int durationSeconds, const SubtitleCallbacks& callbacks) {
     if (from == SubtitleFormat::Unknown || to == SubtitleFormat::Unknown)
         return {};
-    return Converter(from, to, fpsText, durationSeconds).run(rows, callbacks);
+    const Converter converter(from, to, fpsText, durationSeconds);
+    std::vector<const SubtitleLine*> pointers;
+    pointers.reserve(rows.size());
+    for (const SubtitleLine& row : rows)
+        pointers.push_back(&row);
+    const std::vector<Numbers> numbers = converter.numbers(pointers);
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        out.append(converter.lineFor(rows[i], numbers.empty() ? nullptr : &numbers[i]));
+        callbacks.doYield();
+    }
+    return out;
 }
 
 void ConvertSubtitleFormat(SubtitleDocument& document, SubtitleFormat newFormat, const QString& fpsText,
@@ -177,24 +225,34 @@ void ConvertSubtitleFormat(SubtitleDocument& document, SubtitleFormat newFormat,
         return;
     }
 
-    std::vector<SubtitleLine> inView;
+    // Everything that can fail happens before the document is touched.
+    const Converter converter(document.tableFormat(), newFormat, fpsText, durationSeconds);
+    std::vector<const SubtitleLine*> inView;
     inView.reserve(static_cast<size_t>(document.rowCount()));
     for (int row = 0; row < document.rowCount(); ++row)
-        inView.push_back(document.line(row));
-
-    // Everything that can fail happens before the document is touched.
-    QStringList lines = ConvertedSubtitleLines(document.tableFormat(), newFormat, inView, fpsText,
-                                               durationSeconds, callbacks);
+        inView.push_back(&document.line(row));
+    const std::vector<Numbers> numbers = converter.numbers(inView);
     inView.clear();
-    std::vector<SubtitleLine> rows;
-    rows.reserve(static_cast<size_t>(lines.size()));
-    for (const QString& line : lines) {
-        if (std::optional<SubtitleLine> row = ParseSubtitleLine(newFormat, line))
-            rows.push_back(std::move(*row));
-    }
 
+    // Each old row is written as a line of the new format and read back in its place, so the old texts
+    // are released as the new ones are made.
+    SubtitleBatch batch(document);
+    std::vector<SubtitleLine> rows = document.takeRowsInViewOrder();
+    size_t kept = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        QString line = converter.lineFor(rows[i], numbers.empty() ? nullptr : &numbers[i]);
+        const int sourceLine = rows[i].sourceLine();
+        rows[i] = SubtitleLine();
+        SubtitleLine row;
+        if (ParseSubtitleLineInto(newFormat, std::move(line), row)) {
+            row.setSourceLine(sourceLine);
+            rows[kept++] = std::move(row);
+        }
+        callbacks.doYield();
+    }
+    rows.resize(kept);
     document.setFormat(newFormat);
-    document.setLineBuffer(std::move(lines));
+    document.setLineBuffer(QStringList());
     document.buildLineTable(newFormat);
     document.appendRows(std::move(rows));
     document.first();

@@ -1,98 +1,40 @@
 #include "core/subtitle/subtitle_document.h"
 
 #include "core/subtitle/subtitle_detect.h"
-#include "core/subtitle/subtitle_shared_text.h"
+#include "core/subtitle/subtitle_model.h"
+#include "core/subtitle/subtitle_timing.h"
 #include "core/util/error.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
 #include <numeric>
 
 namespace vantrel {
 
 namespace {
 
-constexpr int kFrameWidth = 15;
-constexpr int kComponentWidth = 2;
-
-const std::array<QString, kSubtitleFormatCount>& formatNames() {
-    static const std::array<QString, kSubtitleFormatCount> names{
-        QStringLiteral("Nieznany"), QStringLiteral("TMPlayer"),  QStringLiteral("MicroDVD"),
-        QStringLiteral("DKS"),      QStringLiteral("PowerDivX"), QStringLiteral("MediaPlayer 2"),
-    };
-    return names;
-}
-
-// Two-digit components are shared, so a table of 100 000 rows does not hold 300 000 tiny strings.
-const QString& sharedTwoDigits(int tens, int ones) {
-    static const std::array<QString, 100> table = [] {
-        std::array<QString, 100> t;
-        for (int i = 0; i < 100; ++i)
-            t[static_cast<size_t>(i)] = QString::number(i).rightJustified(2, u'0');
-        return t;
-    }();
-    return table[static_cast<size_t>(tens * 10 + ones)];
-}
-
-bool isDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
-
 int compareText(const QString& a, const QString& b) {
     return QString::compare(a, b, Qt::CaseSensitive);
 }
 
-int compareStart(const SubtitleLine& a, const SubtitleLine& b, bool frames) {
-    if (frames)
-        return compareText(a.startFrame, b.startFrame);
-    if (int c = compareText(a.startHours, b.startHours))
-        return c;
-    if (int c = compareText(a.startMinutes, b.startMinutes))
-        return c;
-    return compareText(a.startSeconds, b.startSeconds);
+int compareNumbers(uint64_t a, uint64_t b) {
+    return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-int compareEnd(const SubtitleLine& a, const SubtitleLine& b) {
-    if (int c = compareText(a.endHours, b.endHours))
-        return c;
-    if (int c = compareText(a.endMinutes, b.endMinutes))
-        return c;
-    return compareText(a.endSeconds, b.endSeconds);
+int compareFrames(const SubtitleLine& a, const SubtitleLine& b, SubtitleColumn column) {
+    const std::optional<uint64_t> ka = a.frameKey(column);
+    const std::optional<uint64_t> kb = b.frameKey(column);
+    if (ka && kb)
+        return compareNumbers(*ka, *kb);
+    return compareText(a.value(column), b.value(column));
 }
 
-// Sort keys packed into integers whose order is the order of the texts (code unit by code unit, a
-// text before its longer continuations), so a sort compares numbers in one array instead of strings
-// spread over the heap. Texts that do not fit make the caller fall back to comparing texts.
-bool packComponent(const QString& text, uint64_t& key) {
-    // Up to two code units, each stored as value + 1 so that "no character" sorts first.
-    if (text.size() > kComponentWidth)
-        return false;
-    key = 0;
-    for (qsizetype i = 0; i < kComponentWidth; ++i)
-        key = (key << 17) | (i < text.size() ? uint64_t(text.at(i).unicode()) + 1 : 0);
-    return true;
-}
-
-bool packFrame(const QString& text, uint64_t& key) {
-    // Up to 15 spaces and digits in base 12: 0 for "no character", 1 for a space, 2..11 for digits.
-    if (text.size() > kFrameWidth)
-        return false;
-    key = 0;
-    for (qsizetype i = 0; i < kFrameWidth; ++i) {
-        uint64_t symbol = 0;
-        if (i < text.size()) {
-            const char16_t c = text.at(i).unicode();
-            if (c == u' ')
-                symbol = 1;
-            else if (c >= u'0' && c <= u'9')
-                symbol = uint64_t(c - u'0') + 2;
-            else
-                return false;
-        }
-        key = key * 12 + symbol;
-    }
-    return true;
+int compareComponents(const SubtitleLine& a, const SubtitleLine& b, SubtitleColumn h, SubtitleColumn m,
+                      SubtitleColumn s) {
+    if (int c = compareNumbers(a.componentKey(h), b.componentKey(h)))
+        return c;
+    if (int c = compareNumbers(a.componentKey(m), b.componentKey(m)))
+        return c;
+    return compareNumbers(a.componentKey(s), b.componentKey(s));
 }
 
 struct PackedRow {
@@ -102,9 +44,11 @@ struct PackedRow {
     int stored = 0;
 };
 
-// The view order through packed keys; false (view untouched) when some key does not pack.
+// The view order through packed keys, so a sort compares numbers in one array; false (view untouched)
+// when some frame key does not pack (the caller then compares texts).
 bool sortPacked(const std::vector<SubtitleLine>& rows, SubtitleFormat format, const SubtitleSort& sort,
                 std::vector<int>& view) {
+    using C = SubtitleColumn;
     const bool frames = IsFrameFormat(format);
     const bool byEnd = sort.key == SubtitleSortKey::End && !frames;
     const bool descending = !byEnd && sort.descending;
@@ -113,295 +57,48 @@ bool sortPacked(const std::vector<SubtitleLine>& rows, SubtitleFormat format, co
         const SubtitleLine& l = rows[i];
         PackedRow& k = keyed[i];
         k.stored = static_cast<int>(i);
-        bool ok = true;
         if (frames) {
-            ok = packFrame(l.startFrame, k.a) && (!descending || packFrame(l.endFrame, k.b));
+            const std::optional<uint64_t> start = l.frameKey(C::StartFrame);
+            if (!start)
+                return false;
+            k.a = *start;
+            if (descending) {
+                const std::optional<uint64_t> end = l.frameKey(C::EndFrame);
+                if (!end)
+                    return false;
+                k.b = *end;
+            }
         } else if (byEnd) {
-            ok = packComponent(l.endHours, k.a) && packComponent(l.endMinutes, k.b) &&
-                 packComponent(l.endSeconds, k.c);
+            k.a = l.componentKey(C::EndHours);
+            k.b = l.componentKey(C::EndMinutes);
+            k.c = l.componentKey(C::EndSeconds);
         } else {
-            ok = packComponent(l.startHours, k.a) && packComponent(l.startMinutes, k.b) &&
-                 packComponent(l.startSeconds, k.c);
+            k.a = l.componentKey(C::StartHours);
+            k.b = l.componentKey(C::StartMinutes);
+            k.c = l.componentKey(C::StartSeconds);
         }
-        if (!ok)
-            return false;
     }
-    if (descending) {
-        std::sort(keyed.begin(), keyed.end(), [](const PackedRow& x, const PackedRow& y) {
-            if (x.a != y.a)
-                return x.a > y.a;
-            if (x.b != y.b)
-                return x.b > y.b;
-            if (x.c != y.c)
-                return x.c > y.c;
-            return x.stored < y.stored;
-        });
-    } else {
-        std::sort(keyed.begin(), keyed.end(), [](const PackedRow& x, const PackedRow& y) {
-            if (x.a != y.a)
-                return x.a < y.a;
-            if (x.b != y.b)
-                return x.b < y.b;
-            if (x.c != y.c)
-                return x.c < y.c;
-            return x.stored < y.stored;
-        });
-    }
+    auto keyLess = [descending](const PackedRow& x, const PackedRow& y) {
+        if (x.a != y.a)
+            return descending ? x.a > y.a : x.a < y.a;
+        if (x.b != y.b)
+            return descending ? x.b > y.b : x.b < y.b;
+        if (x.c != y.c)
+            return descending ? x.c > y.c : x.c < y.c;
+        return x.stored < y.stored;
+    };
+    std::sort(keyed.begin(), keyed.end(), keyLess);
     for (size_t v = 0; v < keyed.size(); ++v)
         view[v] = keyed[v].stored;
     return true;
 }
 
-bool timesDiffer(const SubtitleLine& a, const SubtitleLine& b) {
-    return a.startHours != b.startHours || a.startMinutes != b.startMinutes ||
-           a.startSeconds != b.startSeconds || a.endHours != b.endHours || a.endMinutes != b.endMinutes ||
-           a.endSeconds != b.endSeconds || a.startFrame != b.startFrame || a.endFrame != b.endFrame;
-}
-
-QString framesDisplay(const QString& start, const QString& end) {
-    QString out;
-    for (QChar c : start)
-        if (c != u' ')
-            out.append(c);
-    out.append(QStringLiteral(" / "));
-    for (QChar c : end)
-        if (c != u' ')
-            out.append(c);
-    return out;
-}
-
 } // namespace
-
-namespace detail {
-
-const QString& SharedTwoDigits(int tens, int ones) {
-    return sharedTwoDigits(tens, ones);
-}
-
-void AppendNumber(QString& out, int64_t value) {
-    char16_t digits[20];
-    int n = 0;
-    uint64_t magnitude =
-        value < 0 ? uint64_t(0) - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    do {
-        digits[n++] = static_cast<char16_t>(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0)
-        out.append(QChar(u'-'));
-    std::reverse(digits, digits + n);
-    out.append(reinterpret_cast<const QChar*>(digits), n);
-}
-
-} // namespace detail
-
-QString SubtitleFormatName(SubtitleFormat format) {
-    const int index = static_cast<int>(format);
-    if (index < 0 || index >= kSubtitleFormatCount)
-        return formatNames()[0];
-    return formatNames()[static_cast<size_t>(index)];
-}
-
-QStringList SubtitleFormatNames() {
-    return QStringList(formatNames().begin(), formatNames().end());
-}
-
-std::optional<SubtitleFormat> SubtitleFormatFromName(const QString& name) {
-    auto squeeze = [](const QString& s) {
-        QString out = s;
-        out.remove(u' ');
-        return out.toLower();
-    };
-    const QString wanted = squeeze(name);
-    for (int i = 0; i < kSubtitleFormatCount; ++i) {
-        if (name == formatNames()[static_cast<size_t>(i)] ||
-            wanted == squeeze(formatNames()[static_cast<size_t>(i)]))
-            return static_cast<SubtitleFormat>(i);
-    }
-    return std::nullopt;
-}
-
-TimingNotation NotationOfFormat(SubtitleFormat format) {
-    switch (format) {
-    case SubtitleFormat::TMPlayer:
-    case SubtitleFormat::DKS:
-    case SubtitleFormat::PowerDivX:
-        return TimingNotation::Time;
-    case SubtitleFormat::MicroDVD:
-    case SubtitleFormat::MediaPlayer2:
-        return TimingNotation::Frame;
-    case SubtitleFormat::Unknown:
-        break;
-    }
-    return TimingNotation::Unknown;
-}
-
-bool IsFrameFormat(SubtitleFormat format) {
-    return NotationOfFormat(format) == TimingNotation::Frame;
-}
-
-QString NotationText(TimingNotation notation) {
-    switch (notation) {
-    case TimingNotation::Time:
-        return QStringLiteral("Zapis czasowy.");
-    case TimingNotation::Frame:
-        return QStringLiteral("Zapis ramkowy.");
-    case TimingNotation::Unknown:
-        break;
-    }
-    return QStringLiteral("Zapis nieznany.");
-}
-
-QString PadTwoDigits(const QString& text) {
-    if (text.size() == 1)
-        return QLatin1Char('0') + text;
-    return text;
-}
-
-int32_t ParseTimeComponent(const QString& text) {
-    QStringView rest(text);
-    if (rest.startsWith(u'0'))
-        rest = rest.mid(1);
-    if (rest.isEmpty()) {
-        // "0" alone reads as the empty rest: a number only when something was removed.
-        if (!text.isEmpty())
-            return 0;
-        throw ConversionError(QStringLiteral("'%1' nie jest poprawną liczbą całkowitą").arg(text));
-    }
-    bool ok = false;
-    const int value = rest.toInt(&ok, 10);
-    if (!ok || rest.at(0).isSpace() || rest.back().isSpace())
-        throw ConversionError(QStringLiteral("'%1' nie jest poprawną liczbą całkowitą").arg(text));
-    return value;
-}
-
-std::vector<SubtitleColumn> SubtitleColumns(SubtitleFormat format) {
-    using C = SubtitleColumn;
-    switch (format) {
-    case SubtitleFormat::TMPlayer:
-    case SubtitleFormat::DKS:
-        return {C::StartHours, C::StartMinutes, C::StartSeconds, C::Text};
-    case SubtitleFormat::PowerDivX:
-        return {C::StartHours, C::StartMinutes, C::StartSeconds, C::EndHours,
-                C::EndMinutes, C::EndSeconds,   C::Text};
-    case SubtitleFormat::MicroDVD:
-    case SubtitleFormat::MediaPlayer2:
-        return {C::StartFrame, C::EndFrame, C::Text};
-    case SubtitleFormat::Unknown:
-        break;
-    }
-    return {};
-}
-
-QStringList SubtitleColumnTitles(SubtitleFormat format) {
-    QStringList titles;
-    for (SubtitleColumn c : SubtitleColumns(format)) {
-        switch (c) {
-        case SubtitleColumn::StartHours:
-            titles << QStringLiteral("H:M:S");
-            break;
-        case SubtitleColumn::StartMinutes:
-            titles << QStringLiteral("M");
-            break;
-        case SubtitleColumn::StartSeconds:
-            titles << QStringLiteral("S");
-            break;
-        case SubtitleColumn::EndHours:
-            titles << QStringLiteral("H:M:S ");
-            break;
-        case SubtitleColumn::EndMinutes:
-            titles << QStringLiteral("M ");
-            break;
-        case SubtitleColumn::EndSeconds:
-            titles << QStringLiteral("S ");
-            break;
-        case SubtitleColumn::StartFrame:
-            titles << QStringLiteral("Start / End");
-            break;
-        case SubtitleColumn::EndFrame:
-            titles << QStringLiteral("End");
-            break;
-        case SubtitleColumn::Text:
-            titles << QStringLiteral("Text");
-            break;
-        }
-    }
-    return titles;
-}
-
-QString StoreComponent(const QString& value) {
-    if (value.size() >= kComponentWidth && isDigit(value.at(0)) && isDigit(value.at(1)))
-        return sharedTwoDigits(value.at(0).unicode() - u'0', value.at(1).unicode() - u'0');
-    if (value.size() > kComponentWidth)
-        return value.left(kComponentWidth);
-    return value;
-}
-
-QString StoreFrame(const QString& value) {
-    if (value.size() >= kFrameWidth)
-        return value;
-    return QString(kFrameWidth - value.size(), u' ') + value;
-}
-
-QString SubtitleLine::value(SubtitleColumn column) const {
-    switch (column) {
-    case SubtitleColumn::StartHours:
-        return startHours;
-    case SubtitleColumn::StartMinutes:
-        return startMinutes;
-    case SubtitleColumn::StartSeconds:
-        return startSeconds;
-    case SubtitleColumn::EndHours:
-        return endHours;
-    case SubtitleColumn::EndMinutes:
-        return endMinutes;
-    case SubtitleColumn::EndSeconds:
-        return endSeconds;
-    case SubtitleColumn::StartFrame:
-        return startFrame;
-    case SubtitleColumn::EndFrame:
-        return endFrame;
-    case SubtitleColumn::Text:
-        return text;
-    }
-    return {};
-}
-
-void SubtitleLine::setValue(SubtitleColumn column, const QString& value) {
-    switch (column) {
-    case SubtitleColumn::StartHours:
-        startHours = StoreComponent(value);
-        break;
-    case SubtitleColumn::StartMinutes:
-        startMinutes = StoreComponent(value);
-        break;
-    case SubtitleColumn::StartSeconds:
-        startSeconds = StoreComponent(value);
-        break;
-    case SubtitleColumn::EndHours:
-        endHours = StoreComponent(value);
-        break;
-    case SubtitleColumn::EndMinutes:
-        endMinutes = StoreComponent(value);
-        break;
-    case SubtitleColumn::EndSeconds:
-        endSeconds = StoreComponent(value);
-        break;
-    case SubtitleColumn::StartFrame:
-        startFrame = StoreFrame(value);
-        break;
-    case SubtitleColumn::EndFrame:
-        endFrame = StoreFrame(value);
-        break;
-    case SubtitleColumn::Text:
-        text = value;
-        break;
-    }
-}
 
 // ---------------------------------------------------------------------------------------------------
 
-SubtitleDocument::SubtitleDocument(QObject* parent) : QObject(parent) {}
+SubtitleDocument::SubtitleDocument(QObject* parent)
+    : QObject(parent), model_(new SubtitleTableModel(*this)) {}
 
 SubtitleDocument::~SubtitleDocument() = default;
 
@@ -430,6 +127,8 @@ void SubtitleDocument::setFormat(SubtitleFormat format) {
 
 void SubtitleDocument::setFormatAndNotation(SubtitleFormat format, TimingNotation notation) {
     const bool differs = format != format_ || notation != notation_;
+    if (differs)
+        recordWhole();
     format_ = format;
     notation_ = notation;
     if (differs)
@@ -443,19 +142,142 @@ SubtitleFormat SubtitleDocument::detectFormat() {
     return format;
 }
 
+// --- model notifications ---------------------------------------------------------------------------
+
+void SubtitleDocument::beginReset() {
+    if (batchDepth_ == 0)
+        model_->beginResetModel();
+}
+
+void SubtitleDocument::endReset() {
+    if (batchDepth_ == 0)
+        model_->endResetModel();
+}
+
+void SubtitleDocument::beginBatch() {
+    if (batchDepth_++ == 0)
+        model_->beginResetModel();
+}
+
+void SubtitleDocument::endBatch() {
+    if (batchDepth_ > 0 && --batchDepth_ == 0)
+        model_->endResetModel();
+}
+
+void SubtitleDocument::notifyRowsChanged(int firstView, int lastView) {
+    if (batchDepth_ > 0 || firstView < 0 || lastView < firstView)
+        return;
+    const int lastColumn = model_->columnCount() - 1;
+    if (lastColumn < 0)
+        return;
+    emit model_->dataChanged(model_->index(firstView, 0), model_->index(lastView, lastColumn));
+}
+
+void SubtitleDocument::reorder(const std::function<void()>& change) {
+    const int currentStored = storedIndex(current_);
+    if (batchDepth_ > 0) {
+        change();
+        rebuildView();
+        updateCurrent(viewIndexOfStored(currentStored));
+        return;
+    }
+    emit model_->layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = model_->persistentIndexList();
+    std::vector<int> storedOfPersistent;
+    storedOfPersistent.reserve(static_cast<size_t>(before.size()));
+    for (const QModelIndex& index : before)
+        storedOfPersistent.push_back(storedIndex(index.row()));
+    change();
+    rebuildView();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const int row = viewIndexOfStored(storedOfPersistent[static_cast<size_t>(i)]);
+        after.append(row < 0 ? QModelIndex() : model_->index(row, before[i].column()));
+    }
+    model_->changePersistentIndexList(before, after);
+    emit model_->layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    updateCurrent(viewIndexOfStored(currentStored));
+}
+
+void SubtitleDocument::updateCurrent(int viewRow) {
+    if (viewRow == current_)
+        return;
+    current_ = viewRow;
+    emit currentRowChanged(current_);
+}
+
+// --- recording -------------------------------------------------------------------------------------
+
+void SubtitleDocument::beginRecording() {
+    if (recordDepth_++ > 0)
+        return;
+    record_ = SubtitleChange();
+    record_.currentBefore_ = storedIndex(current_);
+}
+
+SubtitleChange SubtitleDocument::takeRecording() {
+    if (recordDepth_ == 0)
+        return {};
+    if (--recordDepth_ > 0)
+        return {};
+    closeWhole();
+    record_.currentAfter_ = storedIndex(current_);
+    return std::exchange(record_, SubtitleChange());
+}
+
+void SubtitleDocument::recordWhole() {
+    if (recordDepth_ == 0 || replaying_ || record_.wholeOpen_)
+        return;
+    SubtitleChange::Whole whole;
+    whole.before = state();
+    record_.steps_.emplace_back(std::move(whole));
+    record_.wholeOpen_ = true;
+}
+
+void SubtitleDocument::closeWhole() {
+    if (!record_.wholeOpen_)
+        return;
+    std::get<SubtitleChange::Whole>(record_.steps_.back()).after = state();
+    record_.wholeOpen_ = false;
+}
+
+void SubtitleDocument::recordStep(SubtitleChange::Step step) {
+    if (recordDepth_ == 0 || replaying_)
+        return;
+    closeWhole();
+    record_.steps_.push_back(std::move(step));
+}
+
+SubtitleChange::EditRows& SubtitleDocument::recordEdits() {
+    closeWhole();
+    if (record_.steps_.empty() || !std::holds_alternative<SubtitleChange::EditRows>(record_.steps_.back()))
+        record_.steps_.emplace_back(SubtitleChange::EditRows{});
+    return std::get<SubtitleChange::EditRows>(record_.steps_.back());
+}
+
+// --- the table -------------------------------------------------------------------------------------
+
 bool SubtitleDocument::buildLineTable(SubtitleFormat format) {
     discardTable();
     if (format == SubtitleFormat::Unknown)
         return false;
+    recordWhole();
+    beginReset();
     hasTable_ = true;
     tableFormat_ = format;
     sort_ = SubtitleSort{};
-    emit rowsReset();
+    titleSorted_ = false;
+    endReset();
     return true;
 }
 
 void SubtitleDocument::discardTable() {
     const bool had = hasTable_ || !rows_.empty();
+    if (had) {
+        recordWhole();
+        beginReset();
+    }
     hasTable_ = false;
     tableFormat_ = SubtitleFormat::Unknown;
     rows_.clear();
@@ -463,13 +285,14 @@ void SubtitleDocument::discardTable() {
     view_.clear();
     viewOf_.clear();
     sort_.reset();
-    current_ = -1;
     rememberedRow_ = -1;
     lastFindRow_ = -1;
     if (had) {
-        emit rowsReset();
+        endReset();
+        current_ = -1;
         emit currentRowChanged(current_);
     }
+    current_ = -1;
 }
 
 const SubtitleLine& SubtitleDocument::line(int viewRow) const {
@@ -491,23 +314,18 @@ int SubtitleDocument::viewIndexOfStored(int storedRow) const {
 QString SubtitleDocument::displayStart(int viewRow) const {
     const SubtitleLine& l = line(viewRow);
     if (IsFrameFormat(tableFormat_))
-        return framesDisplay(l.startFrame, l.endFrame);
-    return l.startHours + u':' + l.startMinutes + u':' + l.startSeconds;
+        return l.framesDisplay();
+    return l.timeDisplay(false);
 }
 
 QString SubtitleDocument::displayEnd(int viewRow) const {
-    const SubtitleLine& l = line(viewRow);
     if (tableFormat_ != SubtitleFormat::PowerDivX)
         return {};
-    return l.endHours + u':' + l.endMinutes + u':' + l.endSeconds;
+    return line(viewRow).timeDisplay(true);
 }
 
 void SubtitleDocument::setCurrentRow(int viewRow) {
-    const int clamped = rows_.empty() ? -1 : std::clamp(viewRow, 0, rowCount() - 1);
-    if (clamped == current_)
-        return;
-    current_ = clamped;
-    emit currentRowChanged(current_);
+    updateCurrent(rows_.empty() ? -1 : std::clamp(viewRow, 0, rowCount() - 1));
 }
 
 const SubtitleLine* SubtitleDocument::currentLine() const {
@@ -548,64 +366,107 @@ QString SubtitleDocument::counterText() const {
     return QString::number(rowNumber()) + QStringLiteral(" / ") + QString::number(rowCount());
 }
 
-bool SubtitleDocument::lessThan(int a, int b) const {
-    const SubtitleLine& la = rows_[static_cast<size_t>(a)];
-    const SubtitleLine& lb = rows_[static_cast<size_t>(b)];
+// --- order -----------------------------------------------------------------------------------------
+
+int SubtitleDocument::compareKeys(const SubtitleLine& a, const SubtitleLine& b) const {
+    using C = SubtitleColumn;
     const bool frames = IsFrameFormat(tableFormat_);
-    int c = 0;
-    if (sort_->key == SubtitleSortKey::End && !frames) {
-        c = compareEnd(la, lb);
-    } else if (sort_->descending) {
-        c = -compareStart(la, lb, frames);
-        if (c == 0 && frames)
-            c = -compareText(la.endFrame, lb.endFrame);
-    } else {
-        c = compareStart(la, lb, frames);
+    if (sort_->key == SubtitleSortKey::End && !frames)
+        return compareComponents(a, b, C::EndHours, C::EndMinutes, C::EndSeconds);
+    if (frames) {
+        int c = compareFrames(a, b, C::StartFrame);
+        if (sort_->descending) {
+            c = -c;
+            if (c == 0)
+                c = -compareFrames(a, b, C::EndFrame);
+        }
+        return c;
     }
+    const int c = compareComponents(a, b, C::StartHours, C::StartMinutes, C::StartSeconds);
+    return sort_->descending ? -c : c;
+}
+
+bool SubtitleDocument::lessThan(int a, int b) const {
+    const int c = compareKeys(rows_[static_cast<size_t>(a)], rows_[static_cast<size_t>(b)]);
     if (c != 0)
         return c < 0;
     return a < b; // equal keys keep stored order
 }
 
-void SubtitleDocument::rebuildView() {
-    const size_t n = rows_.size();
-    view_.resize(n);
-    std::iota(view_.begin(), view_.end(), 0);
-    if (sort_ && !sortPacked(rows_, tableFormat_, *sort_, view_))
-        std::sort(view_.begin(), view_.end(), [this](int a, int b) { return lessThan(a, b); });
-    viewOf_.resize(n);
-    for (size_t v = 0; v < n; ++v)
+void SubtitleDocument::rebuildViewOf() {
+    viewOf_.resize(rows_.size());
+    for (size_t v = 0; v < view_.size(); ++v)
         viewOf_[static_cast<size_t>(view_[v])] = static_cast<int>(v);
 }
 
-void SubtitleDocument::moveCurrentToStored(int storedRow) {
-    setCurrentRow(viewIndexOfStored(storedRow));
+void SubtitleDocument::rebuildView() {
+    view_.resize(rows_.size());
+    std::iota(view_.begin(), view_.end(), 0);
+    if (sort_ && !sortPacked(rows_, tableFormat_, *sort_, view_))
+        std::sort(view_.begin(), view_.end(), [this](int a, int b) { return lessThan(a, b); });
+    rebuildViewOf();
+}
+
+// --- row operations --------------------------------------------------------------------------------
+
+int SubtitleDocument::insertAt(int at, const SubtitleLine& newLine) {
+    // The new row's view position among the others, whose relative order an insert does not change.
+    int v = at;
+    if (sort_) {
+        auto pos = std::partition_point(view_.begin(), view_.end(), [&](int stored) {
+            const int c = compareKeys(rows_[static_cast<size_t>(stored)], newLine);
+            return c < 0 || (c == 0 && stored < at);
+        });
+        v = static_cast<int>(pos - view_.begin());
+    }
+    SubtitleChange::InsertRow step{at, newLine};
+    recordStep(std::move(step));
+    if (batchDepth_ == 0)
+        model_->beginInsertRows({}, v, v);
+    rows_.insert(rows_.begin() + at, newLine);
+    for (int& s : view_) {
+        if (s >= at)
+            ++s;
+    }
+    view_.insert(view_.begin() + v, at);
+    rebuildViewOf();
+    if (current_ >= v)
+        ++current_;
+    if (batchDepth_ == 0)
+        model_->endInsertRows();
+    return v;
+}
+
+void SubtitleDocument::removeAt(int viewRow) {
+    const int stored = storedIndex(viewRow);
+    recordStep(SubtitleChange::RemoveRow{stored, rows_[static_cast<size_t>(stored)]});
+    if (batchDepth_ == 0)
+        model_->beginRemoveRows({}, viewRow, viewRow);
+    rows_.erase(rows_.begin() + stored);
+    view_.erase(view_.begin() + viewRow);
+    for (int& s : view_) {
+        if (s > stored)
+            --s;
+    }
+    rebuildViewOf();
+    if (current_ > viewRow || current_ >= rowCount())
+        --current_;
+    if (batchDepth_ == 0)
+        model_->endRemoveRows();
 }
 
 void SubtitleDocument::appendRow(const SubtitleLine& line) {
-    const int stored = rowCount();
-    rows_.push_back(line);
-    view_.push_back(stored);
-    viewOf_.push_back(stored);
-    int v = stored;
-    if (sort_) {
-        // Find the new row's place; rows with equal keys stay in stored order, so it goes after them.
-        auto pos = std::upper_bound(view_.begin(), view_.end() - 1, stored,
-                                    [this](int a, int b) { return lessThan(a, b); });
-        v = static_cast<int>(pos - view_.begin());
-        view_.pop_back();
-        view_.insert(pos, stored);
-        for (size_t i = static_cast<size_t>(v); i < view_.size(); ++i)
-            viewOf_[static_cast<size_t>(view_[i])] = static_cast<int>(i);
-    }
-    if (current_ >= v)
-        ++current_;
-    emit rowsInserted(v, v);
+    const int before = current_;
+    insertAt(rowCount(), line);
     if (current_ < 0)
-        setCurrentRow(0);
+        current_ = 0;
+    if (current_ != before)
+        emit currentRowChanged(current_);
 }
 
 void SubtitleDocument::appendRows(std::vector<SubtitleLine>&& lines) {
+    recordWhole();
+    beginReset();
     if (rows_.empty()) {
         rows_ = std::move(lines);
     } else {
@@ -614,66 +475,87 @@ void SubtitleDocument::appendRows(std::vector<SubtitleLine>&& lines) {
     }
     const int keep = storedIndex(current_);
     rebuildView();
-    emit rowsReset();
-    current_ = -1;
-    if (keep >= 0)
-        moveCurrentToStored(keep);
-    else
-        setCurrentRow(0);
+    endReset();
+    current_ = keep >= 0 ? viewIndexOfStored(keep) : (rows_.empty() ? -1 : 0);
     emit currentRowChanged(current_);
+}
+
+int SubtitleDocument::insertStoredRow(int storedRow, const SubtitleLine& line) {
+    const int before = current_;
+    const int v = insertAt(std::clamp(storedRow, 0, rowCount()), line);
+    if (current_ != before)
+        emit currentRowChanged(current_);
+    return v;
 }
 
 int SubtitleDocument::insertRowBeforeCurrent(const SubtitleLine& line) {
     const int at = current_ >= 0 ? storedIndex(current_) : rowCount();
-    rows_.insert(rows_.begin() + at, line);
-    rebuildView();
-    const int v = viewIndexOfStored(at);
+    const int v = insertAt(at, line);
     current_ = v;
-    emit rowsInserted(v, v);
     emit currentRowChanged(current_);
     return v;
+}
+
+void SubtitleDocument::writeStoredRows(std::vector<std::pair<int, SubtitleLine>>&& rows, bool record) {
+    bool keysChanged = false;
+    std::vector<int> written;
+    written.reserve(rows.size());
+    for (const auto& [stored, newLine] : rows) {
+        if (stored < 0 || stored >= rowCount())
+            continue;
+        keysChanged = keysChanged || !rows_[static_cast<size_t>(stored)].sameTiming(newLine);
+        written.push_back(stored);
+    }
+    if (written.empty())
+        return;
+    if (record && recordDepth_ > 0 && !replaying_) {
+        SubtitleChange::EditRows& edits = recordEdits();
+        for (const auto& [stored, newLine] : rows) {
+            if (stored >= 0 && stored < rowCount())
+                edits.rows.push_back({stored, rows_[static_cast<size_t>(stored)], newLine});
+        }
+    }
+    auto assign = [&] {
+        for (auto& [stored, newLine] : rows) {
+            if (stored >= 0 && stored < rowCount())
+                rows_[static_cast<size_t>(stored)] = std::move(newLine);
+        }
+    };
+    if (keysChanged && sort_)
+        reorder(assign);
+    else
+        assign();
+    int first = rowCount();
+    int last = -1;
+    for (int stored : written) {
+        const int v = viewIndexOfStored(stored);
+        first = std::min(first, v);
+        last = std::max(last, v);
+    }
+    notifyRowsChanged(first, last);
 }
 
 void SubtitleDocument::setLine(int viewRow, const SubtitleLine& newLine) {
     if (viewRow < 0 || viewRow >= rowCount())
         return;
-    const int stored = storedIndex(viewRow);
-    SubtitleLine& target = rows_[static_cast<size_t>(stored)];
-    const bool keysChanged = timesDiffer(target, newLine);
-    target = newLine;
-    if (keysChanged && sort_) {
-        const int currentStored = storedIndex(current_);
-        rebuildView();
-        current_ = viewIndexOfStored(currentStored);
-        emit rowsReordered();
-        emit currentRowChanged(current_);
-    } else {
-        emit rowsChanged(viewRow, viewRow);
-    }
+    std::vector<std::pair<int, SubtitleLine>> rows;
+    rows.emplace_back(storedIndex(viewRow), newLine);
+    writeStoredRows(std::move(rows), true);
 }
 
 void SubtitleDocument::setLines(int firstViewRow, std::vector<SubtitleLine>&& lines) {
     if (firstViewRow < 0 || firstViewRow >= rowCount())
         return;
     const int count = std::min(static_cast<int>(lines.size()), rowCount() - firstViewRow);
-    if (count <= 0)
-        return;
-    bool keysChanged = false;
-    for (int i = 0; i < count; ++i) {
-        SubtitleLine& target = rows_[static_cast<size_t>(storedIndex(firstViewRow + i))];
-        SubtitleLine& newLine = lines[static_cast<size_t>(i)];
-        keysChanged = keysChanged || timesDiffer(target, newLine);
-        target = std::move(newLine);
-    }
-    if (keysChanged && sort_) {
-        const int currentStored = storedIndex(current_);
-        rebuildView();
-        current_ = viewIndexOfStored(currentStored);
-        emit rowsReordered();
-        emit currentRowChanged(current_);
-    } else {
-        emit rowsChanged(firstViewRow, firstViewRow + count - 1);
-    }
+    std::vector<std::pair<int, SubtitleLine>> rows;
+    rows.reserve(static_cast<size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+        rows.emplace_back(storedIndex(firstViewRow + i), std::move(lines[static_cast<size_t>(i)]));
+    writeStoredRows(std::move(rows), true);
+}
+
+void SubtitleDocument::setStoredLines(std::vector<std::pair<int, SubtitleLine>>&& lines) {
+    writeStoredRows(std::move(lines), true);
 }
 
 void SubtitleDocument::setCurrentLine(const SubtitleLine& line) {
@@ -683,41 +565,71 @@ void SubtitleDocument::setCurrentLine(const SubtitleLine& line) {
 void SubtitleDocument::setText(int viewRow, const QString& text) {
     if (viewRow < 0 || viewRow >= rowCount())
         return;
-    rows_[static_cast<size_t>(storedIndex(viewRow))].text = text;
-    emit rowsChanged(viewRow, viewRow);
+    SubtitleLine changedLine = line(viewRow);
+    changedLine.text = text;
+    setLine(viewRow, changedLine);
 }
 
 void SubtitleDocument::setTexts(const std::vector<std::pair<int, QString>>& texts) {
-    int first = -1;
-    int last = -1;
+    std::vector<std::pair<int, SubtitleLine>> rows;
+    rows.reserve(texts.size());
     for (const auto& [viewRow, text] : texts) {
         if (viewRow < 0 || viewRow >= rowCount())
             continue;
-        rows_[static_cast<size_t>(storedIndex(viewRow))].text = text;
-        first = first < 0 ? viewRow : std::min(first, viewRow);
-        last = std::max(last, viewRow);
+        SubtitleLine changedLine = line(viewRow);
+        changedLine.text = text;
+        rows.emplace_back(storedIndex(viewRow), std::move(changedLine));
     }
-    if (first >= 0)
-        emit rowsChanged(first, last);
+    writeStoredRows(std::move(rows), true);
+}
+
+void SubtitleDocument::setShiftedRows(int firstStored, std::vector<SubtitleLine>&& shifted, int seconds,
+                                      int64_t frames) {
+    if (shifted.empty() || firstStored < 0 || firstStored >= rowCount())
+        return;
+    const int count = std::min(static_cast<int>(shifted.size()), rowCount() - firstStored);
+    if (recordDepth_ > 0 && !replaying_) {
+        SubtitleChange::Shift step;
+        step.firstStored = firstStored;
+        step.lastStored = firstStored + count - 1;
+        step.seconds = seconds;
+        step.frames = frames;
+        // Only rows the reverse shift would not give back exactly are kept whole.
+        for (int i = 0; i < count; ++i) {
+            const SubtitleLine& old = rows_[static_cast<size_t>(firstStored + i)];
+            if (!(ShiftedLine(shifted[static_cast<size_t>(i)], tableFormat_, -seconds, -frames) == old))
+                step.exact.emplace_back(firstStored + i, old);
+        }
+        recordStep(std::move(step));
+    }
+    std::vector<std::pair<int, SubtitleLine>> rows;
+    rows.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        rows.emplace_back(firstStored + i, std::move(shifted[static_cast<size_t>(i)]));
+    writeStoredRows(std::move(rows), false);
+}
+
+std::vector<SubtitleLine> SubtitleDocument::takeRowsInViewOrder() {
+    recordWhole();
+    beginReset();
+    std::vector<SubtitleLine> out;
+    out.reserve(rows_.size());
+    for (int stored : view_)
+        out.push_back(std::move(rows_[static_cast<size_t>(stored)]));
+    rows_.clear();
+    rows_.shrink_to_fit();
+    view_.clear();
+    viewOf_.clear();
+    endReset();
+    updateCurrent(-1);
+    return out;
 }
 
 void SubtitleDocument::deleteRow(int viewRow) {
     if (viewRow < 0 || viewRow >= rowCount())
         return;
-    const int stored = storedIndex(viewRow);
-    rows_.erase(rows_.begin() + stored);
-    view_.erase(view_.begin() + viewRow);
-    for (int& s : view_) {
-        if (s > stored)
-            --s;
-    }
-    viewOf_.resize(rows_.size());
-    for (size_t v = 0; v < view_.size(); ++v)
-        viewOf_[static_cast<size_t>(view_[v])] = static_cast<int>(v);
     const int before = current_;
-    if (current_ > viewRow || current_ >= rowCount())
-        --current_;
-    emit rowsRemoved(viewRow, viewRow);
+    removeAt(viewRow);
     if (current_ != before || before == viewRow)
         emit currentRowChanged(current_);
 }
@@ -726,13 +638,10 @@ void SubtitleDocument::deleteCurrentRow() {
     deleteRow(current_);
 }
 
+// --- sort ------------------------------------------------------------------------------------------
+
 void SubtitleDocument::setSort(const std::optional<SubtitleSort>& sort) {
-    const int currentStored = storedIndex(current_);
-    sort_ = sort;
-    rebuildView();
-    current_ = viewIndexOfStored(currentStored);
-    emit rowsReordered();
-    emit currentRowChanged(current_);
+    reorder([&] { sort_ = sort; });
 }
 
 std::optional<SubtitleSort> SubtitleDocument::switchSortOff() {
@@ -743,7 +652,8 @@ std::optional<SubtitleSort> SubtitleDocument::switchSortOff() {
 }
 
 void SubtitleDocument::restoreSort(const std::optional<SubtitleSort>& sort) {
-    setSort(sort);
+    if (sort != sort_)
+        setSort(sort);
 }
 
 bool SubtitleDocument::sortByColumnTitle(int column) {
@@ -760,10 +670,13 @@ bool SubtitleDocument::sortByColumnTitle(int column) {
         key = SubtitleSortKey::End;
     if (!key)
         return false; // the text column and the hidden component columns
-    if (sort_ && !sort_->descending && sort_->key == *key)
+    // The first click on a table sorts ascending by its column, also when that is the start the table was
+    // built with; later clicks on the ascending column turn it descending by start.
+    if (titleSorted_ && sort_ && !sort_->descending && sort_->key == *key)
         setSort(SubtitleSort{SubtitleSortKey::Start, true});
     else
         setSort(SubtitleSort{*key, false});
+    titleSorted_ = true;
     return true;
 }
 
@@ -775,11 +688,15 @@ void SubtitleDocument::returnToRememberedRow() {
 }
 
 void SubtitleDocument::setChanged(bool changed) {
+    if (changed && recordDepth_ > 0 && !replaying_)
+        record_.setsChanged_ = true;
     if (changed_ == changed)
         return;
     changed_ = changed;
     emit changedFlagChanged(changed_);
 }
+
+// --- whole states and undo -------------------------------------------------------------------------
 
 SubtitleDocumentState SubtitleDocument::state() const {
     SubtitleDocumentState s;
@@ -791,11 +708,14 @@ SubtitleDocumentState SubtitleDocument::state() const {
     s.sort = sort_;
     s.currentStoredRow = storedIndex(current_);
     s.lineBuffer = lineBuffer_;
+    s.changed = changed_;
     return s;
 }
 
 void SubtitleDocument::restoreState(const SubtitleDocumentState& s) {
+    recordWhole();
     setFormatAndNotation(s.format, s.notation);
+    beginReset();
     hasTable_ = s.hasTable;
     tableFormat_ = s.tableFormat;
     rows_ = s.rows;
@@ -803,11 +723,89 @@ void SubtitleDocument::restoreState(const SubtitleDocumentState& s) {
     lineBuffer_ = s.lineBuffer;
     rebuildView();
     lastFindRow_ = -1;
-    emit rowsReset();
+    endReset();
     current_ = viewIndexOfStored(s.currentStoredRow);
     if (current_ < 0 && !rows_.empty())
         current_ = 0;
     emit currentRowChanged(current_);
+    setChanged(s.changed);
+}
+
+void SubtitleDocument::replay(const SubtitleChange::Step& step, bool forward) {
+    if (const auto* edits = std::get_if<SubtitleChange::EditRows>(&step)) {
+        std::vector<std::pair<int, SubtitleLine>> rows;
+        rows.reserve(edits->rows.size());
+        if (forward) {
+            for (const SubtitleChange::RowEdit& e : edits->rows)
+                rows.emplace_back(e.stored, e.after);
+        } else {
+            for (auto e = edits->rows.rbegin(); e != edits->rows.rend(); ++e)
+                rows.emplace_back(e->stored, e->before);
+        }
+        writeStoredRows(std::move(rows), false);
+    } else if (const auto* insert = std::get_if<SubtitleChange::InsertRow>(&step)) {
+        if (forward)
+            insertAt(insert->stored, insert->line);
+        else
+            removeAt(viewIndexOfStored(insert->stored));
+    } else if (const auto* remove = std::get_if<SubtitleChange::RemoveRow>(&step)) {
+        if (forward)
+            removeAt(viewIndexOfStored(remove->stored));
+        else
+            insertAt(remove->stored, remove->line);
+    } else if (const auto* shift = std::get_if<SubtitleChange::Shift>(&step)) {
+        const int sign = forward ? 1 : -1;
+        std::vector<std::pair<int, SubtitleLine>> rows;
+        for (int stored = shift->firstStored; stored <= shift->lastStored && stored < rowCount(); ++stored) {
+            rows.emplace_back(stored, ShiftedLine(rows_[static_cast<size_t>(stored)], tableFormat_,
+                                                  sign * shift->seconds, sign * shift->frames));
+        }
+        if (!forward) {
+            for (const auto& [stored, old] : shift->exact)
+                rows[static_cast<size_t>(stored - shift->firstStored)].second = old;
+        }
+        writeStoredRows(std::move(rows), false);
+    } else if (const auto* whole = std::get_if<SubtitleChange::Whole>(&step)) {
+        const bool keepChanged = changed_;
+        restoreState(forward ? whole->after : whole->before);
+        setChanged(keepChanged);
+    }
+}
+
+void SubtitleDocument::undo(const SubtitleChange& change) {
+    const bool wasReplaying = std::exchange(replaying_, true);
+    for (auto step = change.steps_.rbegin(); step != change.steps_.rend(); ++step)
+        replay(*step, false);
+    replaying_ = wasReplaying;
+    setCurrentRow(viewIndexOfStored(change.currentBefore_));
+    if (change.setsChanged_)
+        setChanged(true);
+}
+
+void SubtitleDocument::redo(const SubtitleChange& change) {
+    const bool wasReplaying = std::exchange(replaying_, true);
+    for (const SubtitleChange::Step& step : change.steps_)
+        replay(step, true);
+    replaying_ = wasReplaying;
+    setCurrentRow(viewIndexOfStored(change.currentAfter_));
+    if (change.setsChanged_)
+        setChanged(true);
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+bool SubtitleChange::mergeWith(const SubtitleChange& later) {
+    if (steps_.size() != 1 || later.steps_.size() != 1)
+        return false;
+    auto* mine = std::get_if<EditRows>(&steps_.front());
+    const auto* theirs = std::get_if<EditRows>(&later.steps_.front());
+    if (!mine || !theirs || mine->rows.size() != 1 || theirs->rows.size() != 1 ||
+        mine->rows.front().stored != theirs->rows.front().stored)
+        return false;
+    mine->rows.front().after = theirs->rows.front().after;
+    currentAfter_ = later.currentAfter_;
+    setsChanged_ = setsChanged_ || later.setsChanged_;
+    return true;
 }
 
 } // namespace vantrel

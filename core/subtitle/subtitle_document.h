@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/subtitle/subtitle_change.h"
+#include "core/subtitle/subtitle_format.h"
+#include "core/subtitle/subtitle_line.h"
 #include "core/util/encodings.h"
 
 #include <QObject>
@@ -14,101 +17,29 @@
 // The open subtitle file: its text lines as loaded (the line buffer) and its line table, one row per
 // subtitle. Rows are kept in stored order; every row position in this interface is a position in view
 // order (the order of the active sort) unless a name says "stored".
+//
+// Views and undo. The document owns its table model (model()), a QAbstractTableModel whose
+// begin…/end… calls sit at the document's own mutation sites: a window binds a QTableView to it and
+// never copies rows. Every change of the rows is announced there, before and after it happens:
+// inserted and removed rows one by one, changed rows as one dataChanged over the range (all columns),
+// a new view order (sorting, an edited row that moves) as one layout change that carries the
+// persistent indexes along, and a long run (reading, conversion, a shift of every row) as one reset.
+//
+// An editor puts every edit on a QUndoStack through recorded changes:
+//
+//     SubtitleChangeRecorder recorder(document);
+//     try { ShiftTimes(document, ...); } catch (...) { push(recorder.take()); throw; }
+//     undoStack.push(new SubtitleEditCommand(document, recorder.take()));   // skips its first redo()
+//
+// A recorded SubtitleChange holds only what the edit touched: a shift its parameters and stored range,
+// a delete the removed row, a divide the rows before and after, a conversion the document before and
+// after. document.undo(change) and document.redo(change) replay it with the same notifications as the
+// edit itself, and put the cursor back where it stood before or after. Sorting and cursor moves are not
+// recorded (they are no undo steps); rows are addressed by stored position, which only inserts and
+// deletes move, so a stack undone and redone in order always finds its rows.
 namespace vantrel {
 
-// Index into the editor's format list; the values are stored in NFO files and settings by index.
-enum class SubtitleFormat : int {
-    Unknown = 0,
-    TMPlayer = 1,
-    MicroDVD = 2,
-    DKS = 3,
-    PowerDivX = 4,
-    MediaPlayer2 = 5,
-};
-
-enum class TimingNotation : int {
-    Time = 0,
-    Frame = 1,
-    Unknown = 2,
-};
-
-constexpr int kSubtitleFormatCount = 6;
-
-// The list text of a format ("Nieznany", "TMPlayer", ... "MediaPlayer 2"); never translated.
-QString SubtitleFormatName(SubtitleFormat format);
-// All six list texts in index order.
-QStringList SubtitleFormatNames();
-// The format whose list text is name (exact, or ignoring case and spaces); nullopt otherwise.
-std::optional<SubtitleFormat> SubtitleFormatFromName(const QString& name);
-// Time for TMPlayer, DKS, PowerDivX; Frame for MicroDVD, MediaPlayer 2; Unknown for format 0.
-TimingNotation NotationOfFormat(SubtitleFormat format);
-bool IsFrameFormat(SubtitleFormat format);
-// The label text of a notation: "Zapis czasowy.", "Zapis ramkowy." or "Zapis nieznany." (untranslated).
-QString NotationText(TimingNotation notation);
-
-// A text of exactly one character gets a "0" in front; any other text is returned unchanged.
-QString PadTwoDigits(const QString& text);
-// Removes one leading "0" and reads the rest as a decimal integer; throws ConversionError when the text
-// is empty or not a number.
-int32_t ParseTimeComponent(const QString& text);
-
-// What a column of the line table holds.
-enum class SubtitleColumn {
-    StartHours,
-    StartMinutes,
-    StartSeconds,
-    EndHours,
-    EndMinutes,
-    EndSeconds,
-    StartFrame,
-    EndFrame,
-    Text,
-};
-
-// The columns of a format's table in order (empty for format 0); the text column is always last.
-std::vector<SubtitleColumn> SubtitleColumns(SubtitleFormat format);
-// The column titles, which are also the grid's titles ("H:M:S", "M", "S", "H:M:S ", ..., "Text").
-QStringList SubtitleColumnTitles(SubtitleFormat format);
-
-// One row of the line table. Which members are used depends on the format: TMPlayer and DKS use the
-// three start components and the text, PowerDivX also the end components, MicroDVD and MediaPlayer 2 the
-// two frames and the text. Values are held as stored: components cut to two characters, frames padded
-// to 15 characters (use the setters or StoreComponent/StoreFrame to keep that true).
-struct SubtitleLine {
-    QString startHours;
-    QString startMinutes;
-    QString startSeconds;
-    QString endHours;
-    QString endMinutes;
-    QString endSeconds;
-    QString startFrame;
-    QString endFrame;
-    QString text;
-
-    QString value(SubtitleColumn column) const;
-    // Stores value with the column's kind applied (a component cut to two characters, a frame padded
-    // to 15). The caller applies PadTwoDigits where a value comes in through it.
-    void setValue(SubtitleColumn column, const QString& value);
-
-    friend bool operator==(const SubtitleLine&, const SubtitleLine&) = default;
-};
-
-// A time component as the table stores it: at most two characters.
-QString StoreComponent(const QString& value);
-// A frame as the table stores it: padded on the left with spaces to 15 characters.
-QString StoreFrame(const QString& value);
-
-// The order of rows in view.
-enum class SubtitleSortKey {
-    Start, // time formats: hours, minutes, seconds as text; frame formats: start frame
-    End,   // PowerDivX end column: end hours, minutes, seconds
-};
-
-struct SubtitleSort {
-    SubtitleSortKey key = SubtitleSortKey::Start;
-    bool descending = false; // only used with the start key (then frames: start frame, then end frame)
-    friend bool operator==(const SubtitleSort&, const SubtitleSort&) = default;
-};
+class SubtitleTableModel;
 
 // Hooks a long operation uses: yield lets the window process its messages (the UI throttles it);
 // askYesNo puts a question (Polish text, to be passed through the message lookup) and returns true for
@@ -124,23 +55,14 @@ struct SubtitleCallbacks {
     bool ask(const QString& question) const { return askYesNo ? askYesNo(question) : true; }
 };
 
-// Everything an undo step needs to put a document back as it was.
-struct SubtitleDocumentState {
-    SubtitleFormat format = SubtitleFormat::Unknown;
-    TimingNotation notation = TimingNotation::Unknown;
-    bool hasTable = false;
-    SubtitleFormat tableFormat = SubtitleFormat::Unknown;
-    std::vector<SubtitleLine> rows; // stored order
-    std::optional<SubtitleSort> sort;
-    int currentStoredRow = -1;
-    QStringList lineBuffer;
-};
-
 class SubtitleDocument : public QObject {
     Q_OBJECT
 public:
     explicit SubtitleDocument(QObject* parent = nullptr);
     ~SubtitleDocument() override;
+
+    // The table model of the grid; owned by the document, lives as long as it does.
+    SubtitleTableModel* model() const { return model_; }
 
     // --- the file ---
     QString path() const { return path_; }
@@ -152,9 +74,12 @@ public:
     // file cannot be read (the document is then unchanged). Does not detect or build anything.
     void loadFile(const QString& path);
 
+    // The text lines as loaded (or as the writer made them). Reading the table takes them over, so after
+    // a file was read into rows the buffer is empty until the writer fills it again.
     const QStringList& lineBuffer() const { return lineBuffer_; }
     void setLineBuffer(const QStringList& lines) { lineBuffer_ = lines; }
     void setLineBuffer(QStringList&& lines) { lineBuffer_ = std::move(lines); }
+    QStringList takeLineBuffer() { return std::exchange(lineBuffer_, QStringList()); }
 
     // --- format ---
     SubtitleFormat format() const { return format_; }
@@ -206,23 +131,34 @@ public:
     QString counterText() const;
 
     // --- row operations ---
+    // Appends at the end of stored order; the row shows at its place in view order.
     void appendRow(const SubtitleLine& line);
     void appendRows(std::vector<SubtitleLine>&& lines); // one reset for many rows (readers)
     // Inserts before the current row in stored order (at the end when there is none); the new row
     // becomes current. Returns its view position.
     int insertRowBeforeCurrent(const SubtitleLine& line);
+    // Inserts at a stored position (0..rowCount()); the cursor stays on its row. Returns the view position.
+    int insertStoredRow(int storedRow, const SubtitleLine& line);
     // Puts values into the current row and posts them: the row moves to its place in view order and
     // stays current.
     void setCurrentLine(const SubtitleLine& line);
     // Writes a row's values (a text correction, for example); the row may move in view order.
     void setLine(int viewRow, const SubtitleLine& line);
     void setText(int viewRow, const QString& text);
-    // Writes consecutive rows from firstViewRow on with one notification: rowsChanged over the range,
-    // or one reorder when a sort key changed under an active sort. Rows past the end are ignored.
+    // Writes consecutive rows from firstViewRow on with one notification: one dataChanged over the range,
+    // or one layout change when a sort key changed under an active sort. Rows past the end are ignored.
     void setLines(int firstViewRow, std::vector<SubtitleLine>&& lines);
-    // Writes the texts of many rows (view position, text) with one rowsChanged over the rows written;
+    // Writes rows by stored position with one notification, as setLines does.
+    void setStoredLines(std::vector<std::pair<int, SubtitleLine>>&& lines);
+    // Writes the texts of many rows (view position, text) with one dataChanged over the rows written;
     // positions outside the table are ignored.
     void setTexts(const std::vector<std::pair<int, QString>>& texts);
+    // Writes the rows a time shift computed for the stored rows from firstStored on, recorded as one
+    // shift of those rows by seconds (time formats) or frames (frame formats).
+    void setShiftedRows(int firstStored, std::vector<SubtitleLine>&& shifted, int seconds, int64_t frames);
+    // Takes every row out (view order), leaving the table empty; for operations that rebuild the table
+    // from the rows (conversion), which then release each old row as its new form is made.
+    std::vector<SubtitleLine> takeRowsInViewOrder();
     // Deletes the current row; the cursor moves to the row after it, or to the new last row.
     void deleteCurrentRow();
     void deleteRow(int viewRow);
@@ -236,7 +172,8 @@ public:
     // Puts a remembered sort back; the cursor stays on the same stored row.
     void restoreSort(const std::optional<SubtitleSort>& sort);
     // A click on the title of the grid column (index into columns()): ascending by that column, or
-    // descending by start when it already is the ascending sort column. False when nothing happened.
+    // descending by start when an earlier click made it the ascending sort column (the first click on a
+    // new table sorts ascending, even by the start it is already sorted by). False when nothing happened.
     bool sortByColumnTitle(int column);
 
     // Remembering a row number and moving back to it (clamped to the rows there are).
@@ -253,26 +190,58 @@ public:
     bool stopPressed() const { return stopPressed_; }
     void setStopPressed(bool pressed) { stopPressed_ = pressed; }
 
+    // --- long runs ---
+    // While a batch is open the model announces nothing row by row; closing the outermost batch is one
+    // reset. Long runs (reading, conversion, a shift of every row) open one.
+    void beginBatch();
+    void endBatch();
+    bool inBatch() const { return batchDepth_ > 0; }
+
     // --- undo support ---
     SubtitleDocumentState state() const;
     void restoreState(const SubtitleDocumentState& state);
+    // Recording: every change between beginRecording and takeRecording is kept in one SubtitleChange
+    // (nested recordings share the outermost one; takeRecording of an inner one returns an empty change).
+    void beginRecording();
+    SubtitleChange takeRecording();
+    bool recording() const { return recordDepth_ > 0; }
+    // Takes a recorded change back, or does it again. The changed flag is set again when the change had
+    // set it (the document then differs from what was last saved either way).
+    void undo(const SubtitleChange& change);
+    void redo(const SubtitleChange& change);
 
 signals:
-    // The whole table changed (built, read, converted, restored).
-    void rowsReset();
-    void rowsInserted(int firstViewRow, int lastViewRow);
-    void rowsRemoved(int firstViewRow, int lastViewRow);
-    void rowsChanged(int firstViewRow, int lastViewRow);
-    // The view order changed (a sort, or a row moved by an edit): rows are the same, positions not.
-    void rowsReordered();
     void currentRowChanged(int viewRow);
     void formatChanged(vantrel::SubtitleFormat format, vantrel::TimingNotation notation);
     void changedFlagChanged(bool changed);
 
 private:
-    void rebuildView();
-    void moveCurrentToStored(int storedRow);
+    friend class SubtitleTableModel;
+
+    // Ordering of two rows by the active sort's keys (without the stored-order tie-break).
+    int compareKeys(const SubtitleLine& a, const SubtitleLine& b) const;
     bool lessThan(int a, int b) const;
+    void rebuildView();
+    void rebuildViewOf();
+    void updateCurrent(int viewRow);
+    // Model notifications (nothing while a batch is open).
+    void beginReset();
+    void endReset();
+    void notifyRowsChanged(int firstView, int lastView);
+    // Runs change (which may alter keys and the sort), rebuilds the view and moves the persistent
+    // indexes and the cursor with their rows: the one place that knows the old and the new view order.
+    void reorder(const std::function<void()>& change);
+    int insertAt(int storedRow, const SubtitleLine& line);
+    void removeAt(int viewRow);
+    void writeStoredRows(std::vector<std::pair<int, SubtitleLine>>&& rows, bool record);
+    // Recording hooks, called before a mutation.
+    void recordWhole();
+    void closeWhole();
+    SubtitleChange::EditRows& recordEdits();
+    void recordStep(SubtitleChange::Step step);
+    void replay(const SubtitleChange::Step& step, bool forward);
+
+    SubtitleTableModel* model_ = nullptr;
 
     QString path_;
     TextEncoding encoding_ = TextEncoding::Windows1250;
@@ -288,12 +257,52 @@ private:
     std::vector<int> view_;          // view position -> stored index
     std::vector<int> viewOf_;        // stored index -> view position
     std::optional<SubtitleSort> sort_;
+    bool titleSorted_ = false; // a title click chose the sort since the table was built
     int current_ = -1;
     int rememberedRow_ = -1;
     int lastFindRow_ = -1;
 
     bool changed_ = false;
     bool stopPressed_ = false;
+
+    int batchDepth_ = 0;
+    int recordDepth_ = 0;
+    bool replaying_ = false;
+    SubtitleChange record_;
+};
+
+// Records the changes made to a document while it lives (see SubtitleDocument).
+class SubtitleChangeRecorder {
+public:
+    explicit SubtitleChangeRecorder(SubtitleDocument& document) : document_(document) {
+        document_.beginRecording();
+    }
+    ~SubtitleChangeRecorder() {
+        if (!taken_)
+            document_.takeRecording();
+    }
+    SubtitleChangeRecorder(const SubtitleChangeRecorder&) = delete;
+    SubtitleChangeRecorder& operator=(const SubtitleChangeRecorder&) = delete;
+    SubtitleChange take() {
+        taken_ = true;
+        return document_.takeRecording();
+    }
+
+private:
+    SubtitleDocument& document_;
+    bool taken_ = false;
+};
+
+// Keeps a batch open while it lives (see SubtitleDocument::beginBatch).
+class SubtitleBatch {
+public:
+    explicit SubtitleBatch(SubtitleDocument& document) : document_(document) { document_.beginBatch(); }
+    ~SubtitleBatch() { document_.endBatch(); }
+    SubtitleBatch(const SubtitleBatch&) = delete;
+    SubtitleBatch& operator=(const SubtitleBatch&) = delete;
+
+private:
+    SubtitleDocument& document_;
 };
 
 } // namespace vantrel

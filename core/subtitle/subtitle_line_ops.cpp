@@ -1,5 +1,6 @@
 #include "core/subtitle/subtitle_line_ops.h"
 
+#include "core/subtitle/subtitle_numbers.h"
 #include "core/subtitle/subtitle_timing.h"
 #include "core/util/error.h"
 #include "core/util/text_utils.h"
@@ -26,40 +27,15 @@ QString collapseSpaces(QString text) {
     return out;
 }
 
-QString component(int64_t value) {
-    return StoreComponent(PadTwoDigits(QString::number(value)));
-}
+using C = SubtitleColumn;
 
-void setStart(SubtitleLine& row, int64_t seconds) {
-    THMSTime t;
-    SecondsToHMS(static_cast<uint16_t>(seconds & 0xFFFF), t);
-    row.startHours = component(t.Hours);
-    row.startMinutes = component(t.Minutes);
-    row.startSeconds = component(t.Seconds);
-}
-
-void setEnd(SubtitleLine& row, int64_t seconds) {
-    THMSTime t;
-    SecondsToHMS(static_cast<uint16_t>(seconds & 0xFFFF), t);
-    row.endHours = component(t.Hours);
-    row.endMinutes = component(t.Minutes);
-    row.endSeconds = component(t.Seconds);
-}
-
-int32_t wholeNumber(const QString& text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok, 10);
-    if (!ok)
-        throw ConversionError(QStringLiteral("'%1' nie jest poprawną liczbą całkowitą").arg(text));
-    return value;
-}
-
-int64_t secondsOf(const QString& h, const QString& m, const QString& s) {
-    THMSTime t;
-    t.Hours = wholeNumber(h);
-    t.Minutes = wholeNumber(m);
-    t.Seconds = wholeNumber(s);
-    return HMSToSeconds(t);
+// A start or end as the line operations read it: each component a whole number (spaces allowed), the sum
+// as the unsigned 16-bit count of the original arithmetic.
+int64_t secondsOf(const SubtitleLine& row, bool end) {
+    const int64_t h = ParseWholeNumber(row.value(end ? C::EndHours : C::StartHours));
+    const int64_t m = ParseWholeNumber(row.value(end ? C::EndMinutes : C::StartMinutes));
+    const int64_t s = ParseWholeNumber(row.value(end ? C::EndSeconds : C::StartSeconds));
+    return Wrap16(h * 3600 + m * 60 + s);
 }
 
 int64_t floorDiv(int64_t a, int64_t b) {
@@ -163,51 +139,51 @@ bool InsertEmptyLine(SubtitleDocument& document, int durationSeconds, const QStr
         const bool first = document.rowNumber() < 2;
         const SubtitleLine* prev = first ? nullptr : &document.line(currentStored - 1);
         if (IsFrameFormat(format)) {
-            const int64_t a = FrameValue(cur.startFrame);
+            const int64_t a = cur.frameNumber(C::StartFrame);
             int64_t b = 0;
             if (first)
-                b = std::max<int64_t>(0, a - SecondsToFrame(d, ReadFps(fpsText)));
+                b = std::max<int64_t>(0, CheckedSub(a, SecondsToFrame(d, ReadFps(fpsText))));
             else
-                b = FrameValue(prev->endFrame);
-            const int64_t third = (a - b) / 3;
-            fresh.startFrame = StoreFrame(QString::number(b + third));
-            fresh.endFrame = StoreFrame(QString::number(b + 2 * third));
+                b = prev->frameNumber(C::EndFrame);
+            const int64_t third = CheckedSub(a, b) / 3;
+            fresh.setFrame(C::StartFrame, CheckedAdd(b, third));
+            fresh.setFrame(C::EndFrame, CheckedAdd(b, 2 * third));
         } else if (format == SubtitleFormat::PowerDivX) {
-            const int64_t c = secondsOf(cur.startHours, cur.startMinutes, cur.startSeconds);
+            const int64_t c = secondsOf(cur, false);
             if (first) {
                 const int64_t start = std::max<int64_t>(0, c - d);
-                setStart(fresh, start);
-                setEnd(fresh, std::max(start, c - 2 * (d / 3)));
+                fresh.setStartTime(Wrap16(start));
+                fresh.setEndTime(Wrap16(std::max(start, c - 2 * (d / 3))));
             } else {
-                const int64_t pe = secondsOf(prev->endHours, prev->endMinutes, prev->endSeconds);
+                const int64_t pe = secondsOf(*prev, true);
                 if (pe == c) {
                     const int64_t cut = std::max<int64_t>(0, pe - 1);
                     if (cut != pe) {
                         SubtitleLine edited = *prev;
-                        setEnd(edited, cut);
+                        edited.setEndTime(Wrap16(cut));
                         previousEdited = edited;
                     }
-                    setStart(fresh, cut);
-                    setEnd(fresh, pe);
+                    fresh.setStartTime(Wrap16(cut));
+                    fresh.setEndTime(Wrap16(pe));
                 } else if (pe < c) {
                     const int64_t third = (c - pe) / 3;
                     const int64_t start = pe + third;
-                    setStart(fresh, start);
-                    setEnd(fresh, 2 * third <= d ? start + 2 * third : start + d);
+                    fresh.setStartTime(Wrap16(start));
+                    fresh.setEndTime(Wrap16(2 * third <= d ? start + 2 * third : start + d));
                 } else {
                     // The previous row runs past the current start: an empty moment at the current start
                     // rather than times computed from a negative gap.
-                    setStart(fresh, c);
-                    setEnd(fresh, c);
+                    fresh.setStartTime(Wrap16(c));
+                    fresh.setEndTime(Wrap16(c));
                 }
             }
         } else {
-            const int64_t c = secondsOf(cur.startHours, cur.startMinutes, cur.startSeconds);
+            const int64_t c = secondsOf(cur, false);
             if (first) {
-                setStart(fresh, std::max<int64_t>(0, c - d));
+                fresh.setStartTime(Wrap16(std::max<int64_t>(0, c - d)));
             } else {
-                const int64_t p = secondsOf(prev->startHours, prev->startMinutes, prev->startSeconds);
-                setStart(fresh, p + floorDiv(c - p, 2));
+                const int64_t p = secondsOf(*prev, false);
+                fresh.setStartTime(Wrap16(p + floorDiv(c - p, 2)));
             }
         }
     } catch (const ConversionError&) {

@@ -1,7 +1,6 @@
 #include "core/subtitle/subtitle_reader.h"
 
 #include "core/subtitle/subtitle_detect.h"
-#include "core/subtitle/subtitle_shared_text.h"
 
 #include <algorithm>
 
@@ -9,27 +8,23 @@ namespace vantrel {
 
 namespace {
 
-// 1-based position of the n-th c, or -1 when there are fewer.
-int nthPos(const QString& line, QChar c, int n) {
-    const QChar* data = line.constData();
-    const qsizetype size = line.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        if (data[i] == c && --n == 0)
-            return static_cast<int>(i) + 1;
-    }
-    return -1;
-}
+using C = SubtitleColumn;
 
-bool isDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
+// 1-based positions of the first n occurrences of c (-1 for the missing ones), in one pass.
+template <int N> std::array<int, N> positions(QStringView line, QChar c) {
+    std::array<int, N> found;
+    found.fill(-1);
+    int n = 0;
+    const QChar* data = line.data();
+    for (qsizetype i = 0, size = line.size(); i < size && n < N; ++i) {
+        if (data[i] == c)
+            found[static_cast<size_t>(n++)] = static_cast<int>(i) + 1;
+    }
+    return found;
 }
 
 bool blank(QStringView text) {
-    for (QChar c : text) {
-        if (c != u' ')
-            return false;
-    }
-    return true;
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; });
 }
 
 // SubText as a view: no copy until a value is stored.
@@ -41,98 +36,95 @@ QStringView subView(QStringView line, int from, int count) {
     return line.mid(from - 1, std::min<qsizetype>(count, line.size() - (from - 1)));
 }
 
-QString tail(QStringView line, int from) {
-    return subView(line, from, static_cast<int>(line.size()) - from + 1).toString();
+// The text from the 1-based position from to the end. The line's own storage becomes the text (the
+// characters before it are dropped in place), so reading a file allocates no second copy of its texts.
+QString takeTail(QString&& line, int from) {
+    if (from > line.size())
+        return {};
+    QString text = std::move(line);
+    text.remove(0, from - 1);
+    return text;
 }
 
-// StoreComponent(PadTwoDigits(value)); two digits come from the shared table without an allocation.
-QString component(QStringView value) {
-    if (value.size() == 1) {
-        if (isDigit(value.at(0)))
-            return detail::SharedTwoDigits(0, value.at(0).unicode() - u'0');
-        return QString(QChar(u'0')) + value.at(0);
-    }
-    if (value.size() >= 2 && isDigit(value.at(0)) && isDigit(value.at(1)))
-        return detail::SharedTwoDigits(value.at(0).unicode() - u'0', value.at(1).unicode() - u'0');
-    return value.left(std::min<qsizetype>(value.size(), 2)).toString();
-}
-
-// StoreFrame(value) with one allocation.
-QString frame(QStringView value) {
-    constexpr qsizetype kWidth = 15;
-    if (value.size() >= kWidth)
-        return value.toString();
-    QString out(kWidth, u' ');
-    std::copy(value.begin(), value.end(), out.begin() + (kWidth - value.size()));
-    return out;
-}
-
-std::optional<SubtitleLine> parseTMPlayer(const QString& line) {
-    const int a1 = nthPos(line, u':', 1);
-    const int a2 = nthPos(line, u':', 2);
-    const int a3 = nthPos(line, u':', 3);
-    if (a3 < 6)
-        return std::nullopt;
+bool parseTMPlayer(QString&& line, SubtitleLine& row) {
+    const auto a = positions<3>(line, u':');
+    if (a[2] < 6)
+        return false;
     const QStringView v(line);
-    SubtitleLine row;
-    row.startHours = component(subView(v, 1, a1 - 1));
-    row.startMinutes = component(subView(v, a1 + 1, a2 - a1 - 1));
-    row.startSeconds = component(subView(v, a2 + 1, a3 - a2 - 1));
-    row.text = tail(v, a3 + 1);
-    return row;
+    row.setValueFromFile(C::StartHours, subView(v, 1, a[0] - 1));
+    row.setValueFromFile(C::StartMinutes, subView(v, a[0] + 1, a[1] - a[0] - 1));
+    row.setValueFromFile(C::StartSeconds, subView(v, a[1] + 1, a[2] - a[1] - 1));
+    row.text = takeTail(std::move(line), a[2] + 1);
+    return true;
 }
 
-std::optional<SubtitleLine> parseFrames(const QString& line, QChar closer) {
-    const int a = nthPos(line, closer, 1);
-    const int b = nthPos(line, closer, 2);
+bool parseFrames(QString&& line, QChar closer, SubtitleLine& row) {
+    const auto p = positions<2>(line, closer);
+    const int a = p[0];
+    const int b = p[1];
     if (a >= b)
-        return std::nullopt;
+        return false;
     const QStringView v(line);
-    SubtitleLine row;
-    row.startFrame = frame(subView(v, 2, a - 2));
+    const QStringView start = subView(v, 2, a - 2);
     const QStringView end = subView(v, a + 2, b - a - 2);
-    row.endFrame = blank(end) ? row.startFrame : frame(end);
-    row.text = tail(v, b + 1);
-    return row;
+    row.setValue(C::StartFrame, start);
+    row.setValue(C::EndFrame, blank(end) ? start : end);
+    row.text = takeTail(std::move(line), b + 1);
+    return true;
 }
 
-std::optional<SubtitleLine> parseDKS(const QString& line) {
-    const int a1 = nthPos(line, u':', 1);
-    const int a2 = nthPos(line, u':', 2);
-    const int c = nthPos(line, u']', 1);
+bool parseDKS(QString&& line, SubtitleLine& row) {
+    const auto a = positions<2>(line, u':');
+    const int c = positions<1>(line, u']')[0];
     if (c < 6)
-        return std::nullopt;
+        return false;
     const QStringView v(line);
-    SubtitleLine row;
-    row.startHours = component(subView(v, 2, a1 - 2));
-    row.startMinutes = component(subView(v, a1 + 1, a2 - a1 - 1));
-    row.startSeconds = component(subView(v, a2 + 1, c - a2 - 1));
-    row.text = tail(v, c + 1);
-    return row;
+    row.setValueFromFile(C::StartHours, subView(v, 2, a[0] - 2));
+    row.setValueFromFile(C::StartMinutes, subView(v, a[0] + 1, a[1] - a[0] - 1));
+    row.setValueFromFile(C::StartSeconds, subView(v, a[1] + 1, c - a[1] - 1));
+    row.text = takeTail(std::move(line), c + 1);
+    return true;
 }
 
-std::optional<SubtitleLine> parsePowerDivX(const QString& line) {
-    const int a1 = nthPos(line, u':', 1);
-    const int a2 = nthPos(line, u':', 2);
-    const int c = nthPos(line, u'}', 1);
+bool parsePowerDivX(QString&& line, SubtitleLine& row) {
+    const auto a = positions<4>(line, u':');
+    const auto closers = positions<2>(line, u'}');
+    const int c = closers[0];
     if (c < 6)
-        return std::nullopt;
+        return false;
     const QStringView v(line);
-    SubtitleLine row;
-    row.startHours = component(subView(v, 2, a1 - 2));
-    row.startMinutes = component(subView(v, a1 + 1, a2 - a1 - 1));
-    row.startSeconds = component(subView(v, a2 + 1, c - a2 - 1));
-    const int d = nthPos(line, u'{', 2);
-    const int l = nthPos(line, u':', 3);
-    const int m = nthPos(line, u':', 4);
-    const int o = nthPos(line, u'}', 2);
+    row.setValueFromFile(C::StartHours, subView(v, 2, a[0] - 2));
+    row.setValueFromFile(C::StartMinutes, subView(v, a[0] + 1, a[1] - a[0] - 1));
+    row.setValueFromFile(C::StartSeconds, subView(v, a[1] + 1, c - a[1] - 1));
+    const int d = positions<2>(line, u'{')[1];
+    const int l = a[2];
+    const int m = a[3];
+    const int o = closers[1];
     if (o >= 6) {
-        row.endHours = component(subView(v, d + 1, l - d - 1));
-        row.endMinutes = component(subView(v, l + 1, m - l - 1));
-        row.endSeconds = component(subView(v, m + 1, o - m - 1));
-        row.text = tail(v, o + 1);
+        row.setValueFromFile(C::EndHours, subView(v, d + 1, l - d - 1));
+        row.setValueFromFile(C::EndMinutes, subView(v, l + 1, m - l - 1));
+        row.setValueFromFile(C::EndSeconds, subView(v, m + 1, o - m - 1));
+        row.text = takeTail(std::move(line), o + 1);
     }
-    return row;
+    return true;
+}
+
+bool parseInto(SubtitleFormat format, QString&& line, SubtitleLine& row) {
+    switch (format) {
+    case SubtitleFormat::TMPlayer:
+        return parseTMPlayer(std::move(line), row);
+    case SubtitleFormat::MicroDVD:
+        return parseFrames(std::move(line), u'}', row);
+    case SubtitleFormat::DKS:
+        return parseDKS(std::move(line), row);
+    case SubtitleFormat::PowerDivX:
+        return parsePowerDivX(std::move(line), row);
+    case SubtitleFormat::MediaPlayer2:
+        return parseFrames(std::move(line), u']', row);
+    case SubtitleFormat::Unknown:
+        break;
+    }
+    return false;
 }
 
 } // namespace
@@ -146,21 +138,14 @@ QString SubText(const QString& line, int from, int count) {
 }
 
 std::optional<SubtitleLine> ParseSubtitleLine(SubtitleFormat format, const QString& line) {
-    switch (format) {
-    case SubtitleFormat::TMPlayer:
-        return parseTMPlayer(line);
-    case SubtitleFormat::MicroDVD:
-        return parseFrames(line, u'}');
-    case SubtitleFormat::DKS:
-        return parseDKS(line);
-    case SubtitleFormat::PowerDivX:
-        return parsePowerDivX(line);
-    case SubtitleFormat::MediaPlayer2:
-        return parseFrames(line, u']');
-    case SubtitleFormat::Unknown:
-        break;
-    }
-    return std::nullopt;
+    SubtitleLine row;
+    if (!parseInto(format, QString(line), row))
+        return std::nullopt;
+    return row;
+}
+
+bool ParseSubtitleLineInto(SubtitleFormat format, QString&& line, SubtitleLine& row) {
+    return parseInto(format, std::move(line), row);
 }
 
 int ReadSubtitleLines(SubtitleDocument& document, const SubtitleCallbacks& callbacks) {
@@ -171,17 +156,22 @@ int ReadSubtitleLines(SubtitleDocument& document, const SubtitleCallbacks& callb
     document.setStopPressed(false);
     callbacks.doYield();
 
+    // The table takes the lines over: each row's text is the rest of its line, without a copy.
+    QStringList lines = document.takeLineBuffer();
     std::vector<SubtitleLine> rows;
-    rows.reserve(static_cast<size_t>(document.lineBuffer().size()));
-    for (const QString& line : document.lineBuffer()) {
-        if (callbacks.yield) {
+    rows.reserve(static_cast<size_t>(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (callbacks.yield)
             callbacks.yield();
-        }
         if (document.stopPressed())
             break;
-        if (std::optional<SubtitleLine> row = ParseSubtitleLine(format, line))
-            rows.push_back(std::move(*row));
+        SubtitleLine row;
+        if (parseInto(format, std::move(lines[i]), row)) {
+            row.setSourceLine(static_cast<int>(i + 1));
+            rows.push_back(std::move(row));
+        }
     }
+    lines = QStringList();
     const int read = static_cast<int>(rows.size());
     document.appendRows(std::move(rows));
     document.first();

@@ -16,11 +16,15 @@ QString SubText(const QString& line, int from, int count);
 
 // One line in format's form as a row, or nullopt when the line lacks the structure (and for format 0).
 std::optional<SubtitleLine> ParseSubtitleLine(SubtitleFormat format, const QString& line);
+// The same into row, taking the line over: the row's text keeps the line's storage. False (row
+// untouched, line kept) when the line lacks the structure.
+bool ParseSubtitleLineInto(SubtitleFormat format, QString&& line, SubtitleLine& row);
 
 // Reads the document's line buffer into its table (built for the document's format beforehand); does
-// nothing without a table. Clears stopPressed first, yields once before the first line and then between
-// lines; a STOP pressed meanwhile ends the reading and keeps the rows read so far. The cursor then
-// stands on the first row. Returns the number of rows read.
+// nothing without a table. The table takes the buffer over (it is empty afterwards); each row
+// remembers its line number in the buffer. Clears stopPressed first, yields once before the first line and
+// then between lines; a STOP pressed meanwhile ends the reading and keeps the rows read so far. The cursor
+// then stands on the first row. Returns the number of rows read.
 int ReadSubtitleLines(SubtitleDocument& document, const SubtitleCallbacks& callbacks = {});
 
 // Everything the editor does on opening a file: loads it (keeping its encoding), detects the format,

@@ -1,101 +1,121 @@
 #include "core/subtitle/subtitle_timing.h"
 
+#include "core/subtitle/subtitle_numbers.h"
 #include "core/util/error.h"
-#include "core/util/text_utils.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace vantrel {
 
 namespace {
 
-constexpr int kSecondsPerDay = 24 * 3600;
+using C = SubtitleColumn;
 
-[[noreturn]] void notATime(const QString& text) {
-    throw ConversionError(QStringLiteral("'%1' nie jest poprawnym czasem").arg(text));
+[[noreturn]] void notAFrameRate(const QString& text) {
+    throw ConversionError(QStringLiteral("'%1' nie jest poprawną liczbą klatek na sekundę").arg(text));
 }
 
-// One component of a time of day: digits only, below limit.
-int timeOfDayPart(const QString& part, int limit, const QString& whole) {
-    if (part.isEmpty() || part.size() > 2)
-        notATime(whole);
-    int value = 0;
-    for (QChar c : part) {
-        if (c < u'0' || c > u'9')
-            notATime(whole);
-        value = value * 10 + (c.unicode() - u'0');
+// numerator / denominator rounded to the nearest integer, halfway cases to the even one. The
+// denominator is positive.
+int64_t divideRoundingEven(__int128 numerator, __int128 denominator) {
+    __int128 quotient = numerator / denominator;
+    __int128 remainder = numerator % denominator;
+    if (remainder < 0) {
+        // Floor division, so the remainder counts up from the quotient.
+        quotient -= 1;
+        remainder += denominator;
     }
-    if (value >= limit)
-        notATime(whole);
-    return value;
+    const __int128 twice = remainder * 2;
+    if (twice > denominator || (twice == denominator && (quotient & 1) != 0))
+        quotient += 1;
+    if (quotient > std::numeric_limits<int64_t>::max() || quotient < std::numeric_limits<int64_t>::min())
+        throw ConversionError(kOutOfRangeMessage);
+    return static_cast<int64_t>(quotient);
 }
 
-int timeOfDay(const QString& h, const QString& m, const QString& s) {
-    const QString whole = h + u':' + m + u':' + s;
-    return timeOfDayPart(h, 24, whole) * 3600 + timeOfDayPart(m, 60, whole) * 60 +
-           timeOfDayPart(s, 60, whole);
+int timeOfDay(const SubtitleLine& line, bool end) {
+    const QString whole = line.timeDisplay(end);
+    const C h = end ? C::EndHours : C::StartHours;
+    const C m = end ? C::EndMinutes : C::StartMinutes;
+    const C s = end ? C::EndSeconds : C::StartSeconds;
+    return line.timeOfDayPart(h, 24, whole) * 3600 + line.timeOfDayPart(m, 60, whole) * 60 +
+           line.timeOfDayPart(s, 60, whole);
 }
 
-void setTimeOfDay(int seconds, QString& h, QString& m, QString& s) {
-    seconds %= kSecondsPerDay;
-    h = StoreComponent(PadTwoDigits(QString::number(seconds / 3600)));
-    m = StoreComponent(PadTwoDigits(QString::number(seconds / 60 % 60)));
-    s = StoreComponent(PadTwoDigits(QString::number(seconds % 60)));
-}
-
-int64_t roundEven(long double value) {
-    const long double r = std::nearbyint(value);
-    if (!std::isfinite(static_cast<double>(r)) ||
-        r > static_cast<long double>(std::numeric_limits<int64_t>::max()) ||
-        r < static_cast<long double>(std::numeric_limits<int64_t>::min()))
-        throw ConversionError(QStringLiteral("Wartość poza zakresem"));
-    return static_cast<int64_t>(r);
+void appendFrame(QString& out, const SubtitleLine& line, C column) {
+    line.appendFrameWithoutSpaces(out, column);
 }
 
 } // namespace
 
-double ReadFps(const QString& fpsText) {
-    const double fps = StrToFloatComma(fpsText);
-    if (!(fps > 0.0) || !std::isfinite(fps))
-        throw ConversionError(QStringLiteral("'%1' nie jest poprawną liczbą klatek na sekundę").arg(fpsText));
-    return fps;
+FrameRate ReadFps(const QString& fpsText) {
+    // Sign, digits, one decimal separator ('.' or ','), digits, an optional exponent: read exactly.
+    const QString t = fpsText.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t.at(i) == u'+' || t.at(i) == u'-'))
+        negative = t.at(i++) == u'-';
+    __int128 mantissa = 0;
+    int fractionDigits = 0;
+    int digits = 0;
+    bool separator = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c >= u'0' && c <= u'9') {
+            if (mantissa > std::numeric_limits<int64_t>::max() / 10)
+                notAFrameRate(fpsText);
+            mantissa = mantissa * 10 + (c.unicode() - u'0');
+            ++digits;
+            if (separator)
+                ++fractionDigits;
+        } else if ((c == u'.' || c == u',') && !separator) {
+            separator = true;
+        } else {
+            break;
+        }
+    }
+    int exponent = 0;
+    if (i < t.size() && (t.at(i) == u'e' || t.at(i) == u'E')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < t.size() && (t.at(i) == u'+' || t.at(i) == u'-'))
+            negativeExponent = t.at(i++) == u'-';
+        int expDigits = 0;
+        for (; i < t.size() && t.at(i) >= u'0' && t.at(i) <= u'9'; ++i, ++expDigits) {
+            exponent = exponent * 10 + (t.at(i).unicode() - u'0');
+            if (exponent > 40)
+                notAFrameRate(fpsText);
+        }
+        if (expDigits == 0)
+            notAFrameRate(fpsText);
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    if (digits == 0 || i != t.size() || negative || mantissa == 0)
+        notAFrameRate(fpsText);
+    int scale = fractionDigits - exponent; // value = mantissa / 10^scale
+    __int128 numerator = mantissa;
+    __int128 denominator = 1;
+    for (; scale < 0; ++scale) {
+        numerator *= 10;
+        if (numerator > std::numeric_limits<int64_t>::max())
+            notAFrameRate(fpsText);
+    }
+    for (; scale > 0; --scale) {
+        denominator *= 10;
+        if (denominator > std::numeric_limits<int64_t>::max())
+            notAFrameRate(fpsText);
+    }
+    return FrameRate{static_cast<int64_t>(numerator), static_cast<int64_t>(denominator)};
 }
 
-int32_t StartSeconds(const SubtitleLine& line) {
-    return ParseTimeComponent(line.startHours) * 3600 + ParseTimeComponent(line.startMinutes) * 60 +
-           ParseTimeComponent(line.startSeconds);
+int64_t FrameToSeconds(int64_t frame, const FrameRate& fps) {
+    return divideRoundingEven(static_cast<__int128>(frame) * fps.denominator, fps.numerator);
 }
 
-int32_t EndSeconds(const SubtitleLine& line) {
-    return ParseTimeComponent(line.endHours) * 3600 + ParseTimeComponent(line.endMinutes) * 60 +
-           ParseTimeComponent(line.endSeconds);
-}
-
-int64_t FrameValue(const QString& frame) {
-    QStringView digits(frame);
-    while (!digits.isEmpty() && digits.front() == u' ')
-        digits = digits.mid(1);
-    bool ok = false;
-    const qlonglong value = digits.toLongLong(&ok, 10);
-    if (!ok || digits.isEmpty() || digits.back().isSpace())
-        throw ConversionError(QStringLiteral("'%1' nie jest poprawną liczbą całkowitą").arg(frame.trimmed()));
-    return value;
-}
-
-int64_t FrameToSeconds(int64_t frame, double fps) {
-    return roundEven(static_cast<long double>(frame) / static_cast<long double>(fps));
-}
-
-int64_t SecondsToFrame(int64_t seconds, double fps) {
-    return roundEven(static_cast<long double>(seconds) * static_cast<long double>(fps));
-}
-
-QString HMSText(int64_t seconds) {
-    THMSTime t;
-    SecondsToHMS(static_cast<uint16_t>(static_cast<uint64_t>(seconds) & 0xFFFFu), t);
-    return QString::number(t.Hours) + u':' + QString::number(t.Minutes) + u':' + QString::number(t.Seconds);
+int64_t SecondsToFrame(int64_t seconds, const FrameRate& fps) {
+    return divideRoundingEven(static_cast<__int128>(seconds) * fps.numerator, fps.denominator);
 }
 
 QStringList ShiftModeTexts() {
@@ -103,45 +123,45 @@ QStringList ShiftModeTexts() {
             QStringLiteral("od początku do zaznaczonego")};
 }
 
-namespace {
-
-SubtitleLine shiftedLine(const SubtitleDocument& document, int storedRow, int durationSeconds, double fps) {
-    SubtitleLine row = document.storedLine(storedRow);
-    const SubtitleFormat format = document.tableFormat();
+SubtitleLine ShiftedLine(const SubtitleLine& line, SubtitleFormat format, int seconds, int64_t frames) {
+    SubtitleLine row = line;
     if (IsFrameFormat(format)) {
-        const int64_t shift = SecondsToFrame(durationSeconds, fps);
-        const int64_t start = FrameValue(DeleteSpaces(row.startFrame));
-        const int64_t end = FrameValue(DeleteSpaces(row.endFrame));
-        row.startFrame = StoreFrame(QString::number(start + shift));
-        row.endFrame = StoreFrame(QString::number(end + shift));
-    } else {
-        if (durationSeconds < 0 || durationSeconds > 59)
-            notATime(QStringLiteral("00:00:%1").arg(durationSeconds));
-        const int start = timeOfDay(row.startHours, row.startMinutes, row.startSeconds);
-        int end = 0;
-        const bool withEnd = format == SubtitleFormat::PowerDivX;
-        if (withEnd)
-            end = timeOfDay(row.endHours, row.endMinutes, row.endSeconds);
-        setTimeOfDay(start + durationSeconds, row.startHours, row.startMinutes, row.startSeconds);
-        if (withEnd)
-            setTimeOfDay(end + durationSeconds, row.endHours, row.endMinutes, row.endSeconds);
+        const int64_t start = CheckedAdd(line.frameDigits(C::StartFrame), frames);
+        const int64_t end = CheckedAdd(line.frameDigits(C::EndFrame), frames);
+        row.setFrame(C::StartFrame, start);
+        row.setFrame(C::EndFrame, end);
+        return row;
     }
+    const int start = timeOfDay(line, false);
+    const bool withEnd = format == SubtitleFormat::PowerDivX;
+    const int end = withEnd ? timeOfDay(line, true) : 0;
+    row.setStartTime(WrapToDay(int64_t(start) + seconds));
+    if (withEnd)
+        row.setEndTime(WrapToDay(int64_t(end) + seconds));
     return row;
 }
 
-} // namespace
-
-void ShiftLine(SubtitleDocument& document, int storedRow, int durationSeconds, double fps) {
+void ShiftLine(SubtitleDocument& document, int storedRow, int durationSeconds, const FrameRate& fps) {
+    const SubtitleFormat format = document.tableFormat();
+    const int64_t frames = IsFrameFormat(format) ? SecondsToFrame(durationSeconds, fps) : 0;
     document.setLine(document.viewIndexOfStored(storedRow),
-                     shiftedLine(document, storedRow, durationSeconds, fps));
+                     ShiftedLine(document.storedLine(storedRow), format, durationSeconds, frames));
 }
 
 void ShiftTimes(SubtitleDocument& document, ShiftMode mode, int durationSeconds, const QString& fpsText,
                 const SubtitleCallbacks& callbacks) {
     if (!document.hasTable())
         return;
-    const bool frames = IsFrameFormat(document.tableFormat());
-    const double fps = frames ? ReadFps(fpsText) : 0.0;
+    const SubtitleFormat format = document.tableFormat();
+    const bool frames = IsFrameFormat(format);
+    if (!frames && (durationSeconds < 0 || durationSeconds > 59))
+        throw ConversionError(kNotATimeMessage.arg(QStringLiteral("00:00:%1").arg(durationSeconds)));
+    const int64_t frameShift = frames ? SecondsToFrame(durationSeconds, ReadFps(fpsText)) : 0;
+    const int secondShift = frames ? 0 : durationSeconds;
+    // A shift of every row is one reset for a grid; a partial one is one change over its rows.
+    std::optional<SubtitleBatch> batch;
+    if (mode == ShiftMode::All)
+        batch.emplace(document);
     const std::optional<SubtitleSort> sort = document.switchSortOff();
     // With the sort off, view positions are stored positions.
     int from = 0;
@@ -162,27 +182,26 @@ void ShiftTimes(SubtitleDocument& document, ShiftMode mode, int durationSeconds,
     case ShiftMode::None:
         break;
     }
-    // The shifted rows are written in one go, so the grid gets one change over the range instead of one
-    // per row; a row that fails still leaves the rows before it shifted.
+    // The shifted rows are written in one go; a row that fails still leaves the rows before it shifted.
     std::vector<SubtitleLine> shifted;
     if (to >= from)
         shifted.reserve(static_cast<size_t>(to - from + 1));
     try {
         for (int stored = from; stored <= to; ++stored) {
-            shifted.push_back(shiftedLine(document, stored, durationSeconds, fps));
+            shifted.push_back(ShiftedLine(document.storedLine(stored), format, secondShift, frameShift));
             callbacks.doYield();
         }
     } catch (...) {
-        document.setLines(from, std::move(shifted));
+        document.setShiftedRows(from, std::move(shifted), secondShift, frameShift);
         document.restoreSort(sort);
         throw;
     }
-    document.setLines(from, std::move(shifted));
+    document.setShiftedRows(from, std::move(shifted), secondShift, frameShift);
     document.restoreSort(sort);
 }
 
-bool IsSpinField(LineField field) {
-    return field != LineField::EditText && field != LineField::EditText1;
+bool IsSpinField(SubtitleColumn field) {
+    return field != SubtitleColumn::Text;
 }
 
 LineFields CurrentLineFields(const SubtitleDocument& document) {
@@ -190,83 +209,80 @@ LineFields CurrentLineFields(const SubtitleDocument& document) {
     const SubtitleLine* row = document.currentLine();
     if (!row)
         return f;
-    f.H1 = row->startHours;
-    f.M1 = row->startMinutes;
-    f.S1 = row->startSeconds;
-    f.H2 = row->endHours;
-    f.M2 = row->endMinutes;
-    f.S2 = row->endSeconds;
-    f.EditText = row->text;
-    f.FS = DeleteSpaces(row->startFrame);
-    f.FE = DeleteSpaces(row->endFrame);
-    f.EditText1 = row->text;
+    f.start.hours = row->startHours();
+    f.start.minutes = row->startMinutes();
+    f.start.seconds = row->startSeconds();
+    appendFrame(f.start.frame, *row, C::StartFrame);
+    f.end.hours = row->endHours();
+    f.end.minutes = row->endMinutes();
+    f.end.seconds = row->endSeconds();
+    appendFrame(f.end.frame, *row, C::EndFrame);
+    f.text = row->text;
     return f;
 }
 
-LineFields EditCurrentLine(SubtitleDocument& document, LineFields fields, LineField sender) {
+LineFields EditCurrentLine(SubtitleDocument& document, LineFields fields, SubtitleColumn sender) {
     const SubtitleLine* current = document.currentLine();
     if (!current)
         return fields;
-    const SubtitleFormat format = document.tableFormat();
     QString* senderText = nullptr;
     switch (sender) {
-    case LineField::H1:
-        senderText = &fields.H1;
+    case C::StartHours:
+        senderText = &fields.start.hours;
         break;
-    case LineField::M1:
-        senderText = &fields.M1;
+    case C::StartMinutes:
+        senderText = &fields.start.minutes;
         break;
-    case LineField::S1:
-        senderText = &fields.S1;
+    case C::StartSeconds:
+        senderText = &fields.start.seconds;
         break;
-    case LineField::H2:
-        senderText = &fields.H2;
+    case C::EndHours:
+        senderText = &fields.end.hours;
         break;
-    case LineField::M2:
-        senderText = &fields.M2;
+    case C::EndMinutes:
+        senderText = &fields.end.minutes;
         break;
-    case LineField::S2:
-        senderText = &fields.S2;
+    case C::EndSeconds:
+        senderText = &fields.end.seconds;
         break;
-    case LineField::FS:
-        senderText = &fields.FS;
+    case C::StartFrame:
+        senderText = &fields.start.frame;
         break;
-    case LineField::FE:
-        senderText = &fields.FE;
+    case C::EndFrame:
+        senderText = &fields.end.frame;
         break;
-    case LineField::EditText:
-    case LineField::EditText1:
+    case C::Text:
         break;
     }
-    if (senderText && IsSpinField(sender))
+    if (senderText)
         *senderText = PadTwoDigits(*senderText);
 
+    const SubtitleFormat format = document.tableFormat();
     SubtitleLine row = *current;
     if (IsFrameFormat(format)) {
-        row.startFrame = StoreFrame(fields.FS);
-        row.endFrame = StoreFrame(fields.FE);
-        row.text = fields.EditText1;
+        row.setValue(C::StartFrame, fields.start.frame);
+        row.setValue(C::EndFrame, fields.end.frame);
     } else {
-        row.startHours = StoreComponent(fields.H1);
-        row.startMinutes = StoreComponent(fields.M1);
-        row.startSeconds = StoreComponent(fields.S1);
+        row.setValue(C::StartHours, fields.start.hours);
+        row.setValue(C::StartMinutes, fields.start.minutes);
+        row.setValue(C::StartSeconds, fields.start.seconds);
         if (format == SubtitleFormat::PowerDivX) {
-            row.endHours = StoreComponent(fields.H2);
-            row.endMinutes = StoreComponent(fields.M2);
-            row.endSeconds = StoreComponent(fields.S2);
+            row.setValue(C::EndHours, fields.end.hours);
+            row.setValue(C::EndMinutes, fields.end.minutes);
+            row.setValue(C::EndSeconds, fields.end.seconds);
         }
-        row.text = fields.EditText;
     }
+    row.text = fields.text;
     document.setCurrentLine(row);
     return CurrentLineFields(document);
 }
 
 EndFieldMinimums EndMinimums(const LineFields& fields) {
     EndFieldMinimums m;
-    m.H2 = fields.H1.toInt();
-    m.M2 = fields.M1.toInt();
-    m.S2 = fields.S1.toInt();
-    m.FE = fields.FS.toLongLong();
+    m.hours = fields.start.hours.toInt();
+    m.minutes = fields.start.minutes.toInt();
+    m.seconds = fields.start.seconds.toInt();
+    m.frame = fields.start.frame.toLongLong();
     return m;
 }
 

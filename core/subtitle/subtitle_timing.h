@@ -10,20 +10,23 @@
 // by the line duration, and typing values into the current row.
 namespace vantrel {
 
-// The frame-rate field's text as a number ('25.000' and '25,000' both work). Throws ConversionError
-// for a text that is not a number and for a rate that is not above zero (frames would divide by it).
-double ReadFps(const QString& fpsText);
+// A frame rate as the exact decimal its text gives: numerator / denominator, the denominator a power
+// of ten ('29.970' is 29970 / 1000), so that halfway cases round as the decimal says, not as a binary
+// double happens to be.
+struct FrameRate {
+    int64_t numerator = 25;
+    int64_t denominator = 1;
+    friend bool operator==(const FrameRate&, const FrameRate&) = default;
+};
 
-// Seconds of a row's start (or PowerDivX end) components; throws ConversionError for a non-number.
-int32_t StartSeconds(const SubtitleLine& line);
-int32_t EndSeconds(const SubtitleLine& line);
-// A stored frame text read as a decimal integer (leading spaces skipped); throws ConversionError.
-int64_t FrameValue(const QString& frame);
-// Round(frame / fps) and Round(seconds * fps), halfway cases to the even neighbour.
-int64_t FrameToSeconds(int64_t frame, double fps);
-int64_t SecondsToFrame(int64_t seconds, double fps);
-// The three numbers of SecondsToHMS (which wraps at 65536 s) joined by ":" without padding ('0:1:5').
-QString HMSText(int64_t seconds);
+// The frame-rate field's text as an exact decimal ('25.000' and '25,000' both work; an exponent is
+// allowed). Throws ConversionError for a text that is not a number and for a rate not above zero.
+FrameRate ReadFps(const QString& fpsText);
+
+// Round(frame / fps) and Round(seconds * fps), halfway cases to the even neighbour, computed exactly.
+// Throws ConversionError when the result does not fit 64 bits.
+int64_t FrameToSeconds(int64_t frame, const FrameRate& fps);
+int64_t SecondsToFrame(int64_t seconds, const FrameRate& fps);
 
 enum class ShiftMode {
     None = -1,       // no item chosen: nothing moves
@@ -35,40 +38,58 @@ enum class ShiftMode {
 // The texts of the shift-mode list, in index order (untranslated).
 QStringList ShiftModeTexts();
 
-// Moves rows later by durationSeconds (0 to 59): times as times of day (wrapping after 23:59:59),
-// frames by Round(duration * fps). The sort is switched off for the run and restored after it. A row
-// that is not a valid time of day (or frame number) stops the run with ConversionError: rows before it
-// stay shifted, the row itself is unchanged.
+// A row moved later by seconds (time formats: start, and the PowerDivX end, as times of day wrapping
+// after 23:59:59) or by frames (frame formats). Negative amounts move earlier (undo). Throws
+// ConversionError for a row that is not a valid time of day or frame number, or a frame past the 64-bit
+// limit.
+SubtitleLine ShiftedLine(const SubtitleLine& line, SubtitleFormat format, int seconds, int64_t frames);
+
+// Moves rows later by durationSeconds (0 to 59): times as times of day, frames by
+// Round(duration * fps). The sort is switched off for the run and restored after it. A row that is not
+// a valid time of day (or frame number) stops the run with ConversionError: rows before it stay
+// shifted, the row itself is unchanged. Recorded as one shift of the stored rows that moved.
 void ShiftTimes(SubtitleDocument& document, ShiftMode mode, int durationSeconds, const QString& fpsText,
                 const SubtitleCallbacks& callbacks = {});
 // Shifts one row (by stored index); throws ConversionError and leaves the row as it was on failure.
-void ShiftLine(SubtitleDocument& document, int storedRow, int durationSeconds, double fps);
+void ShiftLine(SubtitleDocument& document, int storedRow, int durationSeconds, const FrameRate& fps);
 
-// The edit fields under the grid. pTIME: H1 M1 S1 (H2 M2 S2 for PowerDivX) and EditText; pFRAME: FS, FE
-// and EditText1.
+// One end of a row as the edit fields under the grid show it: hours, minutes and seconds for the time
+// formats, the frame (without its padding) for the frame formats.
+struct LineTime {
+    QString hours;
+    QString minutes;
+    QString seconds;
+    QString frame;
+    friend bool operator==(const LineTime&, const LineTime&) = default;
+};
+
+// The edit fields of the current row: its start, its end (PowerDivX components, or the end frame) and
+// its text. The window maps its own fields onto these.
 struct LineFields {
-    QString H1, M1, S1, H2, M2, S2, EditText;
-    QString FS, FE, EditText1;
+    LineTime start;
+    LineTime end;
+    QString text;
     friend bool operator==(const LineFields&, const LineFields&) = default;
 };
 
-enum class LineField { H1, M1, S1, H2, M2, S2, EditText, FS, FE, EditText1 };
-
-bool IsSpinField(LineField field);
+// The field that changed is named by the column it edits (SubtitleColumn::StartHours ... Text).
+bool IsSpinField(SubtitleColumn field);
 
 // The current row's stored values as the fields show them (frames without their padding spaces).
 LineFields CurrentLineFields(const SubtitleDocument& document);
 
-// A field changed: a spin field's own text goes through PadTwoDigits (time fields), then the visible
-// fields are put into the current row, which moves to its place in view order. Returns the fields as
+// A field changed: a time spin field's own text goes through PadTwoDigits, then the fields the format
+// shows are put into the current row, which moves to its place in view order. Returns the fields as
 // they now read (the window shows them).
-LineFields EditCurrentLine(SubtitleDocument& document, LineFields fields, LineField sender);
+LineFields EditCurrentLine(SubtitleDocument& document, LineFields fields, SubtitleColumn sender);
 
 // The lowest values the end spin fields may take, given the start fields (PowerDivX component by
 // component, frames: the start frame).
 struct EndFieldMinimums {
-    int H2 = 0, M2 = 0, S2 = 0;
-    int64_t FE = 0;
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    int64_t frame = 0;
 };
 EndFieldMinimums EndMinimums(const LineFields& fields);
 

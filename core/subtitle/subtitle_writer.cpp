@@ -1,18 +1,12 @@
 #include "core/subtitle/subtitle_writer.h"
 
+#include "core/platform/safe_file.h"
 #include "core/util/encodings.h"
 #include "core/util/error.h"
 
 namespace vantrel {
 
 namespace {
-
-void appendWithoutSpaces(QString& out, const QString& text) {
-    for (QChar c : text) {
-        if (c != u' ')
-            out.append(c);
-    }
-}
 
 // Position of the extension's full stop in the file-name part of path, or -1.
 qsizetype extensionDot(const QString& path) {
@@ -24,23 +18,26 @@ qsizetype extensionDot(const QString& path) {
 } // namespace
 
 QString FormatSubtitleLine(SubtitleFormat format, const SubtitleLine& l) {
+    using C = SubtitleColumn;
     // One allocation per line: appended in place rather than joined through temporaries.
     QString out;
+    out.reserve(l.text.size() + 40);
     auto appendStart = [&] {
-        out.append(l.startHours).append(QChar(u':')).append(l.startMinutes).append(QChar(u':'));
-        out.append(l.startSeconds);
+        l.appendValue(out, C::StartHours);
+        out.append(QChar(u':'));
+        l.appendValue(out, C::StartMinutes);
+        out.append(QChar(u':'));
+        l.appendValue(out, C::StartSeconds);
     };
     auto appendFrames = [&](QChar open, QChar close) {
-        out.reserve(l.startFrame.size() + l.endFrame.size() + l.text.size() + 4);
         out.append(open);
-        appendWithoutSpaces(out, l.startFrame);
+        l.appendFrameWithoutSpaces(out, C::StartFrame);
         out.append(close).append(open);
-        appendWithoutSpaces(out, l.endFrame);
+        l.appendFrameWithoutSpaces(out, C::EndFrame);
         out.append(close).append(l.text);
     };
     switch (format) {
     case SubtitleFormat::TMPlayer:
-        out.reserve(l.startHours.size() + l.startMinutes.size() + l.startSeconds.size() + l.text.size() + 3);
         appendStart();
         out.append(QChar(u':')).append(l.text);
         return out;
@@ -48,18 +45,20 @@ QString FormatSubtitleLine(SubtitleFormat format, const SubtitleLine& l) {
         appendFrames(u'{', u'}');
         return out;
     case SubtitleFormat::DKS:
-        out.reserve(l.startHours.size() + l.startMinutes.size() + l.startSeconds.size() + l.text.size() + 4);
         out.append(QChar(u'['));
         appendStart();
         out.append(QChar(u']')).append(l.text);
         return out;
     case SubtitleFormat::PowerDivX:
-        out.reserve(l.startHours.size() + l.startMinutes.size() + l.startSeconds.size() + l.endHours.size() +
-                    l.endMinutes.size() + l.endSeconds.size() + l.text.size() + 8);
         out.append(QChar(u'{'));
         appendStart();
-        out.append(QStringView(u"}{")).append(l.endHours).append(QChar(u':')).append(l.endMinutes);
-        out.append(QChar(u':')).append(l.endSeconds).append(QChar(u'}')).append(l.text);
+        out.append(QStringView(u"}{"));
+        l.appendValue(out, C::EndHours);
+        out.append(QChar(u':'));
+        l.appendValue(out, C::EndMinutes);
+        out.append(QChar(u':'));
+        l.appendValue(out, C::EndSeconds);
+        out.append(QChar(u'}')).append(l.text);
         return out;
     case SubtitleFormat::MediaPlayer2:
         appendFrames(u'[', u']');
@@ -85,24 +84,43 @@ void WriteSubtitleLines(SubtitleDocument& document, const SubtitleCallbacks& cal
     document.returnToRememberedRow();
 }
 
+namespace {
+
+// The rows in view order as the file's bytes; false in *ok when the encoding cannot hold a character.
+QByteArray encodeRows(const SubtitleDocument& document, TextEncoding encoding, bool bom, bool* ok) {
+    QByteArray bytes = ByteOrderMark(encoding, bom);
+    if (!document.hasTable())
+        return bytes;
+    const SubtitleFormat format = document.tableFormat();
+    for (int row = 0; row < document.rowCount(); ++row)
+        AppendEncodedLine(bytes, FormatSubtitleLine(format, document.line(row)), encoding, ok);
+    return bytes;
+}
+
+} // namespace
+
 SubtitleSaveResult SaveSubtitleFile(SubtitleDocument& document, const SubtitleCallbacks& callbacks) {
-    WriteSubtitleLines(document, callbacks);
+    callbacks.doYield();
+    // The lines go straight from the rows into the file's bytes: no line buffer beside the table.
     SubtitleSaveResult result;
     result.encoding = document.encoding();
     result.bom = document.hasBom();
-    if (result.encoding == TextEncoding::Windows1250) {
-        for (const QString& line : document.lineBuffer()) {
-            if (!CanEncodeWindows1250(line)) {
-                result.encoding = TextEncoding::Utf8;
-                result.switchedToUtf8 = true;
-                break;
-            }
-        }
+    bool ok = true;
+    QByteArray bytes = encodeRows(document, result.encoding, result.bom, &ok);
+    if (!ok && result.encoding == TextEncoding::Windows1250) {
+        result.encoding = TextEncoding::Utf8;
+        result.switchedToUtf8 = true;
+        ok = true;
+        bytes = encodeRows(document, result.encoding, result.bom, &ok);
     }
-    QString error;
-    if (!WriteTextFile(document.path(), document.lineBuffer(), result.encoding, result.bom, &error)) {
-        throw Error(error.isEmpty() ? QStringLiteral("Nie można zapisać pliku %1").arg(document.path())
-                                    : error);
+    try {
+        if (!ok)
+            throw FileError(kTextNotEncodable, {document.path()});
+        WriteFileAtomically(document.path(), bytes);
+    } catch (...) {
+        // As after a failed save that went through the line buffer: it holds what was to be written.
+        WriteSubtitleLines(document);
+        throw;
     }
     if (result.switchedToUtf8)
         document.setEncoding(result.encoding, result.bom);

@@ -22,10 +22,11 @@ struct SubtitleSaveResult {
     bool switchedToUtf8 = false;
 };
 
-// WriteSubtitleLines, then stores the line buffer in the document's file in the document's encoding
-// (CR LF after every line), replacing an existing file only once the new one is complete. Clears
-// changed on success. Throws Error when the file cannot be written; changed, the table and the file
-// are then as they were.
+// Stores the rows (view order, as WriteSubtitleLines writes them) in the document's file in the
+// document's encoding (CR LF after every line), replacing an existing file only once the new one is
+// complete; the lines go straight into the file's bytes, so the line buffer stays as it is. Clears
+// changed on success. Throws Error when the file cannot be written; changed, the table and the file are
+// then as they were, and the line buffer holds the lines that were to be written.
 SubtitleSaveResult SaveSubtitleFile(SubtitleDocument& document, const SubtitleCallbacks& callbacks = {});
 
 // The name Save as uses: the chosen name with the document's old extension ('C:/N/film.srt' and

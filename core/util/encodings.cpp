@@ -2,8 +2,10 @@
 
 #include "core/util/encodings_tables.h"
 
+#include "core/platform/safe_file.h"
+#include "core/util/error.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <array>
@@ -161,8 +163,8 @@ QString DecodeUtf8(QByteArrayView bytes) {
 
 const char kBom[] = "\xEF\xBB\xBF";
 
-bool HasUnpairedSurrogate(const QString& line) {
-    const char16_t* u = reinterpret_cast<const char16_t*>(line.utf16());
+bool HasUnpairedSurrogate(QStringView line) {
+    const char16_t* u = line.utf16();
     for (qsizetype i = 0, n = line.size(); i < n; ++i) {
         if (!QChar::isSurrogate(u[i]))
             continue;
@@ -292,45 +294,75 @@ QStringList SplitLines(QStringView text) {
     return lines;
 }
 
+QStringList DecodeLines(QByteArrayView bytes, TextEncoding encoding) {
+    // Line ends are single bytes in both encodings and never part of a multi-byte sequence, so the
+    // bytes are split first and each line decoded on its own: no copy of the whole text is made.
+    const char* p = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype ends = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        ends += p[i] == '\n' || p[i] == '\r';
+    QStringList lines;
+    lines.reserve(ends + 1);
+    auto decode = [encoding](QByteArrayView line) {
+        return encoding == TextEncoding::Utf8 ? DecodeUtf8(line) : DecodeWindows1250(line);
+    };
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        const char c = p[i];
+        if (c != '\r' && c != '\n') {
+            ++i;
+            continue;
+        }
+        lines.append(decode(bytes.sliced(start, i - start)));
+        i += (c == '\r' && i + 1 < n && p[i + 1] == '\n') ? 2 : 1;
+        start = i;
+    }
+    if (start < n)
+        lines.append(decode(bytes.sliced(start)));
+    return lines;
+}
+
 TextFileContent DecodeTextFile(QByteArrayView bytes) {
     TextFileContent content;
     content.encoding = DetectTextEncoding(bytes, &content.bom);
-    if (content.encoding == TextEncoding::Utf8) {
-        // Only the first BOM marks the encoding; a second one is text and must survive a save.
-        content.lines = SplitLines(DecodeUtf8(content.bom ? bytes.sliced(3) : bytes));
-    } else {
-        content.lines = SplitLines(DecodeWindows1250(bytes));
-    }
+    // Only the first BOM marks the encoding; a second one is text and must survive a save.
+    const bool skipBom = content.encoding == TextEncoding::Utf8 && content.bom;
+    content.lines = DecodeLines(skipBom ? bytes.sliced(3) : bytes, content.encoding);
     return content;
+}
+
+QByteArray ByteOrderMark(TextEncoding encoding, bool bom) {
+    // Windows-1250 has no byte-order mark: the flag means nothing for it.
+    if (bom && encoding == TextEncoding::Utf8)
+        return QByteArray(kBom, 3);
+    return {};
+}
+
+void AppendEncodedLine(QByteArray& out, QStringView line, TextEncoding encoding, bool* ok) {
+    bool lineOk = true;
+    if (encoding == TextEncoding::Utf8) {
+        // Unpaired surrogates have no UTF-8 form; the converter writes a substitute for them.
+        lineOk = !HasUnpairedSurrogate(line);
+        out.append(line.toUtf8());
+    } else {
+        out.append(EncodeWindows1250(line, &lineOk));
+    }
+    out.append("\r\n", 2);
+    if (ok && !lineOk)
+        *ok = false;
 }
 
 QByteArray EncodeTextFile(const QStringList& lines, TextEncoding encoding, bool bom, bool* ok) {
     qsizetype total = 0;
     for (const QString& line : lines)
         total += line.size() + 2;
-    QByteArray result;
+    QByteArray result = ByteOrderMark(encoding, bom);
+    result.reserve(encoding == TextEncoding::Utf8 ? total + total / 4 + 3 : total);
     bool all = true;
-    if (encoding == TextEncoding::Utf8) {
-        result.reserve(total + total / 4 + 3);
-        if (bom)
-            result.append(kBom, 3);
-        for (const QString& line : lines) {
-            // Unpaired surrogates have no UTF-8 form; the converter writes a substitute for them.
-            if (HasUnpairedSurrogate(line))
-                all = false;
-            result.append(line.toUtf8());
-            result.append("\r\n", 2);
-        }
-    } else {
-        // Windows-1250 has no byte-order mark: the flag means nothing for it.
-        result.reserve(total);
-        for (const QString& line : lines) {
-            bool lineOk = true;
-            result.append(EncodeWindows1250(line, &lineOk));
-            result.append("\r\n", 2);
-            all = all && lineOk;
-        }
-    }
+    for (const QString& line : lines)
+        AppendEncodedLine(result, line, encoding, &all);
     if (ok)
         *ok = all;
     return result;
@@ -352,30 +384,25 @@ std::optional<TextFileContent> ReadTextFile(const QString& path, QString* error)
     return DecodeTextFile(bytes);
 }
 
-bool WriteTextFile(const QString& path, const QStringList& lines, TextEncoding encoding, bool bom,
-                   QString* error, bool allowLossy) {
+void SaveTextFile(const QString& path, const QStringList& lines, TextEncoding encoding, bool bom,
+                  bool allowLossy) {
     bool ok = true;
     const QByteArray bytes = EncodeTextFile(lines, encoding, bom, &ok);
-    if (!ok && !allowLossy) {
+    if (!ok && !allowLossy)
+        throw FileError(kTextNotEncodable, {path});
+    WriteFileAtomically(path, bytes);
+}
+
+bool WriteTextFile(const QString& path, const QStringList& lines, TextEncoding encoding, bool bom,
+                   QString* error, bool allowLossy) {
+    try {
+        SaveTextFile(path, lines, encoding, bom, allowLossy);
+        return true;
+    } catch (const Error& e) {
         if (error)
-            *error =
-                QStringLiteral("Cannot write file %1: the text holds characters the encoding cannot hold")
-                    .arg(path);
+            *error = e.message();
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot write file %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot write file %1: %2").arg(path, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    return true;
 }
 
 } // namespace vantrel

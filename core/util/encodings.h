@@ -30,15 +30,29 @@ struct TextFileContent {
     bool bom = false;
 };
 
+// Splits bytes at CR LF, LF or CR and decodes each line (as SplitLines of the decoded text gives).
+QStringList DecodeLines(QByteArrayView bytes, TextEncoding encoding);
 TextFileContent DecodeTextFile(QByteArrayView bytes);
+// The bytes a file in encoding starts with: its byte-order mark when bom is set (none for Windows-1250).
+QByteArray ByteOrderMark(TextEncoding encoding, bool bom);
+// Appends line in encoding followed by CR LF; *ok (when given) turns false when the encoding cannot hold
+// some character, and is left alone otherwise.
+void AppendEncodedLine(QByteArray& out, QStringView line, TextEncoding encoding, bool* ok = nullptr);
 // Encodes lines each followed by CR LF; *ok turns false when the encoding cannot hold some character.
 QByteArray EncodeTextFile(const QStringList& lines, TextEncoding encoding, bool bom, bool* ok = nullptr);
 
 // Reads a whole file; std::nullopt with *error set when it cannot be opened or read.
 std::optional<TextFileContent> ReadTextFile(const QString& path, QString* error = nullptr);
+// The message of a text that the chosen encoding cannot hold (a FileError key, %1 the file).
+inline const QString kTextNotEncodable =
+    QStringLiteral("Nie można zapisać pliku %1: tekst zawiera znaki, których nie obejmuje jego kodowanie.");
+
 // Writes through a temporary file in the same folder and renames it over the target, so a failed
-// write never leaves half a file. False with *error set on failure (also when a character cannot be
-// encoded and allowLossy is false; nothing is written then).
+// write never leaves half a file (see WriteFileAtomically). Throws FileError on failure, also when a
+// character cannot be encoded and allowLossy is false (nothing is written then).
+void SaveTextFile(const QString& path, const QStringList& lines, TextEncoding encoding, bool bom,
+                  bool allowLossy = false);
+// The same, returning false with *error set instead of throwing.
 bool WriteTextFile(const QString& path, const QStringList& lines, TextEncoding encoding, bool bom,
                    QString* error = nullptr, bool allowLossy = false);
 

@@ -22,3 +22,9 @@ ff -f lavfi -i testsrc2=size=64x48:rate=15 -f lavfi -i sine=frequency=500:sample
 # Video only (no second stream list), 10 fps.
 ff -f lavfi -i testsrc2=size=48x32:rate=10 -frames:v 20 -c:v mpeg4 -vtag XVID -q:v 20 $exact \
     "$out/avi_xvid_video_only.avi"
+# NTSC rates: the main header can only hold whole microseconds per frame (33366, 16683); the video
+# stream header holds 30000/1001 and 60000/1001. Unsigned 8-bit PCM, mono 8 kHz.
+ff -f lavfi -i testsrc2=size=48x32:rate=30000/1001 -f lavfi -i sine=frequency=440:sample_rate=8000:duration=2 \
+    -frames:v 60 -c:v mpeg4 -vtag XVID -q:v 20 -c:a pcm_u8 -ac 1 $exact "$out/avi_ntsc_2997.avi"
+ff -f lavfi -i testsrc2=size=48x32:rate=60000/1001 -f lavfi -i sine=frequency=440:sample_rate=8000:duration=2 \
+    -frames:v 120 -c:v mpeg4 -vtag XVID -q:v 20 -c:a pcm_u8 -ac 1 $exact "$out/avi_ntsc_5994.avi"

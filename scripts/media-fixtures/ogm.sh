@@ -23,6 +23,8 @@ ff -f lavfi -i sine=frequency=440:sample_rate=44100:duration=2.2 -ac 2 -c:a libv
 
 ogmmerge -q -o "$out/ogm_xvid_vorbis.ogm" "$work/xvid.avi" "$work/audio.ogg"
 ogmmerge -q -o "$out/ogm_dx50_video_only.ogm" "$work/dx50.avi"
+# The same streams with the Vorbis audio first.
+ogmmerge -q -o "$out/ogm_vorbis_first_xvid.ogm" "$work/audio.ogg" "$work/xvid.avi"
 
 # Plain Ogg Vorbis audio (mono 22.05 kHz) and an Ogg with Theora video first, Vorbis second.
 ff -f lavfi -i sine=frequency=440:sample_rate=22050:duration=1 -ac 1 -c:a libvorbis -q:a 0 $exact \

@@ -1,9 +1,7 @@
 #include "apps_helpers.h"
+#include "ipc_test_support.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -18,15 +16,9 @@ int main(int argc, char** argv) {
         return target;
 
     // The programs under test and their helpers see only temporary folders, never the user's own.
-    QTemporaryDir home;
+    const ipc_test::TemporaryHome home;
     if (!home.isValid())
         return 1;
-    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString dir = home.filePath(QString::fromLatin1(var).toLower());
-        QDir().mkpath(dir);
-        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv(var, QFile::encodeName(dir));
-    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);

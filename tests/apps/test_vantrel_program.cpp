@@ -1,4 +1,6 @@
 #include "apps/vantrel/program_start.h"
+#include "apps/vantrel/program_target.h"
+#include "ipc_test_support.h"
 
 #include "core/platform/named_mutex.h"
 
@@ -112,6 +114,32 @@ private slots:
         const QImage image(png);
         QVERIFY(!image.isNull());
         QCOMPARE(image.size() / image.devicePixelRatio(), QSize(481, 500));
+    }
+
+    // Restore requests and lists reach the main window's entry points; a list is refused while none
+    // takes it.
+    void answersRelaysAsMainProgram() {
+        QTemporaryDir root;
+        const StartupState state(kVantrel, pathsIn(root));
+        const auto window = state.createMainWindow();
+        vantrel::app::ProgramTarget target(state, window.get());
+        QVERIFY2(target.listen(), qPrintable(target.errorString()));
+        int restores = 0;
+        target.setRestoreHandler([&] { ++restores; });
+        QCOMPARE(ipc_test::runToEnd(ipc_test::kRawPeer, {"restore", "subtitlemutex"}),
+                 QStringLiteral("reply 0\nreply 0\n"));
+        QCOMPARE(restores, 2);
+        QCOMPARE(ipc_test::runToEnd(ipc_test::kRawPeer, {"send-list", "subtitlemutex", "/f/a.avi"}),
+                 QStringLiteral("reply 1\n"));
+
+        QStringList received;
+        target.setFileListHandler([&](const QString& text) {
+            received << text;
+            return qint64(0);
+        });
+        QCOMPARE(ipc_test::runToEnd(ipc_test::kRawPeer, {"send-list", "subtitlemutex", "/f/a.avi"}),
+                 QStringLiteral("reply 0\n"));
+        QCOMPARE(received, QStringList{"\"/f/a.avi\""});
     }
 
     void screenshotFailureIsReported() {

@@ -222,7 +222,14 @@ private slots:
             QStringLiteral("fmNone.cmdStop.Caption"), QStringLiteral("dlgWork.cmdNone.Caption"),
             QStringLiteral("dlgWork.cmdStop.Colour"), QStringLiteral("dlgWork.cmdStop.Caption"),
             QStringLiteral("dlgWork.cmdOk.width"),    QStringLiteral("dlgWork.cmdOk.Hint")};
-        lang.Translate(tree.roots());
+        const QStringList unresolved = lang.Translate(tree.roots());
+        // Reported by whether the path is live, not by its value: an empty or unusable value is not a
+        // broken path.
+        const QStringList broken{QStringLiteral("fmNone.cmdStop.Caption"),
+                                 QStringLiteral("dlgWork.cmdNone.Caption"),
+                                 QStringLiteral("dlgWork.cmdStop.Colour")};
+        QCOMPARE(unresolved, broken);
+        QCOMPARE(UnresolvedPaths(tree.roots(), lang.Properties), broken);
         QCOMPARE(tree.workStop->text, QStringLiteral("STOP"));
         QCOMPARE(tree.analizaStop->text, QStringLiteral("STOP"));
         QCOMPARE(tree.workOk->width, 10);
@@ -242,7 +249,7 @@ private slots:
         lang.OnAfterTranslation = [&](TLanguage&) {
             calls << QStringLiteral("after");
         };
-        lang.Translate(tree.roots());
+        QCOMPARE(lang.Translate(tree.roots()), QStringList());
         QCOMPARE(calls, (QStringList{QStringLiteral("before"), QStringLiteral("after")}));
         QCOMPARE(tree.workStop->text, QStringLiteral("STOP"));
     }

@@ -1,3 +1,5 @@
+#include "support/small_disk.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -149,6 +151,22 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.out.startsWith("R\t25\tżółw psa\nR\t50\tżółw psa\n"));
         QCOMPARE(ReadAll(in), "\xEF\xBB\xBF" + QByteArray(utf8).replace("kota", "psa"));
+    }
+
+    void fullDiskKeepsTheInputFile() {
+        vantrel::testing::SmallDisk disk(64 * 1024);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.skipReason()));
+        const QString in = disk.filePath("film.txt");
+        QTemporaryDir dir;
+        const QString dict = dir.filePath("d.xml");
+        WriteAll(dict, kDictionary);
+        WriteAll(in, Cp1250(kTMPlayer));
+        QVERIFY(disk.fill());
+        const Run r = RunCli({"clean", "--dict", dict, in});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(in.toUtf8()), r.err.constData());
+        QCOMPARE(ReadAll(in), Cp1250(kTMPlayer));
     }
 
     void badDictionaryWritesNothing_data() {

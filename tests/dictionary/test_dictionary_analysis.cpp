@@ -1,4 +1,7 @@
 #include "core/dictionary/dictionary_analysis.h"
+#include "core/subtitle/subtitle_model.h"
+
+#include <QAbstractItemModelTester>
 
 #include <QTest>
 
@@ -14,12 +17,8 @@ namespace {
 void FillTMPlayer(SubtitleDocument& doc, const QStringList& texts) {
     QVERIFY(doc.buildLineTable(SubtitleFormat::TMPlayer));
     for (int i = 0; i < texts.size(); ++i) {
-        SubtitleLine line;
-        line.startHours = QStringLiteral("00");
-        line.startMinutes = QStringLiteral("00");
-        line.startSeconds = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
-        line.text = texts[i];
-        doc.appendRow(line);
+        doc.appendRow(SubtitleLine::fromTime(
+            u"00", u"00", QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')), texts[i]));
     }
 }
 
@@ -330,8 +329,12 @@ private slots:
         QCOMPARE(KeyFieldNames(f), names);
         SubtitleDocument doc;
         QVERIFY(doc.buildLineTable(f));
-        SubtitleLine line{"01",     "02", "03", "04", "05", "06", StoreFrame("1234"), StoreFrame("99"),
-                          "reklama"};
+        SubtitleLine line = SubtitleLine::fromTime(u"01", u"02", u"03", "reklama");
+        line.setValue(SubtitleColumn::EndHours, u"04");
+        line.setValue(SubtitleColumn::EndMinutes, u"05");
+        line.setValue(SubtitleColumn::EndSeconds, u"06");
+        line.setValue(SubtitleColumn::StartFrame, u"1234");
+        line.setValue(SubtitleColumn::EndFrame, u"99");
         doc.appendRow(line);
         doc.appendRow(line);
         const QList<PreviewRow> rows = DictionaryAnalysis(Cut({"rek"}), {}, {}).AnalyseLines(doc);
@@ -341,20 +344,64 @@ private slots:
         QCOMPARE(doc.rowCount(), 0);
     }
 
-    void applyLocatesLinesByKey() {
+    void applyChangesTheRowEachProposalCameFrom_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("expected");
+        const QList<std::pair<const char*, SubtitleFormat>> formats{
+            {"TMPlayer", SubtitleFormat::TMPlayer},
+            {"DKS", SubtitleFormat::DKS},
+            {"PowerDivX", SubtitleFormat::PowerDivX},
+            {"MicroDVD", SubtitleFormat::MicroDVD},
+            {"MediaPlayer 2", SubtitleFormat::MediaPlayer2}};
+        for (const auto& [name, format] : formats) {
+            // Every row starts at the same time: only the row's identity tells them apart.
+            QTest::addRow("%s, two rows: replace the first, delete the second", name)
+                << int(format) << QStringList{"kota", "napisy.pl"} << QStringList{"psa"};
+            QTest::addRow("%s, three rows: delete the second, replace the third", name)
+                << int(format) << QStringList{"Ala", "napisy.pl", "kota"} << QStringList{"Ala", "psa"};
+            QTest::addRow("%s, three rows: replace the first and third, delete none", name)
+                << int(format) << QStringList{"kota", "Ala", "kota"} << QStringList{"psa", "Ala", "psa"};
+        }
+    }
+
+    void applyChangesTheRowEachProposalCameFrom() {
+        QFETCH(int, format);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, expected);
         SubtitleDocument doc;
-        QVERIFY(doc.buildLineTable(SubtitleFormat::TMPlayer));
-        for (const auto& [s, text] : {std::pair{"01", "a"}, {"02", "b"}, {"02", "c"}, {"03", "d"}})
-            doc.appendRow(SubtitleLine{"00", "00", s, {}, {}, {}, {}, {}, text});
-        const QList<PreviewRow> rows{
-            {{"00", "00", "02"}, "B", u'R'}, // the first of two lines with the same time
-            {{"00", "00", "02"}, "b", u'D'}, // the same first line again: deleted
-            {{"00", "00", "02"}, "C", u'R'}, // now the second one is the first present
-            {{"00", "00", "09"}, "x", u'D'}, // no such line: nothing
-        };
+        QVERIFY(doc.buildLineTable(SubtitleFormat(format)));
+        for (const QString& text : texts) {
+            SubtitleLine line = SubtitleLine::fromTime(u"00", u"00", u"04", text);
+            line.setValue(SubtitleColumn::EndHours, u"00");
+            line.setValue(SubtitleColumn::EndMinutes, u"00");
+            line.setValue(SubtitleColumn::EndSeconds, u"06");
+            line.setValue(SubtitleColumn::StartFrame, u"100");
+            line.setValue(SubtitleColumn::EndFrame, u"150");
+            doc.appendRow(line);
+        }
+        DictionaryAnalysis analysis(Cut({"napisy.pl"}), Replace({"kota", "psa"}), {});
+        const QList<PreviewRow> rows = analysis.AnalyseLines(doc);
+        QCOMPARE(ApplyChanges(doc, rows), int(rows.size()));
+        QStringList result;
+        for (int i = 0; i < doc.rowCount(); ++i)
+            result << doc.line(i).text;
+        QCOMPARE(result, expected);
+    }
+
+    void applyLeavesRowsThatChangedSinceThePass() {
+        SubtitleDocument doc;
+        FillTMPlayer(doc, {"kota", "napisy.pl", "kota"});
+        DictionaryAnalysis analysis(Cut({"napisy.pl"}), Replace({"kota", "psa"}), {});
+        const QList<PreviewRow> rows = analysis.AnalyseLines(doc);
+        QCOMPARE(rows.size(), 3);
+        doc.setText(0, QStringLiteral("kota, edited"));
+        doc.deleteRow(2); // the third row's proposal has nothing to change now
+        QList<PreviewRow> twice = rows;
+        twice << rows[1]; // the same deletion again: its row is already gone
         QList<int> progress;
-        QCOMPARE(ApplyChanges(doc, rows, [&](int done, int total) { progress << done * 10 + total; }), 3);
-        QCOMPARE(Rows(doc), (QStringList{"00|00|01=a", "00|00|02=C", "00|00|03=d"}));
+        QCOMPARE(ApplyChanges(doc, twice, [&](int done, int total) { progress << done * 10 + total; }), 1);
+        QCOMPARE(Rows(doc), QStringList{"00|00|01=kota, edited"});
         QCOMPARE(progress, (QList<int>{14, 24, 34, 44}));
         QVERIFY(doc.changed());
         QCOMPARE(doc.currentRow(), 0);
@@ -364,13 +411,33 @@ private slots:
         // Stored order differs from view order; the first line in view order is the one changed.
         SubtitleDocument doc;
         QVERIFY(doc.buildLineTable(SubtitleFormat::TMPlayer));
-        doc.appendRow(SubtitleLine{"00", "00", "05", {}, {}, {}, {}, {}, "later"});
-        doc.appendRow(SubtitleLine{"00", "00", "01", {}, {}, {}, {}, {}, "kota"});
+        doc.appendRow(SubtitleLine::fromTime(u"00", u"00", QString("05"), "later"));
+        doc.appendRow(SubtitleLine::fromTime(u"00", u"00", QString("01"), "kota"));
         DictionaryAnalysis analysis({}, Replace({"kota", "psa"}), {});
         const QList<PreviewRow> rows = analysis.AnalyseLines(doc);
         QCOMPARE(Marks(rows), QStringList{"R:psa"});
         ApplyChanges(doc, rows);
         QCOMPARE(Rows(doc), (QStringList{"00|00|01=psa", "00|00|05=later"}));
+    }
+
+    // The grid bound to the document's model sees the clean-up as a change it can follow, and it is one
+    // undo step that gives every deleted and corrected line back.
+    void applyIsOneUndoableModelChange() {
+        SubtitleDocument doc;
+        QAbstractItemModelTester tester(doc.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        FillTMPlayer(doc, {"reklama", "kota", "zostaje", "reklama 2"});
+        const SubtitleDocumentState before = doc.state();
+        const QList<PreviewRow> rows =
+            DictionaryAnalysis(Cut({"reklama"}), Replace({"kota", "psa"}), {}).AnalyseLines(doc);
+        SubtitleChangeRecorder recorder(doc);
+        QCOMPARE(ApplyChanges(doc, rows), 3);
+        const SubtitleChange change = recorder.take();
+        QVERIFY(change.setsChanged());
+        QCOMPARE(Rows(doc), (QStringList{"00|00|02=psa", "00|00|03=zostaje"}));
+        doc.undo(change);
+        QCOMPARE(doc.storedLines(), before.rows);
+        doc.redo(change);
+        QCOMPARE(Rows(doc), (QStringList{"00|00|02=psa", "00|00|03=zostaje"}));
     }
 
     void emptyPreviewChangesNothing() {

@@ -1,6 +1,8 @@
 #include "core/dictionary/dictionary_file.h"
 #include "core/dictionary/dictionary_store.h"
 
+#include "support/small_disk.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -348,6 +350,26 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Error, store.StoreCutList(true));
         store.StoreDictionary(true); // swallowed
         QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    void fullDiskKeepsOldFile() {
+        testing::SmallDisk disk(64 * 1024);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.skipReason()));
+        const QString path = disk.filePath("Vantrel.xml");
+        const QByteArray old = Dictionary("        <Item Find=\"stary\"/>", "");
+        WriteAll(path, old);
+        QVERIFY(disk.fill());
+        DictionaryFile file;
+        QVERIFY(file.load(path).ok);
+        file.storeCutList({{"nowy", {}}, {"drugi", {}}});
+        try {
+            file.save(path);
+            QFAIL("saving onto a full disk reported success");
+        } catch (const Error& e) {
+            QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+        }
+        QCOMPARE(ReadAll(path), old);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ipc_test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -38,6 +39,17 @@ void Background::kill() {
     if (process_->state() != QProcess::NotRunning) {
         process_->kill();
         process_->waitForFinished(10000);
+    }
+}
+
+TemporaryHome::TemporaryHome() {
+    if (!dir_.isValid())
+        return;
+    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString folder = dir_.filePath(QString::fromLatin1(var).toLower());
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv(var, QFile::encodeName(folder));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -29,6 +30,17 @@ public:
 private:
     std::unique_ptr<QProcess> process_;
     bool ready_ = false;
+};
+
+// For the life of the object HOME and the XDG config, data and runtime folders are private temporary
+// folders, so tests and the processes they start never touch the user's own.
+class TemporaryHome {
+public:
+    TemporaryHome();
+    bool isValid() const { return dir_.isValid(); }
+
+private:
+    QTemporaryDir dir_;
 };
 
 // Lines appended to a record file, without the final empty one.

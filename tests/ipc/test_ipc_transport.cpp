@@ -315,16 +315,10 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    // Never touch the user's real folders; the peers started here inherit the same temporary ones.
-    QTemporaryDir home;
+    // The peers started here inherit the same private folders.
+    const ipc_test::TemporaryHome home;
     if (!home.isValid())
         return 1;
-    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString dir = home.filePath(QString::fromLatin1(var).toLower());
-        QDir().mkpath(dir);
-        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv(var, QFile::encodeName(dir));
-    }
     QApplication app(argc, argv);
     TestIpcTransport test;
     return QTest::qExec(&test, argc, argv);

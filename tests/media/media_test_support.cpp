@@ -1,10 +1,48 @@
 #include "media_test_support.h"
 
+#include <QDir>
+#include <QFile>
+
 namespace vantrel::test {
 
 std::vector<TestRunner>& MediaTests() {
     static std::vector<TestRunner> tests;
     return tests;
+}
+
+bool WriteSparseFile(const QString& path, qint64 size, const QList<FilePiece>& pieces) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !file.resize(size))
+        return false;
+    for (const FilePiece& piece : pieces) {
+        if (piece.offset < 0 || piece.offset + piece.bytes.size() > size || !file.seek(piece.offset) ||
+            file.write(piece.bytes) != piece.bytes.size())
+            return false;
+    }
+    return file.flush();
+}
+
+QString ExpandCutFixture(const QString& name, const QString& folder) {
+    QFile cut(MediaFixture(name));
+    if (!cut.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> head = cut.readLine().trimmed().split(' ');
+    if (head.size() < 2 || head[0] != "VANTRELCUT")
+        return {};
+    QList<FilePiece> pieces;
+    for (qsizetype i = 2; i < head.size(); ++i) {
+        const QList<QByteArray> field = head[i].split(':');
+        if (field.size() != 2)
+            return {};
+        const qint64 length = field[1].toLongLong();
+        pieces.append({field[0].toLongLong(), cut.read(length)});
+        if (pieces.back().bytes.size() != length)
+            return {};
+    }
+    QString base = name;
+    base.chop(4); // ".cut"
+    const QString path = QDir(folder).filePath(base);
+    return WriteSparseFile(path, head[1].toLongLong(), pieces) ? path : QString();
 }
 
 QByteArray BuildAvi(const AviFields& f) {
@@ -23,8 +61,10 @@ QByteArray BuildAvi(const AviFields& f) {
     PutLE32(b, 92, 116);
     PutBytes(b, 96, "strlstrh");
     PutLE32(b, 104, 56);
-    PutBytes(b, 108, "vids");
+    PutBytes(b, 108, f.streamType);
     PutBytes(b, 112, f.handler.leftJustified(4, '\0', true));
+    PutLE32(b, 128, f.scale);
+    PutLE32(b, 132, f.rate);
     PutLE32(b, 140, f.length);
     PutBytes(b, 164, "strf");
     PutLE32(b, 168, 40);

@@ -4,6 +4,7 @@
 #include "core/media/media_values.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtEndian>
@@ -29,6 +30,19 @@ std::vector<TestRunner>& MediaTests();
 inline QString MediaFixture(const QString& name) {
     return QStringLiteral(VANTREL_FIXTURES "/media/") + name;
 }
+
+// Large files as they would be on disk, made at test time: a file of `size` zero bytes (a sparse file where
+// the file system allows) with pieces written at their offsets.
+struct FilePiece {
+    qint64 offset = 0;
+    QByteArray bytes;
+};
+bool WriteSparseFile(const QString& path, qint64 size, const QList<FilePiece>& pieces);
+
+// Expands a committed cut of a real file (scripts/media-fixtures/mpeg_long.sh writes them: one line
+// "VANTRELCUT <size> <offset>:<length> ..." and then the pieces' bytes) into folder, named as the fixture
+// without ".cut". Returns the path, or an empty text when the cut cannot be read or written out.
+QString ExpandCutFixture(const QString& name, const QString& folder);
 
 // A host that remembers what the analysis asked of it and answers the title picker with a fixed line.
 class RecordingHost : public MediaHost {
@@ -97,7 +111,9 @@ struct AviFields {
     uint32_t length = 250;
     uint32_t width = 640;
     uint32_t height = 480;
+    QByteArray streamType = "vids";
     QByteArray handler = "XVID";
+    uint32_t scale = 0, rate = 0; // the first stream's rate / scale; 0 as older muxers leave them
     QByteArray compression = "XVID";
     uint16_t formatTag = 0x55;
     uint16_t channels = 2;

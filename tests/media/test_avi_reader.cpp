@@ -30,8 +30,11 @@ private Q_SLOTS:
     //   avi_xvid_mp3.avi   mpeg4 XVID 64x48 25/1, mp3 44100 Hz 2 ch 128000 b/s, duration 2.04 s (50 frames)
     //   avi_dx50_ac3.avi   mpeg4 DX50 80x64 24000/1001, ac3 48000 Hz 2 ch 96000 b/s, duration 2.002 s
     //   avi_div3_pcm.avi   msmpeg4v3 DIV3 64x48 15/1, pcm_s16le (tag 1) 8000 Hz 1 ch 128000 b/s, 1.0 s;
-    //                      the header says 66666 µs per frame, so 15 frames last 0.99999 s: whole seconds
-    //                      cut towards zero give 00:00:00
+    //                      the main header's 66666 µs per frame would make 15 frames last 0.99999 s
+    //                      (00:00:00); the stream's rate 15/1 makes them last 1 s
+    //   avi_ntsc_2997.avi  mpeg4 XVID 48x32 30000/1001 (33366 µs per frame in the main header), pcm_u8
+    //                      8000 Hz 1 ch 64000 b/s, 60 frames, 2.002 s
+    //   avi_ntsc_5994.avi  the same at 60000/1001 (16683 µs), 120 frames
     void realFilesAgreeWithFfprobe_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("expected"); // Fps, Duration, FileSize, VideoCodec, Resolution,
@@ -53,7 +56,7 @@ private Q_SLOTS:
                            "96 Kbit/s"};
         QTest::newRow("DIV3 with PCM") << "avi_div3_pcm.avi"
                                        << QStringList{"15.000",
-                                                      "00:00:00",
+                                                      "00:00:01",
                                                       "0.03 MB",
                                                       "DIV3 - DivX MPEG 4 Low Motion",
                                                       "64 x 48",
@@ -61,6 +64,24 @@ private Q_SLOTS:
                                                       "Microsoft PCM Format",
                                                       "8000 Hz",
                                                       "128 Kbit/s"};
+        QTest::newRow("NTSC 29.97") << "avi_ntsc_2997.avi" << QStringList{"29.970",
+                                                                          "00:00:02",
+                                                                          "0.03 MB",
+                                                                          "XVID - XVID MPEG 4",
+                                                                          "48 x 32",
+                                                                          "1 kanał (Mono)",
+                                                                          "Microsoft PCM Format",
+                                                                          "8000 Hz",
+                                                                          "64 Kbit/s"};
+        QTest::newRow("NTSC 59.94") << "avi_ntsc_5994.avi" << QStringList{"59.940",
+                                                                          "00:00:02",
+                                                                          "0.03 MB",
+                                                                          "XVID - XVID MPEG 4",
+                                                                          "48 x 32",
+                                                                          "1 kanał (Mono)",
+                                                                          "Microsoft PCM Format",
+                                                                          "8000 Hz",
+                                                                          "64 Kbit/s"};
     }
     void realFilesAgreeWithFfprobe() {
         QFETCH(QString, file);
@@ -164,6 +185,38 @@ private Q_SLOTS:
         QCOMPARE(v.VideoBitrate, videoBitrate);
         QCOMPARE(v.Resolution, QStringLiteral("640 x 480"));
         QCOMPARE(v.SampleRate, QStringLiteral("44100 Hz"));
+    }
+
+    // The video stream's rate / scale holds NTSC rates the main header's whole microseconds cannot.
+    void streamRate_data() {
+        QTest::addColumn<QByteArray>("streamType");
+        QTest::addColumn<uint>("scale");
+        QTest::addColumn<uint>("rate");
+        QTest::addColumn<QString>("fps");
+        QTest::addColumn<QString>("duration");
+        // 215785 frames: 7200.02 s at 30000/1001, 7199.85 s at 1 000 000 / 33366.
+        QTest::newRow("30000/1001") << QByteArray("vids") << 1001u << 30000u << "29.970"
+                                    << "02:00:00";
+        QTest::newRow("scale 0: the main header's rate") << QByteArray("vids") << 0u << 30000u << "29.971"
+                                                         << "01:59:59";
+        QTest::newRow("rate 0: the main header's rate") << QByteArray("vids") << 1001u << 0u << "29.971"
+                                                        << "01:59:59";
+        QTest::newRow("first stream not video") << QByteArray("auds") << 1001u << 30000u << "29.971"
+                                                << "01:59:59";
+    }
+    void streamRate() {
+        QFETCH(QByteArray, streamType);
+        QFETCH(uint, scale);
+        QFETCH(uint, rate);
+        AviFields f;
+        f.microSecPerFrame = 33366;
+        f.length = 215785;
+        f.streamType = streamType;
+        f.scale = scale;
+        f.rate = rate;
+        const MediaValues v = readAvi(BuildAvi(f));
+        QTEST(v.Fps, "fps");
+        QTEST(v.Duration, "duration");
     }
 
     // A RIFF size above 2 GiB is not negative, and a file that goes on past its first RIFF chunk

@@ -198,6 +198,57 @@ private Q_SLOTS:
         QCOMPARE(info.GetResolution(), QStringLiteral("720 x 576"));
     }
 
+    // An encoder given no maximum rate writes the variable-rate marker in place of the bit rate: no rate is
+    // known (ffprobe on VTS_01_1.VOB: mpeg2video 352x288 25/1, bit rate field 104857200).
+    void variableRateTitle() {
+        TMediaInfo info;
+        RecordingHost host;
+        info.AnalyzeFile(MediaFixture(QStringLiteral("dvd_vbr_title/VIDEO_TS/VTS_01_0.IFO")), host);
+        const QStringList got{info.GetFps(), info.GetDuration(), info.GetVideoCodec(), info.GetResolution(),
+                              info.GetVideoBitrate()};
+        QCOMPARE(got, (QStringList{"25.000", "00:00:01", "MPEG2 - Microsoft Video MPEG 2", "352 x 288", ""}));
+    }
+
+    // A 1 GiB title video file cut from the real one: its navigation pack, then the pack that holds the
+    // sequence header moved to the given offset, zero bytes around them. The search gives up after 4 MiB
+    // rather than reading the whole file.
+    void sequenceHeaderSearchIsBounded_data() {
+        QTest::addColumn<qint64>("headerPackAt");
+        QTest::addColumn<QString>("videoBitrate");
+        QTest::newRow("at 1 MiB") << qint64(1) * 1024 * 1024 << "300 Kbit/s";
+        QTest::newRow("just inside 4 MiB") << qint64(4) * 1024 * 1024 - 2048 << "300 Kbit/s";
+        QTest::newRow("at 4 MiB") << qint64(4) * 1024 * 1024 << "";
+        QTest::newRow("none at all") << qint64(-1) << "";
+    }
+    void sequenceHeaderSearchIsBounded() {
+        QFETCH(qint64, headerPackAt);
+        QFETCH(QString, videoBitrate);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QDir source(MediaFixture(kTwoTitles));
+        for (const char* name : {"VIDEO_TS.IFO", "VTS_01_0.IFO"})
+            QVERIFY(QFile::copy(source.filePath(name), dir.filePath(name)));
+        QFile real(source.filePath(QStringLiteral("VTS_01_1.VOB")));
+        QVERIFY(real.open(QIODevice::ReadOnly));
+        const QByteArray navigation = real.read(2048);
+        const QByteArray headerPack = real.read(2048);
+        QVERIFY(!navigation.contains(QByteArray("\x00\x00\x01\xB3", 4)));
+        QVERIFY(headerPack.contains(QByteArray("\x00\x00\x01\xB3", 4)));
+        QList<FilePiece> pieces{{0, navigation}};
+        if (headerPackAt >= 0)
+            pieces.append({headerPackAt, headerPack});
+        QVERIFY(WriteSparseFile(dir.filePath(QStringLiteral("VTS_01_1.VOB")), qint64(1) << 30, pieces));
+
+        TMediaInfo info;
+        RecordingHost host;
+        info.AnalyzeFile(dir.filePath(QStringLiteral("VTS_01_0.IFO")), host);
+        QCOMPARE(info.GetVideoBitrate(), videoBitrate);
+        QCOMPARE(info.GetResolution(), QStringLiteral("720 x 576"));
+        QCOMPARE(info.GetFileSize(), QStringLiteral("1.00 GB"));
+        // One yield per 4096 positions: about 1024 for 4 MiB, some 262 000 for the whole file.
+        QVERIFY2(host.yields < 2000, qPrintable(QString::number(host.yields)));
+    }
+
     // Names copied from a disc in lower case are found all the same.
     void lowerCaseNames() {
         QTemporaryDir dir;

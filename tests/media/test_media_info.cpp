@@ -148,7 +148,7 @@ private Q_SLOTS:
         info.AnalyzeFile(MediaFixture(QStringLiteral("mpeg_mpeg2_mp2.mpg")), host);
         QVERIFY(info.StopRequested());
         QCOMPARE(int(info.Kind()), 0);
-        QCOMPARE(info.values().MpegVersion != 0, forwardScanKept);
+        QCOMPARE(info.MpegVersion() != MpegVersion::None, forwardScanKept);
         QVERIFY(info.GetFps().isEmpty());
         QVERIFY(info.GetAudioCodec().isEmpty());
         QCOMPARE(host.waitPanelHidden, 1);

@@ -4,6 +4,7 @@
 #include "media_test_support.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vantrel;
@@ -16,21 +17,28 @@ const QByteArray kLayer2Joint("\xFF\xFD\xB4\x40", 4); // MPEG-1 Layer II 224 kbi
 struct MpegParts {
     uint8_t packByte = 0x21;
     int width = 352, height = 288, frameRateCode = 3, bitRateValue = 2875; // 1150 kbit/s
+    bool firstGop = true; // right after the sequence header, as encoders write it
+    int firstHours = 0, firstMinutes = 0, firstSeconds = 0;
+    int middlePadding = 5000;
     bool gop = true;
     int hours = 1, minutes = 5, seconds = 9;
+    int gopToAudio = 100;
     bool audio = true;
     QByteArray audioPayload = AudioFrames(kLayer2Joint, 672, 3);
     int tailPadding = 200;
 };
 
-// pack, sequence header, some filler, then (near the end) a group of pictures and an audio packet.
+// pack, sequence header, the first group of pictures, some filler, then (near the end) the last group of
+// pictures and an audio packet.
 QByteArray buildMpeg(const MpegParts& p) {
     QByteArray b = PackHeader(p.packByte);
     b.append(SequenceHeader(p.width, p.height, p.frameRateCode, p.bitRateValue));
-    b.append(QByteArray(5000, '\x11'));
+    if (p.firstGop)
+        b.append(GopHeader(p.firstHours, p.firstMinutes, p.firstSeconds));
+    b.append(QByteArray(p.middlePadding, '\x11'));
     if (p.gop)
         b.append(GopHeader(p.hours, p.minutes, p.seconds));
-    b.append(QByteArray(100, '\x11'));
+    b.append(QByteArray(p.gopToAudio, '\x11'));
     if (p.audio) {
         b.append(AudioPacketStart());
         b.append(p.audioPayload);
@@ -39,15 +47,15 @@ QByteArray buildMpeg(const MpegParts& p) {
     return b;
 }
 
-MediaValues read(const QByteArray& bytes, MediaKind kind, uint8_t mpegVersionBefore = 0) {
+MediaValues read(const QByteArray& bytes, MediaKind kind, MpegVersion before = MpegVersion::None) {
     MemoryByteSource source(bytes);
     MediaValues values;
-    values.MpegVersion = mpegVersionBefore;
     RecordingHost host;
     const bool stop = false;
     CodecTables codecs;
     MediaReadContext ctx{source, values, host, codecs, stop};
     ctx.kind = kind;
+    ctx.mpegVersion = before;
     if (kind == MediaKind::Vcd)
         ReadVcd(ctx);
     else
@@ -85,18 +93,37 @@ private Q_SLOTS:
                                     "25.000",    "64 x 48",           "MPEG1 - Microsoft MPEG 1 - VCD File",
                                     "",          "MPEG 1 - Layer II", "44100 Hz",
                                     "64 Kbit/s", "2 kanały (Stereo)", "00:00:00"};
+        // One minute at 6 Mbit/s with 18-frame groups of pictures (ffprobe: 720x480 30000/1001, mp2
+        // 48000 Hz 2 ch 192000, 60.0 s): the last time code (00:00:59) lies 485 KB before the end.
+        // The sequence header gives the 9 Mbit/s maximum rate.
+        QTest::newRow("DVD rate, last group of pictures far from the end")
+            << "mpeg_dvd_ntsc_6mbit.cut"
+            << QStringList{"29.970",      "720 x 480",         "MPEG2 - Microsoft MPEG 2",
+                           "9000 Kbit/s", "MPEG 1 - Layer II", "48000 Hz",
+                           "192 Kbit/s",  "2 kanały (Stereo)", "00:00:59"};
+        // ffprobe: 96x64 25/1, timecode 10:00:00:00, mp2 48000 Hz 1 ch 32000, 2.37 s.
+        QTest::newRow("time codes from 10:00:00:00")
+            << "mpeg_timecode_10h.mpg"
+            << QStringList{"25.000",    "96 x 64",           "MPEG2 - Microsoft MPEG 2",
+                           "",          "MPEG 1 - Layer II", "48000 Hz",
+                           "32 Kbit/s", "1 kanał (Mono)",    "00:00:02"};
     }
     void realFilesAgreeWithFfprobe() {
         QFETCH(QString, file);
         QFETCH(QStringList, expected);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path =
+            file.endsWith(QLatin1String(".cut")) ? ExpandCutFixture(file, folder.path()) : MediaFixture(file);
+        QVERIFY2(!path.isEmpty(), qPrintable(file));
         TMediaInfo info;
         RecordingHost host;
-        info.AnalyzeFile(MediaFixture(file), host);
+        info.AnalyzeFile(path, host);
         const QStringList got{info.GetFps(),          info.GetResolution(), info.GetVideoCodec(),
                               info.GetVideoBitrate(), info.GetAudioCodec(), info.GetSampleRate(),
                               info.GetAudioBitrate(), info.GetChannels(),   info.GetDuration()};
         QCOMPARE(got, expected);
-        QCOMPARE(info.GetFileSize(), SizeText(QFileInfo(MediaFixture(file)).size()));
+        QCOMPARE(info.GetFileSize(), SizeText(QFileInfo(path).size()));
     }
 
     void versionAndFrameRate_data() {
@@ -131,7 +158,7 @@ private Q_SLOTS:
         MpegParts p;
         p.packByte = uint8_t(packByte);
         p.frameRateCode = frameRateCode;
-        const MediaValues v = read(buildMpeg(p), MediaKind(kind), 6);
+        const MediaValues v = read(buildMpeg(p), MediaKind(kind), MpegVersion::Mpeg2Pack);
         QCOMPARE(v.VideoCodec, videoCodec);
         QCOMPARE(v.Fps, fps);
         QCOMPARE(v.Resolution, QStringLiteral("352 x 288"));
@@ -147,25 +174,61 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("duration");
         QTest::addColumn<QString>("audioCodec");
+        // Without audio the backward scan runs over the whole last 60000 bytes, where every time code met
+        // counts anew: the first group of pictures must lie before them.
         MpegParts videoOnly;
         videoOnly.audio = false;
+        videoOnly.middlePadding = 70000;
         QTest::newRow("video only") << buildMpeg(videoOnly) << "01:05:09"
                                     << "";
+        // The only group of pictures is the first one: the stream lasts less than a second.
+        MpegParts oneGop;
+        oneGop.gop = false;
+        QTest::newRow("one group of pictures") << buildMpeg(oneGop) << "00:00:00"
+                                               << "MPEG 1 - Layer II";
+        // No time code anywhere: no duration rather than a made-up 00:00:00.
         MpegParts noGop;
+        noGop.firstGop = false;
         noGop.gop = false;
-        QTest::newRow("no group of pictures") << buildMpeg(noGop) << "00:00:00"
+        QTest::newRow("no group of pictures") << buildMpeg(noGop) << ""
                                               << "MPEG 1 - Layer II";
         // An audio packet without any frame header, not even in the middle of the file: no invented format.
         MpegParts noFrame;
         noFrame.audioPayload = QByteArray(800, '\x22');
         QTest::newRow("audio packet without a frame") << buildMpeg(noFrame) << "01:05:09"
                                                       << "";
-        // The group of pictures lies more than 60000 bytes before the end.
+        // The last group of pictures lies more than 60000 bytes before the end, as at DVD bit rates; the
+        // audio packet after it is still the one the last 60000 bytes show.
         MpegParts farGop;
-        farGop.audio = false;
-        farGop.tailPadding = 60000;
-        QTest::newRow("group of pictures out of reach") << buildMpeg(farGop) << "00:00:00"
-                                                        << "";
+        farGop.gopToAudio = 700000;
+        QTest::newRow("last group of pictures 700 KB from the end") << buildMpeg(farGop) << "01:05:09"
+                                                                    << "MPEG 1 - Layer II";
+        // Beyond the 4 MiB bound nothing is found, the first group of pictures included.
+        MpegParts outOfReach;
+        outOfReach.audio = false;
+        outOfReach.tailPadding = 4 * 1024 * 1024;
+        QTest::newRow("group of pictures beyond the bound") << buildMpeg(outOfReach) << ""
+                                                            << "";
+        // Time codes that start elsewhere than at zero: the length is last minus first.
+        MpegParts timeOfDay;
+        timeOfDay.firstHours = 10;
+        timeOfDay.hours = 11;
+        QTest::newRow("time codes from 10:00:00") << buildMpeg(timeOfDay) << "01:05:09"
+                                                  << "MPEG 1 - Layer II";
+        MpegParts midnight;
+        midnight.firstHours = 23;
+        midnight.firstMinutes = 59;
+        midnight.hours = 0;
+        midnight.minutes = 1;
+        midnight.seconds = 30;
+        QTest::newRow("time codes across midnight") << buildMpeg(midnight) << "00:02:30"
+                                                    << "MPEG 1 - Layer II";
+        // Without a group of pictures in the first 120000 bytes the last time code is the length.
+        MpegParts noFirst;
+        noFirst.firstGop = false;
+        noFirst.middlePadding = 130000;
+        QTest::newRow("no first group of pictures") << buildMpeg(noFirst) << "01:05:09"
+                                                    << "MPEG 1 - Layer II";
         // The audio packet is found in the middle of the file when none follows the packet start.
         MpegParts middle;
         middle.audioPayload = QByteArray(100, '\x22');
@@ -216,9 +279,7 @@ private Q_SLOTS:
         MediaValues expected;
         expected.VideoBitrate = videoBitrate;
         expected.VideoCodec = videoCodec;
-        MediaValues v = read(bytes, MediaKind(kind));
-        v.MpegVersion = 0;
-        QCOMPARE(v, expected);
+        QCOMPARE(read(bytes, MediaKind(kind)), expected);
     }
 
     void elementaryStreamFromFfmpeg() {
@@ -227,9 +288,7 @@ private Q_SLOTS:
         info.AnalyzeFile(MediaFixture(QStringLiteral("mpeg_video_elementary.m1v")), host);
         QCOMPARE(int(info.Kind()), 4);
         MediaValues expected; // its only value would be the variable-rate marker
-        MediaValues got = info.values();
-        got.MpegVersion = 0;
-        QCOMPARE(got, expected);
+        QCOMPARE(info.values(), expected);
     }
 
     // A file cut in its first packet: the start is read, the end is whatever the bytes hold, nothing throws.
@@ -247,7 +306,8 @@ private Q_SLOTS:
     void versionDoesNotLeak() {
         MpegParts p;
         p.packByte = 0x00;
-        QCOMPARE(read(buildMpeg(p), MediaKind::Mpeg, 6).VideoCodec, QStringLiteral("MPEG?"));
+        QCOMPARE(read(buildMpeg(p), MediaKind::Mpeg, MpegVersion::Mpeg2Pack).VideoCodec,
+                 QStringLiteral("MPEG?"));
     }
 
     // A header cut at the end of the file ends the reader; what was found stays.
@@ -262,7 +322,7 @@ private Q_SLOTS:
         MediaReadContext ctx{source, values, host, codecs, stop};
         ctx.kind = MediaKind::Mpeg;
         QVERIFY_THROWS_EXCEPTION(std::exception, ReadMpeg(ctx));
-        QCOMPARE(values.MpegVersion, uint8_t(5));
+        QCOMPARE(ctx.mpegVersion, MpegVersion::Mpeg1Pack);
         QVERIFY(values.Fps.isEmpty());
     }
 };

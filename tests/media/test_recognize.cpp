@@ -120,6 +120,8 @@ private Q_SLOTS:
         QTest::newRow("WAV") << "audio_sine.wav" << 30;
         QTest::newRow("Ogg Vorbis") << "ogg_vorbis_mono.ogg" << 32;
         QTest::newRow("OGM") << "ogm_xvid_vorbis.ogm" << 8;
+        // Its audio stream first: the video stream header among the first pages makes it a film.
+        QTest::newRow("OGM with the Vorbis stream first") << "ogm_vorbis_first_xvid.ogm" << 8;
         QTest::newRow("WMV") << "wmv_wmv2_wmav2.wmv" << 2;
         QTest::newRow("RealMedia") << "rm_rv10_ac3.rm" << 9;
         QTest::newRow("DVD title set") << "dvd_two_titles/VIDEO_TS/VTS_01_0.IFO" << 29;

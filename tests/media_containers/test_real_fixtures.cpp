@@ -61,6 +61,17 @@ void RealFixturesTest::headerValues_data() {
                                           << "OGG Vorbis Audio Codec mode 1"
                                           << "64 Kbit/s"
                                           << "00:00:02";
+    // The same streams with the Vorbis stream first.
+    QTest::newRow("ogm vorbis first, then xvid") << "ogm_vorbis_first_xvid.ogm"
+                                                 << "ogm"
+                                                 << "64 x 48"
+                                                 << "25.000"
+                                                 << "XVID - XVID MPEG 4 - OggS File"
+                                                 << "2 kanały (Stereo)"
+                                                 << "44100 Hz"
+                                                 << "OGG Vorbis Audio Codec mode 1"
+                                                 << "64 Kbit/s"
+                                                 << "00:00:02";
     // ffprobe: mpeg4 DX50 64x48 25/1; no audio; 2.160 s.
     QTest::newRow("ogm dx50 video only") << "ogm_dx50_video_only.ogm"
                                          << "ogm"

@@ -3,6 +3,7 @@
 
 #include "core/media/vorbis_check.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace vantrel;
@@ -16,6 +17,8 @@ private slots:
     void realFiles();
     void builtStreams_data();
     void builtStreams();
+    void ogmVideoAmongFirstPages_data();
+    void ogmVideoAmongFirstPages();
 };
 
 void VorbisCheckTest::realFiles_data() {
@@ -24,6 +27,7 @@ void VorbisCheckTest::realFiles_data() {
     QTest::newRow("ogg vorbis audio") << "ogg_vorbis_mono.ogg" << true;
     QTest::newRow("ogm: video stream first, vorbis second") << "ogm_xvid_vorbis.ogm" << false;
     QTest::newRow("ogm video only") << "ogm_dx50_video_only.ogm" << false;
+    QTest::newRow("ogm: vorbis first, video second") << "ogm_vorbis_first_xvid.ogm" << true;
     QTest::newRow("theora first, vorbis second") << "ogg_theora_vorbis.ogv" << false;
     QTest::newRow("not ogg at all") << "wmv_wmv2_wmav2.wmv" << false;
 }
@@ -75,6 +79,38 @@ void VorbisCheckTest::builtStreams() {
     QFETCH(QByteArray, bytes);
     MemoryByteSource source(bytes);
     QTEST(IsOggVorbisAudio(source), "vorbis");
+}
+
+void VorbisCheckTest::ogmVideoAmongFirstPages_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("video");
+    const auto file = [](const char* name) {
+        QFile f(fixture(QString::fromLatin1(name)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QTest::newRow("ogm, video first") << file("ogm_xvid_vorbis.ogm") << true;
+    QTest::newRow("ogm, vorbis first") << file("ogm_vorbis_first_xvid.ogm") << true;
+    QTest::newRow("vorbis audio") << file("ogg_vorbis_mono.ogg") << false;
+    QTest::newRow("theora is no ogm video") << file("ogg_theora_vorbis.ogv") << false;
+
+    const QByteArray ident = oggPage(kOggFirst, 0, 7, 0, {vorbisIdentification()});
+    const QByteArray video = ogmVideoHeader("XVID", 400000, 64, 48);
+    // Only a stream's first page counts: a video header further on is some packet's data.
+    QTest::newRow("video header on a later page")
+        << ident + oggPage(0, 0, 7, 1, {vorbisComment()}) + oggPage(0, 0, 9, 0, {video}) << false;
+    QTest::newRow("video header on a third first page")
+        << ident + oggPage(kOggFirst, 0, 8, 0, {vorbisIdentification()}) +
+               oggPage(kOggFirst, 0, 9, 0, {video})
+        << true;
+    QTest::newRow("first pages cut short")
+        << (ident + oggPage(kOggFirst, 0, 9, 0, {video})).left(90) << false;
+}
+
+void VorbisCheckTest::ogmVideoAmongFirstPages() {
+    QFETCH(QByteArray, bytes);
+    QVERIFY(!bytes.isEmpty());
+    MemoryByteSource source(bytes);
+    QTEST(HasOgmVideoStream(source), "video");
 }
 
 int runVorbisCheckTest(int argc, char** argv) {

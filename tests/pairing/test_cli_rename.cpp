@@ -1,5 +1,7 @@
 #include "test_helpers.h"
 
+#include "support/small_disk.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QProcess>
@@ -104,6 +106,22 @@ private slots:
         QVERIFY(r.err.contains("a.avi -> Matrix.avi"));
         QCOMPARE(ReadBytes(dir.filePath("Matrix.avi")), QByteArray("taken"));
         QVERIFY(dir.exists("a.avi"));
+    }
+
+    void fullDiskLeavesNoEmptyNfoFiles() {
+        SmallDisk disk(128 * 1024);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.skipReason()));
+        QDir dir(disk.path());
+        PlaceFilms(dir, {"a.avi", "b.avi"});
+        QVERIFY(disk.fill());
+        const CliResult r =
+            RunCli({"--title", "Matrix", "--no-tech", "--films", "a.avi", "b.avi"}, dir.path());
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("Matrix CD1.nfo"), qPrintable(r.err));
+        QVERIFY2(!r.out.contains("nfo:"), qPrintable(r.out)); // nothing is reported as written
+        // The renames before the NFO step stay done; no NFO file, empty or cut, is left.
+        QCOMPARE(dir.entryList(QDir::Files, QDir::Name), QStringList({"Matrix CD1.avi", "Matrix CD2.avi"}));
     }
 
     void wrongCommandLineIsRefused_data() {

@@ -124,8 +124,8 @@ private slots:
         QCOMPARE(count.count(), 10);
         QCOMPARE(count.last().at(0).toInt(), 10);
         // every technical text starts empty
-        QCOMPARE(lists->films().at(3).Fps, QString());
-        QCOMPARE(lists->films().at(3).AudioBitrate, QString());
+        QCOMPARE(lists->films().at(3).Media.Fps, QString());
+        QCOMPARE(lists->films().at(3).Media.AudioBitrate, QString());
     }
 
     void sameFileTwiceGivesTwoEntries() {
@@ -198,11 +198,11 @@ private slots:
         v.Fps = QStringLiteral("25.000");
         v.Channels = QStringLiteral("2");
         lists->setFilmTechnical(1, v);
-        QCOMPARE(lists->films().at(1).Fps, QStringLiteral("25.000"));
+        QCOMPARE(lists->films().at(1).Media.Fps, QStringLiteral("25.000"));
         lists->RemoveEntry(PairingListKind::Films, -1);
         QCOMPARE(lists->filmCount(), 2);
-        QCOMPARE(lists->films().at(1).Fps, QString());
-        QCOMPARE(lists->films().at(1).Channels, QString());
+        QCOMPARE(lists->films().at(1).Media.Fps, QString());
+        QCOMPARE(lists->films().at(1).Media.Channels, QString());
     }
 
     void removingOnlyFilmProposesAgainFromNextAdd() {

@@ -3,6 +3,8 @@
 #include "core/media/media_info.h"
 #include "core/pairing/renaming.h"
 
+#include "support/small_disk.h"
+
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -281,11 +283,11 @@ private slots:
         direct.AnalyzeFile(dir.filePath("Matrix.avi"), host);
         QVERIFY(!direct.GetResolution().isEmpty());
         const TFileAVI& film = lists.films().first();
-        QCOMPARE(film.Resolution, direct.GetResolution());
-        QCOMPARE(film.Fps, direct.GetFps());
-        QCOMPARE(film.VideoCodec, direct.GetVideoCodec());
-        QCOMPARE(film.FileSize, direct.GetFileSize());
-        QCOMPARE(film.Duration, direct.GetDuration());
+        QCOMPARE(film.Media.Resolution, direct.GetResolution());
+        QCOMPARE(film.Media.Fps, direct.GetFps());
+        QCOMPARE(film.Media.VideoCodec, direct.GetVideoCodec());
+        QCOMPARE(film.Media.FileSize, direct.GetFileSize());
+        QCOMPARE(film.Media.Duration, direct.GetDuration());
         const QByteArray nfo = ReadBytes(dir.filePath("Matrix.nfo"));
         QVERIFY(nfo.contains("Kodek Video: " + direct.GetVideoCodec().toLatin1() + "\r\nRozdzielczo"));
         QVERIFY(nfo.contains("FPS: " + direct.GetFps().toLatin1() + "\r\n"));
@@ -422,6 +424,29 @@ private slots:
         QVERIFY(dir.exists("Matrix CD1.avi"));
         QVERIFY(dir.exists("Matrix CD2.avi"));
         QVERIFY(dir.exists("Matrix CD1.nfo"));
+    }
+
+    void fullDiskKeepsTheOldNfoFile() {
+        SmallDisk disk(128 * 1024);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.skipReason()));
+        QDir dir(disk.path());
+        PairingLists lists;
+        lists.AddFilmFile(PlaceFilms(dir, {"Matrix.avi"}).first());
+        lists.setOriginalTitle(QStringLiteral("Matrix"));
+        const QByteArray old = "an NFO file written before\r\n";
+        QVERIFY(WriteBytes(dir.filePath("Matrix.nfo"), old));
+        QVERIFY(disk.fill());
+        TOptions options = NoExtras();
+        options.CzyNFO = true;
+        try {
+            RunRenaming(lists, options, {}, {}, {});
+            QFAIL("writing the NFO file onto a full disk reported success");
+        } catch (const RenamingError& e) {
+            QVERIFY2(e.message().contains(dir.filePath("Matrix.nfo")), qPrintable(e.message()));
+            QVERIFY(e.report().nfoFiles.isEmpty());
+        }
+        QCOMPARE(ReadBytes(dir.filePath("Matrix.nfo")), old);
     }
 
     void planMatchesTheRunAndTouchesNothing() {

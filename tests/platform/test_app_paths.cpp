@@ -32,16 +32,23 @@ private slots:
     void choosesProgramFolder_data() {
         QTest::addColumn<bool>("exeWritable");
         QTest::addColumn<bool>("portableMarker");
+        QTest::addColumn<bool>("installed");
         QTest::addColumn<bool>("expectExecutableFolder");
         QTest::addColumn<bool>("expectCanWrite");
-        QTest::newRow("writable executable folder") << true << false << true << true;
-        QTest::newRow("read-only executable folder uses user data") << false << false << false << true;
-        QTest::newRow("portable marker keeps read-only executable folder") << false << true << true << false;
-        QTest::newRow("portable marker in writable folder") << true << true << true << true;
+        QTest::newRow("writable executable folder") << true << false << false << true << true;
+        QTest::newRow("read-only executable folder uses user data")
+            << false << false << false << false << true;
+        QTest::newRow("portable marker keeps read-only executable folder")
+            << false << true << false << true << false;
+        QTest::newRow("portable marker in writable folder") << true << true << false << true << true;
+        QTest::newRow("installed program uses user data though bin is writable")
+            << true << false << true << false << true;
+        QTest::newRow("portable marker in an installation") << true << true << true << true << true;
     }
     void choosesProgramFolder() {
         QFETCH(bool, exeWritable);
         QFETCH(bool, portableMarker);
+        QFETCH(bool, installed);
         QFETCH(bool, expectExecutableFolder);
         QFETCH(bool, expectCanWrite);
         QTemporaryDir root;
@@ -53,7 +60,7 @@ private slots:
         if (portableMarker)
             writeFile(QDir(exe).filePath(QStringLiteral("portable")), "");
 
-        const AppPaths paths({exe, data, {}});
+        const AppPaths paths({exe, data, {}, installed});
         QCOMPARE(paths.programFolder(), expectExecutableFolder ? exe : data);
         QCOMPARE(paths.isPortable(), expectExecutableFolder);
         QCOMPARE(paths.CanWrite(), expectCanWrite);

@@ -102,6 +102,34 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
     }
 
+    // A generated PowerDivX file whose first row has no end time converts; a row that cannot is named by
+    // its line in the file.
+    void convertPowerDivXFirstRowWithoutEnd() {
+        QTemporaryDir dir;
+        const QString in = dir.filePath("pdx.txt");
+        QFile f(in);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{0:00:01}Napisy: ktos\r\n");
+        for (int i = 1; i < 10; ++i)
+            f.write(
+                QStringLiteral("{0:00:%1}{0:00:%2}Linia %3\r\n").arg(i * 5).arg(i * 5 + 1).arg(i).toLatin1());
+        f.close();
+        const QString out = dir.filePath("out.sub");
+        const Run r = cli({"convert", "--to", "MicroDVD", in, "-o", out});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(fileBytes(out).startsWith("{25}{75}\r\n{125}{175}Linia 1\r\n"), fileBytes(out).constData());
+        QCOMPARE(fileBytes(out).count("\r\n"), 10);
+
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("{0:00:60}{0:x:61}zly koniec\r\n{0:01:10}{0:01:11}ostatni\r\n");
+        f.close();
+        const Run bad = cli({"convert", "--to", "MicroDVD", in, "-o", out + "2"});
+        QCOMPARE(bad.exitCode, 1);
+        QVERIFY2(bad.err.contains("Wiersz 11 (linia 11 pliku, \"{00:00:60}{00:0x:61}zly koniec\")"),
+                 bad.err.constData());
+        QVERIFY(!QFile::exists(out + "2"));
+    }
+
     void shiftModes_data() {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QByteArray>("start");

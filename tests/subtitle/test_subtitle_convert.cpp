@@ -77,15 +77,52 @@ private slots:
         QFETCH(SubtitleFormat, to);
         QFETCH(QStringList, buffer);
         auto doc = documentOf(from, lines);
+        QCOMPARE(ConvertedSubtitleLines(from, to, doc->storedLines(), "25.000", 2), buffer);
         doc->setCurrentRow(doc->rowCount() - 1);
         ConvertSubtitleFormat(*doc, to, "25.000", 2);
         QCOMPARE(doc->format(), to);
         QCOMPARE(doc->notation(), NotationOfFormat(to));
         QCOMPARE(doc->tableFormat(), to);
-        QCOMPARE(doc->lineBuffer(), buffer);
+        // The table holds what the new format's reader makes of those lines.
+        QCOMPARE(written(*doc), written(*documentOf(to, buffer)));
         QCOMPARE(doc->rowCount(), lines.size());
         QCOMPARE(doc->currentRow(), 0);
         QVERIFY(!doc->changed());
+    }
+
+    // A PowerDivX row without an end time converts: the end rule reads the end of the row that follows,
+    // never the row's own, so only the first row's missing end is never needed.
+    void powerDivXFirstRowWithoutEnd() {
+        auto doc = documentOf(SubtitleFormat::PowerDivX,
+                              {"{0:00:01}Ala", "{0:00:05}{0:00:07}B", "{0:00:10}{0:00:12}C"});
+        QCOMPARE(doc->line(0).endHours(), QString());
+        ConvertSubtitleFormat(*doc, SubtitleFormat::MicroDVD, "25.000", 2);
+        QCOMPARE(written(*doc), (QStringList{"{25}{75}", "{125}{175}B", "{250}{300}C"}));
+        QCOMPARE(doc->line(0).text, QString());
+    }
+
+    // An error names the row: its number, its line in the file and the row as written.
+    void conversionErrorNamesTheRow() {
+        auto doc = documentOf(SubtitleFormat::TMPlayer,
+                              {"bez struktury", "00:00:01:a", "xx:00:02:Ala ma", "00:00:03:c"});
+        try {
+            ConvertSubtitleFormat(*doc, SubtitleFormat::MicroDVD, "25.000", 2);
+            QFAIL("no error");
+        } catch (const ConversionError& e) {
+            QCOMPARE(e.message(), QString("Wiersz 3 (linia 3 pliku, \"xx:00:02:Ala ma\"): "
+                                          "'xx' nie jest poprawną liczbą całkowitą"));
+        }
+        // A row made in the editor has no line in the file.
+        auto frames = documentOf(SubtitleFormat::MicroDVD, {"{10}{20}a"});
+        frames->appendRow(SubtitleLine::fromFrames(u"x1", u"30", "new"));
+        QVERIFY_THROWS_EXCEPTION(ConversionError,
+                                 ConvertSubtitleFormat(*frames, SubtitleFormat::DKS, "25.000", 2));
+        try {
+            ConvertSubtitleFormat(*frames, SubtitleFormat::DKS, "25.000", 2);
+        } catch (const ConversionError& e) {
+            QCOMPARE(e.message(),
+                     QString("Wiersz 2 (\"{x1}{30}new\"): 'x1' nie jest poprawną liczbą całkowitą"));
+        }
     }
 
     void readBackShowsPaddedTimes() {
@@ -98,9 +135,11 @@ private slots:
 
     void convertsRowsInViewOrder() {
         auto doc = documentOf(SubtitleFormat::TMPlayer, {"00:00:01:a", "00:00:09:c"});
-        doc->sortByColumnTitle(0); // descending
+        doc->setSort(SubtitleSort{SubtitleSortKey::Start, true});
         ConvertSubtitleFormat(*doc, SubtitleFormat::DKS, "25.000", 2);
-        QCOMPARE(doc->lineBuffer(), (QStringList{"[00:00:09]c", "[00:00:01]a"}));
+        const auto sort = doc->switchSortOff();
+        QCOMPARE(written(*doc), (QStringList{"[00:00:09]c", "[00:00:01]a"}));
+        doc->restoreSort(sort);
     }
 
     void failureLeavesDocumentAsItWas_data() {
@@ -118,6 +157,10 @@ private slots:
             << SubtitleFormat::TMPlayer << QStringList{"00:00:01:a"} << SubtitleFormat::MicroDVD << "ab.cde";
         QTest::newRow("fps zero") << SubtitleFormat::MicroDVD << QStringList{"{10}{20}a"}
                                   << SubtitleFormat::DKS << "00.000";
+        QTest::newRow("a middle powerdivx row without end")
+            << SubtitleFormat::PowerDivX
+            << QStringList{"{0:00:01}{0:00:02}a", "{0:00:05}b", "{0:00:09}{0:00:10}c"}
+            << SubtitleFormat::MicroDVD << "25.000";
     }
     void failureLeavesDocumentAsItWas() {
         QFETCH(SubtitleFormat, from);

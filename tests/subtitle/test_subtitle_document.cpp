@@ -1,6 +1,9 @@
 #include "subtitle_test_support.h"
 
+#include "core/subtitle/subtitle_convert.h"
 #include "core/subtitle/subtitle_document.h"
+#include "core/subtitle/subtitle_model.h"
+#include "core/subtitle/subtitle_numbers.h"
 #include "core/util/error.h"
 
 #include <QSignalSpy>
@@ -60,12 +63,12 @@ private slots:
     void storedValues() {
         auto doc = documentOf(SubtitleFormat::TMPlayer, {"5:123::Ala"});
         QCOMPARE(doc->rowCount(), 1);
-        QCOMPARE(doc->line(0).startHours, QString("05"));
-        QCOMPARE(doc->line(0).startMinutes, QString("12"));
-        QCOMPARE(doc->line(0).startSeconds, QString(""));
+        QCOMPARE(doc->line(0).startHours(), QString("05"));
+        QCOMPARE(doc->line(0).startMinutes(), QString("12"));
+        QCOMPARE(doc->line(0).startSeconds(), QString(""));
         auto frames = documentOf(SubtitleFormat::MicroDVD, {"{1234}{999}x"});
-        QCOMPARE(frames->line(0).startFrame, QString(11, ' ') + "1234");
-        QCOMPARE(frames->line(0).endFrame, QString(12, ' ') + "999");
+        QCOMPARE(frames->line(0).startFrame(), QString(11, ' ') + "1234");
+        QCOMPARE(frames->line(0).endFrame(), QString(12, ' ') + "999");
     }
 
     void defaultSortIsAscendingStart_data() {
@@ -92,11 +95,15 @@ private slots:
         QCOMPARE(doc->counterText(), QStringLiteral("1 / %1").arg(lines.size()));
     }
 
+    // The first click on the start title of a new table sorts ascending (as the table already is), the
+    // second descending, the third ascending again.
     void titleClicksCycleTheSort() {
         auto doc = documentOf(SubtitleFormat::PowerDivX,
                               {"{0:00:05}{0:00:09}a", "{0:00:01}{0:00:20}b", "{0:00:03}{0:00:04}c"});
         QCOMPARE(written(*doc).join(','),
                  QString("{00:00:01}{00:00:20}b,{00:00:03}{00:00:04}c,{00:00:05}{00:00:09}a"));
+        QVERIFY(doc->sortByColumnTitle(0)); // first click: ascending by start
+        QCOMPARE(written(*doc).first(), QString("{00:00:01}{00:00:20}b"));
         QVERIFY(doc->sortByColumnTitle(0)); // again on the ascending column: descending by start
         QCOMPARE(written(*doc).first(), QString("{00:00:05}{00:00:09}a"));
         QVERIFY(doc->sortByColumnTitle(0)); // after descending: ascending again
@@ -107,11 +114,15 @@ private slots:
         QCOMPARE(written(*doc).first(), QString("{00:00:03}{00:00:04}c"));
         QVERIFY(doc->sortByColumnTitle(3)); // end column clicked twice: descending by start
         QCOMPARE(written(*doc).first(), QString("{00:00:05}{00:00:09}a"));
+        // A new table starts over: its first click is ascending again.
+        ConvertSubtitleFormat(*doc, SubtitleFormat::TMPlayer, "25.000", 2);
+        QVERIFY(doc->sortByColumnTitle(0));
+        QCOMPARE(written(*doc).first(), QString("00:00:01:b"));
     }
 
     void descendingFramesBreakTiesByEnd() {
         auto doc = documentOf(SubtitleFormat::MicroDVD, {"{10}{20}a", "{10}{30}b", "{5}{6}c"});
-        doc->sortByColumnTitle(0);
+        doc->setSort(SubtitleSort{SubtitleSortKey::Start, true});
         QCOMPARE(written(*doc), (QStringList{"{10}{30}b", "{10}{20}a", "{5}{6}c"}));
     }
 
@@ -128,10 +139,10 @@ private slots:
 
     void editedRowMovesAndStaysCurrent() {
         auto doc = documentOf(SubtitleFormat::TMPlayer, {"00:00:01:a", "00:00:05:b", "00:00:09:c"});
-        QSignalSpy reordered(doc.get(), &SubtitleDocument::rowsReordered);
+        QSignalSpy reordered(doc->model(), &QAbstractItemModel::layoutChanged);
         doc->setCurrentRow(0);
         SubtitleLine row = *doc->currentLine();
-        row.startSeconds = "07";
+        row.setValue(SubtitleColumn::StartSeconds, u"07");
         doc->setCurrentLine(row);
         QCOMPARE(doc->currentRow(), 1);
         QCOMPARE(doc->currentLine()->text, QString("a"));
@@ -143,7 +154,7 @@ private slots:
 
     void deleteMovesCursorToFollowingOrNewLast() {
         auto doc = documentOf(SubtitleFormat::TMPlayer, {"00:00:01:a", "00:00:05:b", "00:00:09:c"});
-        QSignalSpy removed(doc.get(), &SubtitleDocument::rowsRemoved);
+        QSignalSpy removed(doc->model(), &QAbstractItemModel::rowsRemoved);
         doc->setCurrentRow(1);
         doc->deleteCurrentRow();
         QCOMPARE(doc->currentLine()->text, QString("c"));
@@ -153,18 +164,14 @@ private slots:
         QCOMPARE(doc->currentRow(), -1);
         QCOMPARE(doc->counterText(), QString("0 / 0"));
         QCOMPARE(removed.count(), 3);
-        QCOMPARE(removed.first().at(0).toInt(), 1);
+        QCOMPARE(removed.first().at(1).toInt(), 1);
     }
 
     void insertGoesBeforeCurrentInStoredOrder() {
         auto doc = documentOf(SubtitleFormat::TMPlayer, {"00:00:09:c", "00:00:01:a"});
         doc->setCurrentRow(1); // c, stored first
-        QSignalSpy inserted(doc.get(), &SubtitleDocument::rowsInserted);
-        SubtitleLine row;
-        row.startHours = "00";
-        row.startMinutes = "00";
-        row.startSeconds = "05";
-        row.text = "new";
+        QSignalSpy inserted(doc->model(), &QAbstractItemModel::rowsInserted);
+        const SubtitleLine row = SubtitleLine::fromTime(u"00", u"00", u"05", "new");
         const int at = doc->insertRowBeforeCurrent(row);
         QCOMPARE(at, 1);
         QCOMPARE(doc->storedLine(0).text, QString("new"));
@@ -175,13 +182,13 @@ private slots:
     void appendedRowTakesItsPlaceInView() {
         auto doc = documentOf(SubtitleFormat::TMPlayer, {"00:00:01:a", "00:00:09:c"});
         doc->setCurrentRow(1);
-        QSignalSpy inserted(doc.get(), &SubtitleDocument::rowsInserted);
+        QSignalSpy inserted(doc->model(), &QAbstractItemModel::rowsInserted);
         SubtitleLine row = doc->line(0);
-        row.startSeconds = "05";
+        row.setValue(SubtitleColumn::StartSeconds, u"05");
         row.text = "b";
         doc->appendRow(row);
         QCOMPARE(inserted.count(), 1);
-        QCOMPARE(inserted.first().at(0).toInt(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 1);
         QCOMPARE(written(*doc), (QStringList{"00:00:01:a", "00:00:05:b", "00:00:09:c"}));
         QCOMPARE(doc->currentLine()->text, QString("c")); // the cursor stays on its row
         QCOMPARE(doc->storedLine(2).text, QString("b"));
@@ -223,7 +230,7 @@ private slots:
         doc->switchSortOff();
         doc->deleteCurrentRow();
         doc->setText(0, "changed");
-        QSignalSpy reset(doc.get(), &SubtitleDocument::rowsReset);
+        QSignalSpy reset(doc->model(), &QAbstractItemModel::modelReset);
         doc->restoreState(before);
         QCOMPARE(reset.count(), 1);
         QCOMPARE(doc->state().rows, before.rows);

@@ -1,6 +1,7 @@
 #include "subtitle_test_support.h"
 
 #include "core/subtitle/subtitle_line_ops.h"
+#include "core/subtitle/subtitle_model.h"
 #include "core/subtitle/subtitle_search.h"
 #include "core/subtitle/subtitle_timing.h"
 #include "core/util/error.h"
@@ -37,13 +38,26 @@ private slots:
         QTest::newRow("1 s at 12.5 halfway to even 12") << false << qint64(1) << "12.500" << qint64(12);
         QTest::newRow("3 s at 12.5 halfway to even 38") << false << qint64(3) << "12.500" << qint64(38);
         QTest::newRow("comma separator") << false << qint64(2) << "25,000" << qint64(50);
+        // Exact halves of the decimal rate go to the even neighbour; a binary double of the rate lands
+        // a hair below or above the half and rounds the wrong way.
+        QTest::newRow("150 s at 29.970 is 4495.5: 4496") << false << qint64(150) << "29.970" << qint64(4496);
+        QTest::newRow("50 s at 29.970 is 1498.5: 1498") << false << qint64(50) << "29.970" << qint64(1498);
+        QTest::newRow("25 s at 59.940 is 1498.5: 1498") << false << qint64(25) << "59.940" << qint64(1498);
+        QTest::newRow("frame 2997 at 47.952 is 62.5 s: 62") << true << qint64(2997) << "47.952" << qint64(62);
+        QTest::newRow("frame 8991 at 47.952 is 187.5 s: 188")
+            << true << qint64(8991) << "47.952" << qint64(188);
+        // 23.976 and 25 have no exact halves in whole seconds or frames: the nearest neighbour.
+        QTest::newRow("1 s at 23.976 is 23.976: 24") << false << qint64(1) << "23.976" << qint64(24);
+        QTest::newRow("frame 12 at 23.976 is 0.5005 s: 1") << true << qint64(12) << "23.976" << qint64(1);
+        QTest::newRow("frame 1037 at 25 is 41.48 s: 41") << true << qint64(1037) << "25.000" << qint64(41);
+        QTest::newRow("an exponent is read exactly") << false << qint64(150) << "2.997e1" << qint64(4496);
     }
     void frameArithmetic() {
         QFETCH(bool, toSeconds);
         QFETCH(qint64, in);
         QFETCH(QString, fps);
         QFETCH(qint64, out);
-        const double rate = ReadFps(fps);
+        const FrameRate rate = ReadFps(fps);
         QCOMPARE(toSeconds ? FrameToSeconds(in, rate) : SecondsToFrame(in, rate), out);
     }
 
@@ -95,18 +109,39 @@ private slots:
         QCOMPARE(doc->currentLine()->text, currentText);
     }
 
-    // A window follows the document through its signals: a shift over many rows is one change, not one per
-    // row.
-    void shiftReportsOneChangeOverTheShiftedRows() {
+    // A grid follows the document through its model: a shift of every row is one reset, a shift of part of
+    // the rows one change over them, never one signal per row.
+    void shiftIsOneNotification() {
         auto doc = documentOf(SubtitleFormat::TMPlayer, {"00:00:01:a", "00:00:02:b", "00:00:03:c"});
-        QSignalSpy changed(doc.get(), &SubtitleDocument::rowsChanged);
-        QSignalSpy reset(doc.get(), &SubtitleDocument::rowsReset);
+        QSignalSpy changed(doc->model(), &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(doc->model(), &QAbstractItemModel::modelReset);
         ShiftTimes(*doc, ShiftMode::All, 2, "25.000");
-        QCOMPARE(changed.count(), 1);
-        QCOMPARE(changed.at(0).at(0).toInt(), 0);
-        QCOMPARE(changed.at(0).at(1).toInt(), 2);
-        QCOMPARE(reset.count(), 0);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(reset.count(), 1);
         QCOMPARE(storedOrder(*doc), (QStringList{"00:00:03:a", "00:00:04:b", "00:00:05:c"}));
+        reset.clear();
+        doc->setCurrentRow(1);
+        ShiftTimes(*doc, ShiftMode::FromCurrent, 2, "25.000");
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 1);
+        QCOMPARE(changed.at(0).at(1).toModelIndex().row(), 2);
+        QCOMPARE(changed.at(0).at(1).toModelIndex().column(), 3);
+    }
+
+    // A frame near the 64-bit limit does not wrap around when shifted: the shift stops with an error and
+    // the row stays as it was. An empty line inserted next to such rows is refused the same way.
+    void framesNearTheLimitDoNotOverflow() {
+        auto doc = documentOf(SubtitleFormat::MicroDVD,
+                              {"{100}{200}a", "{9223372036854775800}{9223372036854775806}b"});
+        QVERIFY_THROWS_EXCEPTION(ConversionError, ShiftTimes(*doc, ShiftMode::All, 1, "25.000"));
+        QCOMPARE(storedOrder(*doc),
+                 (QStringList{"{125}{225}a", "{9223372036854775800}{9223372036854775806}b"}));
+        auto negative = documentOf(SubtitleFormat::MicroDVD, {"{0}{-9223372036854775807}a",
+                                                              "{9223372036854775807}{9223372036854775807}b"});
+        negative->setCurrentRow(1);
+        QVERIFY(!InsertEmptyLine(*negative, 2, "25.000"));
+        QCOMPARE(negative->rowCount(), 2);
     }
 
     void shiftOnEmptyTableDoesNothing() {
@@ -144,18 +179,18 @@ private slots:
         auto doc = documentOf(SubtitleFormat::TMPlayer, {"00:00:09:a", "00:00:20:b"});
         doc->setCurrentRow(0);
         LineFields f = CurrentLineFields(*doc);
-        f.S1 = "10";
-        f = EditCurrentLine(*doc, f, LineField::S1);
-        QCOMPARE(doc->line(0).startSeconds, QString("10"));
-        f.M1 = "7";
-        f = EditCurrentLine(*doc, f, LineField::M1);
-        QCOMPARE(f.M1, QString("07"));
-        QCOMPARE(doc->currentLine()->startMinutes, QString("07"));
+        f.start.seconds = "10";
+        f = EditCurrentLine(*doc, f, SubtitleColumn::StartSeconds);
+        QCOMPARE(doc->line(0).startSeconds(), QString("10"));
+        f.start.minutes = "7";
+        f = EditCurrentLine(*doc, f, SubtitleColumn::StartMinutes);
+        QCOMPARE(f.start.minutes, QString("07"));
+        QCOMPARE(doc->currentLine()->startMinutes(), QString("07"));
         // It now starts after b: it moved and is still current.
         QCOMPARE(doc->currentRow(), 1);
         QCOMPARE(doc->currentLine()->text, QString("a"));
-        f.EditText = "nowy";
-        EditCurrentLine(*doc, f, LineField::EditText);
+        f.text = "nowy";
+        EditCurrentLine(*doc, f, SubtitleColumn::Text);
         QCOMPARE(doc->line(1).text, QString("nowy"));
         QVERIFY(!doc->changed());
     }
@@ -163,24 +198,24 @@ private slots:
     void editCurrentLineFrames() {
         auto doc = documentOf(SubtitleFormat::MicroDVD, {"{10}{20}a", "{30}{40}b"});
         LineFields f = CurrentLineFields(*doc);
-        QCOMPARE(f.FS, QString("10"));
-        f.FS = "50";
-        f.FE = "60";
-        EditCurrentLine(*doc, f, LineField::FE);
+        QCOMPARE(f.start.frame, QString("10"));
+        f.start.frame = "50";
+        f.end.frame = "60";
+        EditCurrentLine(*doc, f, SubtitleColumn::EndFrame);
         QCOMPARE(written(*doc), (QStringList{"{30}{40}b", "{50}{60}a"}));
         QCOMPARE(doc->currentRow(), 1);
     }
 
     void endFieldMinimums() {
         LineFields f;
-        f.H1 = "00";
-        f.M1 = "30";
-        f.S1 = "00";
-        f.FS = "120";
+        f.start.hours = "00";
+        f.start.minutes = "30";
+        f.start.seconds = "00";
+        f.start.frame = "120";
         const EndFieldMinimums m = EndMinimums(f);
-        QCOMPARE(m.M2, 30);
-        QCOMPARE(m.H2, 0);
-        QCOMPARE(m.FE, qint64(120));
+        QCOMPARE(m.minutes, 30);
+        QCOMPARE(m.hours, 0);
+        QCOMPARE(m.frame, qint64(120));
     }
 
     void findSplitPoint_data() {

@@ -17,8 +17,9 @@ using subtitle_test::written;
 namespace {
 // A row as "h|m|s|H|M|S|start|end|text" with frames trimmed, to compare whole rows in one table.
 QString describe(const SubtitleLine& l) {
-    return QStringList{l.startHours, l.startMinutes,         l.startSeconds,       l.endHours, l.endMinutes,
-                       l.endSeconds, l.startFrame.trimmed(), l.endFrame.trimmed(), l.text}
+    return QStringList{l.startHours(), l.startMinutes(), l.startSeconds(),         l.endHours(),
+                       l.endMinutes(), l.endSeconds(),   l.startFrame().trimmed(), l.endFrame().trimmed(),
+                       l.text}
         .join(u'|');
 }
 } // namespace
@@ -93,7 +94,7 @@ private slots:
 
     void frameValuesArePadded() {
         auto doc = documentOf(SubtitleFormat::MicroDVD, {"{100}{200}Ala"});
-        QCOMPARE(doc->line(0).startFrame, QString(12, ' ') + "100");
+        QCOMPARE(doc->line(0).startFrame(), QString(12, ' ') + "100");
     }
 
     void stopPressedDuringReadKeepsRowsSoFar() {
@@ -144,7 +145,9 @@ private slots:
     void powerDivXEmptyEndKeepsText() {
         auto doc = documentOf(SubtitleFormat::PowerDivX, {"{0:00:01}{0:00:02}x"});
         SubtitleLine row = doc->line(0);
-        row.endHours = row.endMinutes = row.endSeconds = QString();
+        row.setValue(SubtitleColumn::EndHours, {});
+        row.setValue(SubtitleColumn::EndMinutes, {});
+        row.setValue(SubtitleColumn::EndSeconds, {});
         row.text = "Ala";
         doc->setCurrentLine(row);
         QCOMPARE(written(*doc), QStringList{"{00:00:01}{::}Ala"});
@@ -153,7 +156,7 @@ private slots:
     void descendingSortWritesLatestFirst() {
         auto doc = documentOf(SubtitleFormat::TMPlayer, {"00:00:01:a", "00:00:09:c", "00:00:05:b"});
         doc->setCurrentRow(1);
-        doc->sortByColumnTitle(0);
+        doc->setSort(SubtitleSort{SubtitleSortKey::Start, true});
         QCOMPARE(written(*doc), (QStringList{"00:00:09:c", "00:00:05:b", "00:00:01:a"}));
         QCOMPARE(doc->currentRow(), 1); // back on the remembered row number
     }

@@ -1,35 +1,19 @@
 #include "ui/common/window_utils.h"
 
+#include "support/dialog_driver.h"
+#include "support/test_main.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 
-#include <functional>
-
 using namespace vantrel;
+using namespace vantrel::test;
 
 namespace {
-
-// Runs check on the modal dialog once it is up, then presses the button whose caption is pressCaption.
-void WhenDialogShows(std::function<void(QMessageBox*)> check, QString pressCaption) {
-    QTimer::singleShot(0, [check = std::move(check), pressCaption] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        check(box);
-        for (QAbstractButton* b : box->buttons()) {
-            if (b->text() == pressCaption) {
-                b->click();
-                return;
-            }
-        }
-        box->reject();
-        QFAIL(qPrintable(QStringLiteral("no button captioned %1").arg(pressCaption)));
-    });
-}
 
 QStringList Captions(QMessageBox* box) {
     QStringList texts;
@@ -101,30 +85,30 @@ private Q_SLOTS:
         QFETCH(QStringList, captions);
         QFETCH(QString, press);
         QFETCH(int, result);
-        WhenDialogShows(
-            [&](QMessageBox* box) {
-                QCOMPARE(box->windowTitle(), QStringLiteral("Pytanie"));
-                QCOMPARE(box->text(), QStringLiteral("Zapisać?"));
-                QCOMPARE(Captions(box), captions);
-            },
-            press);
+        WhenDialogShows<QMessageBox>([&](QMessageBox* box) {
+            QCOMPARE(box->windowTitle(), QStringLiteral("Pytanie"));
+            QCOMPARE(box->text(), QStringLiteral("Zapisać?"));
+            QCOMPARE(Captions(box), captions);
+            PressButton(box, press);
+        });
         const auto pressed = ShowStandardDialog(QStringLiteral("Pytanie"), QStringLiteral("Zapisać?"),
                                                 QMessageBox::Question, QMessageBox::StandardButtons(buttons));
         QCOMPARE(int(pressed), result);
+        QVERIFY(AllDialogsHandled());
     }
 
     void errorTextIsAnErrorBoxWithOk() {
-        WhenDialogShows(
-            [](QMessageBox* box) {
-                QCOMPARE(box->windowTitle(), QStringLiteral("ERROR"));
-                QCOMPARE(box->icon(), QMessageBox::Critical);
-                QCOMPARE(box->text(), QStringLiteral("File not found"));
-                QCOMPARE(Captions(box), QStringList{"&Ok"});
-            },
-            QStringLiteral("&Ok"));
+        WhenDialogShows<QMessageBox>([](QMessageBox* box) {
+            QCOMPARE(box->windowTitle(), QStringLiteral("ERROR"));
+            QCOMPARE(box->icon(), QMessageBox::Critical);
+            QCOMPARE(box->text(), QStringLiteral("File not found"));
+            QCOMPARE(Captions(box), QStringList{"&Ok"});
+            PressButton(box, QStringLiteral("&Ok"));
+        });
         ShowErrorText(QStringLiteral("File not found"));
+        QVERIFY(AllDialogsHandled());
     }
 };
 
-QTEST_MAIN(TestWindowUtils)
+VANTREL_TEST_CLASS(TestWindowUtils)
 #include "test_window_utils.moc"

@@ -172,7 +172,9 @@ private slots:
         const int text = grid->model()->columnCount() - 1;
         ClickTitle(grid, text); // the text column sorts nothing
         QCOMPARE(f.texts(), (QStringList{"a", "b", "c"}));
-        ClickTitle(grid, 0); // the start is the ascending sort already: descending
+        ClickTitle(grid, 0); // the first click sorts ascending by start, as the table already is
+        QCOMPARE(f.texts(), (QStringList{"a", "b", "c"}));
+        ClickTitle(grid, 0); // the second descending
         QCOMPARE(f.texts(), (QStringList{"c", "b", "a"}));
         ClickTitle(grid, 0);
         QCOMPARE(f.texts(), (QStringList{"a", "b", "c"}));

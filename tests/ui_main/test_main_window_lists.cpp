@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(ListTexts(w.lbAVI), (QStringList{"CD 01: a.avi", "CD 02: c.avi"}));
         QCOMPARE(ListTexts(w.lbTXT).size(), 3);
         QCOMPARE(w.lbCD->text(), QStringLiteral("2"));
-        QCOMPARE(w.lists().films().at(1).Fps, QString()); // rebuilt entries lose their technical texts
+        QCOMPARE(w.lists().films().at(1).Media.Fps, QString()); // rebuilt entries lose their technical texts
 
         // Delete in the list removes the selected entry as well.
         w.lbTXT->setFocus();
@@ -295,7 +295,7 @@ private slots:
         w.lbAVI->selectRow(-1);
         w.cmdDel->trigger();
         QCOMPARE(w.lists().filmCount(), 2);
-        QCOMPARE(w.lists().films().at(0).Duration, QString());
+        QCOMPARE(w.lists().films().at(0).Media.Duration, QString());
     }
 
     void removingTheOnlyFilmAndClearing() {

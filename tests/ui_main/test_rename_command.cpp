@@ -83,7 +83,7 @@ private slots:
         QCOMPARE(ListTexts(w.lbTXT), QStringList{QStringLiteral("CD 01: Matrix.txt")});
         QVERIFY(QFile::exists(f.userPath("Matrix CD1.avi")));
         QVERIFY(!QFile::exists(f.userPath("a.avi")));
-        QCOMPARE(w.lists().films().at(0).Fps, QStringLiteral("25.000")); // AutoTech read the film
+        QCOMPARE(w.lists().films().at(0).Media.Fps, QStringLiteral("25.000")); // AutoTech read the film
 
         QFile nfo(f.userPath("Matrix CD1.nfo"));
         QVERIFY(nfo.open(QIODevice::ReadOnly));

@@ -1,5 +1,8 @@
 #include "core/util/encodings.h"
 #include "core/util/encodings_tables.h"
+#include "core/util/error.h"
+
+#include "support/small_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,6 +66,8 @@ private Q_SLOTS:
     void readMissingFile();
     void lossyWriteRefused();
     void failedWriteKeepsOldFile();
+    void fullDiskKeepsOldFile_data();
+    void fullDiskKeepsOldFile();
 };
 
 void TestEncodings::everyByteRoundTrips() {
@@ -329,6 +334,36 @@ void TestEncodings::failedWriteKeepsOldFile() {
     QVERIFY(error.contains(path));
     QCOMPARE(ReadAll(path), QByteArray("old\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"subtitle.txt"});
+}
+
+void TestEncodings::fullDiskKeepsOldFile_data() {
+    QTest::addColumn<qint64>("leaveFree");
+    QTest::addColumn<int>("lineCount");
+    // A write smaller than Qt's buffer is only flushed at commit; a larger one fails part-way.
+    QTest::newRow("nothing free, small file") << qint64(0) << 7;
+    QTest::newRow("one page free, file of several pages") << qint64(4096) << 340;
+}
+
+void TestEncodings::fullDiskKeepsOldFile() {
+    QFETCH(qint64, leaveFree);
+    QFETCH(int, lineCount);
+    testing::SmallDisk disk(256 * 1024);
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.skipReason()));
+    const QString path = disk.filePath(QStringLiteral("film.txt"));
+    const QByteArray old = "00:00:01:the old text\r\n";
+    QVERIFY(WriteAll(path, old));
+    QVERIFY(disk.fill(leaveFree));
+    const QStringList lines(lineCount, QStringLiteral("00:00:02:a new line of some thirty bytes"));
+
+    QString error;
+    QVERIFY(!WriteTextFile(path, lines, TextEncoding::Windows1250, false, &error));
+    QVERIFY2(error.contains(path), qPrintable(error));
+    QCOMPARE(ReadAll(path), old);
+    QVERIFY_THROWS_EXCEPTION(FileError, SaveTextFile(path, lines, TextEncoding::Utf8, true));
+    QCOMPARE(ReadAll(path), old);
+    // No temporary file is left to eat the little room there is.
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files), QStringList{"film.txt"});
 }
 
 QTEST_GUILESS_MAIN(TestEncodings)

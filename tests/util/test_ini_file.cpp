@@ -1,5 +1,7 @@
 #include "core/util/ini_file.h"
 
+#include "support/small_disk.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,6 +76,7 @@ private Q_SLOTS:
     void destructorWrites();
     void missingFileIsEmpty();
     void flushFailure();
+    void fullDiskKeepsOldFile();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -317,6 +320,23 @@ void TestIniFile::flushFailure() {
     QVERIFY(!ini.Flush(&error));
     QVERIFY(!error.isEmpty());
     QVERIFY(ini.isDirty()); // the change is still pending
+}
+
+void TestIniFile::fullDiskKeepsOldFile() {
+    testing::SmallDisk disk(64 * 1024);
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.skipReason()));
+    const QString path = disk.filePath(QStringLiteral("Vantrel.ini"));
+    const QByteArray old = "[Options]\r\nLang=Polish\r\n";
+    QVERIFY(WriteAll(path, old));
+    QVERIFY(disk.fill());
+    IniFile ini(path);
+    ini.WriteString(QStringLiteral("Options"), QStringLiteral("Lang"), QStringLiteral("English"));
+    QString error;
+    QVERIFY(!ini.Flush(&error));
+    QVERIFY2(error.contains(path), qPrintable(error));
+    QVERIFY(ini.isDirty());
+    QCOMPARE(ReadAll(path), old);
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

@@ -73,7 +73,7 @@ void TfmGlownyST::cmdSaveClick() {
                 services.analyseSubtitle = [this](int index,
                                                   const QString& fullName) -> std::optional<QString> {
                     const QString fps =
-                        index < lists_->filmCount() ? lists_->films().at(index).Fps : QString();
+                        index < lists_->filmCount() ? lists_->films().at(index).Media.Fps : QString();
                     EditingScope scope(editing_, [this] { scheduleIdle(); });
                     return editorLauncher_->analyseSubtitle(this, fullName, fps);
                 };
@@ -114,7 +114,7 @@ void TfmGlownyST::openEditor(int row) {
         return;
     RunCommand(this, [&] {
         const QString fileName = lists_->subtitles().at(row).FullName();
-        const QString fps = row < lists_->filmCount() ? lists_->films().at(row).Fps : QString();
+        const QString fps = row < lists_->filmCount() ? lists_->films().at(row).Media.Fps : QString();
         std::optional<QString> newName;
         {
             EditingScope scope(editing_, [this] { scheduleIdle(); });

@@ -7,11 +7,11 @@
 // double quotes, the quoted names separated by one space.
 namespace vantrel {
 
-// The names of a received list text. The one place the window splits such a text, so that it follows
-// the exchange protocol's own reader once there is one.
+// The names of a received list text, split by the exchange protocol's own reader (ipc::SplitFileList).
 QStringList SplitReceivedList(const QString& text);
 
-// The text form of a list of names (the command line is taken like a received list).
+// The text form of a list of names (the command line is taken like a received list); a double quote
+// inside a name is doubled so that it survives the split.
 QString JoinReceivedList(const QStringList& names);
 
 } // namespace vantrel

@@ -7,5 +7,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vantrel::MemoryByteSource source(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     (void)vantrel::IsOggVorbisAudio(source);
+    (void)vantrel::HasOgmVideoStream(source);
     return 0;
 }

@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     JoinWithPrevious(doc);
     FindInText(doc, QStringLiteral("a"));
     LineFields fields = CurrentLineFields(doc);
-    fields.S1 = QStringLiteral("7");
-    EditCurrentLine(doc, fields, LineField::S1);
+    fields.start.seconds = QStringLiteral("7");
+    EditCurrentLine(doc, fields, SubtitleColumn::StartSeconds);
     DeleteCurrentLine(doc);
     return 0;
 }

@@ -1,0 +1,5 @@
+#include "support/test_main.h"
+
+int main(int argc, char** argv) {
+    return vantrel::test::RunRegisteredTests(argc, argv, vantrel::test::ApplicationKind::Widgets);
+}

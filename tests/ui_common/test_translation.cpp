@@ -1,0 +1,119 @@
+#include "ui/common/translation.h"
+
+#include "core/config/language.h"
+#include "ui/common/program_context.h"
+
+#include "ui_common_fixture.h"
+
+#include "support/test_main.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace vantrel;
+
+namespace {
+
+// A stand-in for the editor's tree of names: fmAnaliza { gbAnalSlow { cmdStop }, tabs { tsWytnij } }.
+struct Editor {
+    QWidget window;
+    QGroupBox* group;
+    QPushButton* stop;
+    QLabel* label;
+    QTabWidget* tabs;
+    QWidget* cutPage;
+
+    Editor() {
+        window.setObjectName(QStringLiteral("fmAnaliza"));
+        window.setWindowTitle(QStringLiteral("Analiza"));
+        auto* layout = new QVBoxLayout(&window);
+        group = new QGroupBox(QStringLiteral("Analiza słownikowa"), &window);
+        group->setObjectName(QStringLiteral("gbAnalSlow"));
+        stop = new QPushButton(QStringLiteral("STOP"), group);
+        stop->setObjectName(QStringLiteral("cmdStop"));
+        label = new QLabel(QStringLiteral("Format:"), &window);
+        label->setObjectName(QStringLiteral("Label1"));
+        tabs = new QTabWidget(&window);
+        cutPage = new QWidget;
+        cutPage->setObjectName(QStringLiteral("tsWytnij"));
+        tabs->addTab(cutPage, QStringLiteral("Wytnij"));
+        layout->addWidget(group);
+        layout->addWidget(label);
+        layout->addWidget(tabs);
+    }
+};
+
+} // namespace
+
+class TestTranslation : public QObject {
+    Q_OBJECT
+
+    ContextFixture fixture;
+
+private Q_SLOTS:
+    void pathsReachWidgetsByName() {
+        fixture.writeLanguage(
+            QStringLiteral("Test"),
+            {QStringLiteral("[Translations]"), QStringLiteral("FMANALIZA.cmdStop.Caption=Halt"),
+             QStringLiteral("fmAnaliza.cmdStop.Hint=Stops the work"),
+             QStringLiteral("fmAnaliza.gbAnalSlow.Caption=Dictionary"),
+             QStringLiteral("fmAnaliza.Label1.Caption=Format"),
+             QStringLiteral("fmAnaliza.tsWytnij.Caption=Cut"), QStringLiteral("fmAnaliza.Caption=Editor")});
+        Editor editor;
+        TLanguage language;
+        language.setLanguageFile(LanguageFilePath(fixture.folder.path(), QStringLiteral("Test")));
+        const QStringList paths{
+            QStringLiteral("fmAnaliza.cmdStop.Caption"),    QStringLiteral("fmAnaliza.cmdStop.Hint"),
+            QStringLiteral("fmAnaliza.gbAnalSlow.Caption"), QStringLiteral("fmAnaliza.Label1.Caption"),
+            QStringLiteral("fmAnaliza.tsWytnij.Caption"),   QStringLiteral("fmAnaliza.Caption")};
+        QCOMPARE(TranslateWidgets(language, {&editor.window}, paths), QStringList());
+        QCOMPARE(editor.stop->text(), QStringLiteral("Halt"));
+        QCOMPARE(editor.stop->toolTip(), QStringLiteral("Stops the work"));
+        QCOMPARE(editor.stop->statusTip(), QStringLiteral("Stops the work"));
+        QCOMPARE(editor.group->title(), QStringLiteral("Dictionary"));
+        QCOMPARE(editor.label->text(), QStringLiteral("Format"));
+        QCOMPARE(editor.tabs->tabText(0), QStringLiteral("Cut"));
+        QCOMPARE(editor.window.windowTitle(), QStringLiteral("Editor"));
+    }
+
+    void brokenPathsAreReported() {
+        Editor editor;
+        const QStringList paths{QStringLiteral("fmAnaliza.cmdStop.Caption"), QString(),
+                                QStringLiteral("fmAnaliza.cmdStart.Caption"),
+                                QStringLiteral("dlgWork.cmdStop.Caption"),
+                                QStringLiteral("fmAnaliza.Label1.Colour")};
+        const QStringList broken{QStringLiteral("fmAnaliza.cmdStart.Caption"),
+                                 QStringLiteral("dlgWork.cmdStop.Caption"),
+                                 QStringLiteral("fmAnaliza.Label1.Colour")};
+        QCOMPARE(UnresolvedTranslationPaths({&editor.window}, paths), broken);
+        TLanguage language;
+        QCOMPARE(TranslateWidgets(language, {&editor.window}, paths), broken);
+        QCOMPARE(editor.stop->text(), QStringLiteral("STOP")); // no file: nothing changes
+    }
+
+    void contextTranslatesEveryRegisteredWindow() {
+        ProgramContext& context = *fixture.context;
+        Editor editor;
+        QWidget main;
+        main.setObjectName(QStringLiteral("fmGlownyST"));
+        context.addWindow(&main);
+        context.addWindow(&editor.window, {QStringLiteral("fmAnaliza.cmdStop.Hint"),
+                                           QStringLiteral("fmAnaliza.gbAnalSlow.Caption"),
+                                           QStringLiteral("fmGlownyST.cmdNone.Caption")});
+        QSignalSpy changed(&context, &ProgramContext::languageChanged);
+        context.setLanguage(QStringLiteral("English"));
+        QCOMPARE(context.translateWindows(), QStringList{QStringLiteral("fmGlownyST.cmdNone.Caption")});
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(editor.stop->toolTip(), QStringLiteral("Stops the current operation"));
+        QCOMPARE(editor.group->title(), QStringLiteral("Dictionary analysis"));
+        context.setLanguage(QStringLiteral("Polish"));
+    }
+};
+
+VANTREL_TEST_CLASS(TestTranslation)
+#include "test_translation.moc"

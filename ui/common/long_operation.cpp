@@ -1,0 +1,316 @@
+#include "ui/common/long_operation.h"
+
+#include "core/media/media_info.h"
+#include "ui/common/input_dialogs.h"
+#include "ui/common/message_box.h"
+#include "ui/common/program_context.h"
+#include "ui/common/wait_window.h"
+#include "ui/common/window_utils.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QWidget>
+
+namespace vantrel {
+
+namespace {
+
+constexpr const char* kRunningProperty = "vantrelLongOperation";
+
+bool insideCompositeOrView(const QWidget* widget, const QWidget* window) {
+    for (const QWidget* p = widget->parentWidget(); p && p != window; p = p->parentWidget()) {
+        if (qobject_cast<const QAbstractItemView*>(p) || qobject_cast<const QComboBox*>(p) ||
+            qobject_cast<const QAbstractSpinBox*>(p))
+            return true;
+    }
+    return false;
+}
+
+bool isCommand(const QWidget* widget) {
+    if (qobject_cast<const QScrollBar*>(widget))
+        return false;
+    if (const auto* tool = qobject_cast<const QToolButton*>(widget); tool && tool->defaultAction())
+        return false; // follows its action
+    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+           qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
+           qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) ||
+           qobject_cast<const QAbstractSlider*>(widget) || qobject_cast<const QMenuBar*>(widget);
+}
+
+bool isUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Drop:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
+class OperationMediaHost : public MediaHost {
+public:
+    explicit OperationMediaHost(LongOperation& operation) : operation_(operation) {}
+
+    void yield() override { operation_.yield(); }
+    void showInfo(const QString& message) override {
+        ProgramContext& context = operation_.context();
+        ShowKomunikat(context, MessageIcon::Information, context.LookupMessage(QStringLiteral("Informacja")),
+                      message, {ButtonKind::Ok});
+    }
+    void showError(const QString& caption, const QString& message) override {
+        ShowStandardDialog(caption, message, QMessageBox::Critical, QMessageBox::Ok, operation_.window());
+    }
+    void showWaitPanel() override { operation_.showWaitPanel(); }
+    void hideWaitPanel() override { operation_.hideWaitPanel(); }
+    int pickTitle(const QString& caption, const QString& header, const QStringList& items) override {
+        ProgramContext& context = operation_.context();
+        TMyListaParameters& parameters = context.myListaParameters;
+        parameters.Caption = caption;
+        parameters.Header = header;
+        parameters.Items = items;
+        QString text;
+        int index = -1;
+        return ExecuteMyLista(context, text, index) == mrOk ? index : -1;
+    }
+
+private:
+    LongOperation& operation_;
+};
+
+} // namespace
+
+LongOperation::LongOperation(ProgramContext& context, QWidget* window, QAbstractButton* stopButton)
+    : context_(context), window_(window) {
+    Q_ASSERT(window);
+    if (isRunning(window))
+        throw OperationBusyError(QStringLiteral("Trwa inna operacja."));
+    window->setProperty(kRunningProperty, true);
+    window->installEventFilter(this);
+    disableCommands(stopButton);
+    sinceYield_.start();
+}
+
+LongOperation::~LongOperation() {
+    hideWaitPanel();
+    if (waitPanel_)
+        waitPanel_->deleteLater();
+    restoreCommands();
+    if (window_) {
+        window_->removeEventFilter(this);
+        window_->setProperty(kRunningProperty, QVariant());
+    }
+}
+
+bool LongOperation::isRunning(const QWidget* window) {
+    return window && window->property(kRunningProperty).toBool();
+}
+
+void LongOperation::disableCommands(QAbstractButton* stopButton) {
+    QWidget* window = window_;
+    QAction* stopAction = nullptr;
+    if (auto* tool = qobject_cast<QToolButton*>(stopButton))
+        stopAction = tool->defaultAction();
+
+    QList<QAction*> actions = window->findChildren<QAction*>();
+    for (QAction* action : window->actions()) {
+        if (!actions.contains(action))
+            actions.append(action);
+    }
+    for (QAction* action : std::as_const(actions)) {
+        if (action != stopAction && action->isEnabled() && !action->isSeparator()) {
+            action->setEnabled(false);
+            disabledActions_.append(action);
+        }
+    }
+    for (QShortcut* shortcut : window->findChildren<QShortcut*>()) {
+        if (shortcut->isEnabled()) {
+            shortcut->setEnabled(false);
+            disabledShortcuts_.append(shortcut);
+        }
+    }
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget == stopButton || widget->isWindow() || insideCompositeOrView(widget, window))
+            continue;
+        if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
+            // Lists stay as they look; they only stop taking clicks and keys that would move the row
+            // the operation works on.
+            view->installEventFilter(this);
+            view->viewport()->installEventFilter(this);
+            blockedViews_.append(view);
+            continue;
+        }
+        if (isCommand(widget) && !widget->testAttribute(Qt::WA_ForceDisabled)) {
+            widget->setEnabled(false);
+            disabledWidgets_.append(widget);
+        }
+    }
+    if (stopButton) {
+        stopButton_ = stopButton;
+        stopWasEnabled_ = !stopButton->testAttribute(Qt::WA_ForceDisabled);
+        stopButton->setEnabled(true);
+        if (stopAction)
+            stopAction->setEnabled(true);
+        connect(stopButton, &QAbstractButton::clicked, this, &LongOperation::requestStop);
+    }
+}
+
+void LongOperation::restoreCommands() {
+    for (const QPointer<QAction>& action : std::as_const(disabledActions_)) {
+        if (action)
+            action->setEnabled(true);
+    }
+    for (const QPointer<QShortcut>& shortcut : std::as_const(disabledShortcuts_)) {
+        if (shortcut)
+            shortcut->setEnabled(true);
+    }
+    for (const QPointer<QWidget>& widget : std::as_const(disabledWidgets_)) {
+        if (widget)
+            widget->setEnabled(true);
+    }
+    for (const QPointer<QWidget>& view : std::as_const(blockedViews_)) {
+        if (!view)
+            continue;
+        view->removeEventFilter(this);
+        if (auto* itemView = qobject_cast<QAbstractItemView*>(view.data()))
+            itemView->viewport()->removeEventFilter(this);
+    }
+    if (stopButton_) {
+        disconnect(stopButton_, nullptr, this, nullptr);
+        stopButton_->setEnabled(stopWasEnabled_);
+    }
+}
+
+bool LongOperation::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::Close) {
+        // The window cannot go while the operation works in it: closing it asks for a stop.
+        event->ignore();
+        requestStop();
+        return true;
+    }
+    if (watched != window_ && isUserInput(event->type()))
+        return true;
+    return QObject::eventFilter(watched, event);
+}
+
+void LongOperation::yield() {
+    if (sinceYield_.elapsed() < kYieldIntervalMs)
+        return;
+    yieldNow();
+}
+
+void LongOperation::yieldNow() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    sinceYield_.restart();
+}
+
+void LongOperation::requestStop() {
+    if (stopRequested_)
+        return;
+    stopRequested_ = true;
+    for (const auto& handler : std::as_const(stopHandlers_))
+        handler();
+}
+
+void LongOperation::onStop(std::function<void()> handler) {
+    if (stopRequested_)
+        handler();
+    stopHandlers_.append(std::move(handler));
+}
+
+void LongOperation::showWaitPanel() {
+    if (!window_)
+        return;
+    if (!waitPanel_) {
+        waitPanel_ = new WaitPanel(window_);
+        waitPanel_->setCaption(context_.LookupMessage(QLatin1String(kWaitKey)));
+        waitPanel_->setColours(context_.layout.WINDOWS_MSG_FONT, context_.layout.WINDOWS_MSG_PANEL);
+        connect(waitPanel_, &WaitPanel::stopClicked, this, &LongOperation::requestStop);
+    }
+    if (!waitPanel_->isVisible())
+        waitPanel_->showCentred();
+}
+
+WaitPanel* LongOperation::waitPanel() const {
+    return waitPanel_;
+}
+
+void LongOperation::hideWaitPanel() {
+    if (waitPanel_)
+        waitPanel_->hide();
+}
+
+SubtitleCallbacks LongOperation::subtitleCallbacks(SubtitleDocument& document) {
+    QPointer<SubtitleDocument> doc(&document);
+    onStop([doc] {
+        if (doc)
+            doc->setStopPressed(true);
+    });
+    SubtitleCallbacks callbacks;
+    callbacks.yield = [this] {
+        yield();
+    };
+    callbacks.askYesNo = [this](const QString& question) {
+        return ShowKomunikat(context_, MessageIcon::Question,
+                             context_.LookupMessage(QStringLiteral("Pytanie")),
+                             context_.LookupMessage(question), {ButtonKind::Yes, ButtonKind::No}) == mrYes;
+    };
+    return callbacks;
+}
+
+DictionaryAnalysis::Hooks LongOperation::analysisHooks(DictionaryAnalysis& analysis,
+                                                       std::function<void(int, int, int)> progress) {
+    onStop([&analysis] { analysis.requestStop(); });
+    DictionaryAnalysis::Hooks hooks;
+    hooks.yield = [this] {
+        yield();
+    };
+    hooks.askCapitalI = [this](const CapitalIQuestion& question) {
+        return ShowKomunikat(context_, MessageIcon::Warning, context_.LookupMessage(kCapitalICaption),
+                             CapitalIMessage(context_.LookupMessage(kCapitalIMessage), question),
+                             {ButtonKind::Yes, ButtonKind::No, ButtonKind::Abort});
+    };
+    hooks.progress = std::move(progress);
+    return hooks;
+}
+
+MediaHost& LongOperation::mediaHost(TMediaInfo& media) {
+    QPointer<TMediaInfo> component(&media);
+    onStop([component] {
+        if (component)
+            component->requestStop();
+    });
+    if (!mediaHost_)
+        mediaHost_ = std::make_unique<OperationMediaHost>(*this);
+    return *mediaHost_;
+}
+
+std::function<bool(int, int, const QString&)>
+LongOperation::renameProgress(std::function<void(int, int, const QString&)> show) {
+    return [this, show = std::move(show)](int done, int total, const QString& current) {
+        if (show)
+            show(done, total, current);
+        yield();
+        return !stopRequested_;
+    };
+}
+
+} // namespace vantrel
