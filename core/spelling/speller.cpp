@@ -278,6 +278,21 @@ void Speller::dropUserDictionaryWords() {
     userLoaded_ = false;
 }
 
+void Speller::forgetAnswers() {
+    if (hunspell_) {
+        for (const QString& word : std::as_const(sessionWords_)) {
+            if (!fileWords_.contains(word)) {
+                if (const auto bytes = codec_->encode(word))
+                    hunspell_->remove(*bytes);
+            }
+        }
+    }
+    sessionWords_.clear();
+    ignored_.clear();
+    ignoredOther_.clear();
+    changeAll_.clear();
+}
+
 void Speller::addToEngine(const QString& word) {
     if (const auto bytes = codec_->encode(word))
         hunspell_->add(*bytes);

@@ -4,16 +4,14 @@
 #include "core/subtitle/subtitle_model.h"
 #include "support/dialog_driver.h"
 #include "ui/common/message_box.h"
+#include "ui/editor/dlg_work.h"
 #include "ui/editor/subtitle_editor.h"
 #include "ui/editor/tfm_analiza.h"
 
-#include <QApplication>
-#include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTimer>
@@ -45,32 +43,35 @@ EditorFixture::~EditorFixture() {
     context.reset();
 }
 
-void WhenInnerDialogShows(const std::function<bool(QWidget*)>& matches,
-                          const std::function<void(QWidget*)>& handler) {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    auto* started = new QElapsedTimer;
-    started->start();
-    QObject::connect(timer, &QObject::destroyed, [started] { delete started; });
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, started, matches, handler] {
-        if (started->elapsed() > 20000) { // a dialog that never came: gone before it meets another test's
-            timer->stop();
-            timer->deleteLater();
+void WhenPassDone(TdlgWork* preview, std::function<void(TdlgWork*)> handler) {
+    auto* wait = new QTimer(preview);
+    QObject::connect(wait, &QTimer::timeout, preview, [preview, wait, handler = std::move(handler)] {
+        if (!preview->passDone())
             return;
-        }
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->isVisible() || !matches(dialog))
-            return;
-        timer->stop();
-        timer->deleteLater();
-        QPointer<QWidget> guard(dialog);
-        handler(dialog);
-        if (guard && guard->isVisible() && QTest::currentTestFailed()) {
-            if (auto* d = qobject_cast<QDialog*>(guard.data()))
-                d->reject();
-        }
+        wait->stop();
+        wait->deleteLater();
+        handler(preview);
+        if (preview->isVisible() && QTest::currentTestFailed())
+            preview->reject();
     });
-    timer->start();
+    wait->start(10);
+}
+
+void WhenPreviewReady(std::function<void(TdlgWork*)> handler) {
+    vantrel::test::WhenDialogShows<TdlgWork>(
+        [handler = std::move(handler)](TdlgWork* preview) { WhenPassDone(preview, handler); });
+}
+
+void WhenEditorLoaded(TfmAnaliza* editor, std::function<void()> fn) {
+    auto* wait = new QTimer(editor);
+    QObject::connect(wait, &QTimer::timeout, editor, [editor, wait, fn = std::move(fn)] {
+        if (!editor->isActivated() || !editor->cmdOk->isEnabled())
+            return;
+        wait->stop();
+        wait->deleteLater();
+        fn();
+    });
+    wait->start(10);
 }
 
 QString MessageText(const TOknoKomunikatu* box) {

@@ -7,27 +7,25 @@
 #include <QAbstractItemModelTester>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QTest>
-
-#include <functional>
 
 #include <memory>
 
+#include <functional>
+
 namespace vantrel {
+class TdlgWork;
 class TfmAnaliza;
 class TOknoKomunikatu;
 } // namespace vantrel
 
-// For a dialog opened from inside a WhenDialogShows handler: the driver's own poll does not run again
-// until that handler returns, so the inner dialog is met by a timer of its own.
-// It waits for the first modal dialog that matches (of class T in the typed form).
-void WhenInnerDialogShows(const std::function<bool(QWidget*)>& matches,
-                          const std::function<void(QWidget*)>& handler);
-template <typename T> void WhenInnerDialogShows(std::function<void(T*)> handler) {
-    WhenInnerDialogShows(
-        [](QWidget* dialog) { return qobject_cast<T*>(dialog) != nullptr; },
-        [handler = std::move(handler)](QWidget* dialog) { handler(qobject_cast<T*>(dialog)); });
-}
+// The preview's pass runs in a long operation whose yields reach the dialog driver, so a handler that
+// waited there would hold the pass up: these call the handler once the pass is over, from a timer of the
+// preview's own event loop.
+void WhenPassDone(vantrel::TdlgWork* preview, std::function<void(vantrel::TdlgWork*)> handler);
+void WhenPreviewReady(std::function<void(vantrel::TdlgWork*)> handler);
+// The same for the editor's own reading of its file: fn runs once the rows are in and the window's
+// commands are back.
+void WhenEditorLoaded(vantrel::TfmAnaliza* editor, std::function<void()> fn);
 
 // The message of the program's message box as plain text.
 QString MessageText(const vantrel::TOknoKomunikatu* box);

@@ -62,7 +62,7 @@ private slots:
                      QStringLiteral("Wytnij"));
 
             // Enter in any field adds: the one-value dialog, its caption from the language file.
-            WhenInnerDialogShows<TTextEdit>([](TTextEdit* input) {
+            WhenDialogShows<TTextEdit>([](TTextEdit* input) {
                 QCOMPARE(input->windowTitle(), QStringLiteral("Podaj tekst:"));
                 QTest::keyClicks(input->findChild<QLineEdit*>(QStringLiteral("EditText")),
                                  QStringLiteral(" kot "));
@@ -79,7 +79,7 @@ private slots:
 
             // The replace tab: both values are needed.
             dialog->pgSlownik->setCurrentWidget(dialog->tsZamien);
-            WhenInnerDialogShows<TText2Edit>([](TText2Edit* input) {
+            WhenDialogShows<TText2Edit>([](TText2Edit* input) {
                 QTest::keyClicks(input->findChild<QLineEdit*>(QStringLiteral("EditText1")),
                                  QStringLiteral("psa"));
                 QTest::keyClicks(input->findChild<QLineEdit*>(QStringLiteral("EditText2")),
@@ -87,7 +87,7 @@ private slots:
                 PressButton(input, QStringLiteral("cmdOk"));
             });
             PressButton(dialog, QStringLiteral("cmdADD"));
-            WhenInnerDialogShows<TText2Edit>([](TText2Edit* input) {
+            WhenDialogShows<TText2Edit>([](TText2Edit* input) {
                 QTest::keyClicks(input->findChild<QLineEdit*>(QStringLiteral("EditText1")),
                                  QStringLiteral("bez"));
                 PressButton(input, QStringLiteral("cmdOk"));
@@ -136,10 +136,10 @@ private slots:
         f.openLines({QStringLiteral("00:00:01:Ala ma psa"), QStringLiteral("00:00:02:reklama napisy.org"),
                      QStringLiteral("00:00:03:Ola ma psa"), QStringLiteral("00:00:04:bez zmian")});
         QVERIFY(f.editor->cbView->isChecked());
-        WhenDialogShows<TdlgWork>([&](TdlgWork* dialog) {
+        WhenPreviewReady([&](TdlgWork* dialog) {
             QAbstractItemModelTester tester(&dialog->model(),
                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
-            QTRY_COMPARE(dialog->model().rowCount(), 3);
+            QCOMPARE(dialog->model().rowCount(), 3);
             QCOMPARE(dialog->lbIlosc->text(), QStringLiteral("3"));
             const int mark = dialog->model().markColumn();
             const int text = dialog->model().textColumn();
@@ -178,8 +178,8 @@ private slots:
         f.context->options.AView = true;
         f.addReplace(QStringLiteral("psa"), QStringLiteral("kota"));
         f.openLines({QStringLiteral("00:00:01:Ala ma psa"), QStringLiteral("00:00:03:Ola ma psa")});
-        WhenDialogShows<TdlgWork>([&](TdlgWork* dialog) {
-            QTRY_COMPARE(dialog->model().rowCount(), 2);
+        WhenPreviewReady([&](TdlgWork* dialog) {
+            QCOMPARE(dialog->model().rowCount(), 2);
             if (cancelAll) {
                 dialog->cmdAll->trigger();
                 QCOMPARE(dialog->model().rowCount(), 0);
@@ -203,18 +203,25 @@ private slots:
         EditorFixture f;
         f.context->options.AView = true;
         f.openLines({QStringLiteral("00:00:01:to wIelki dom")});
-        // The question comes up during the pass inside the preview: the two are met by their own timers,
-        // whichever shows first.
+        // The question comes up during the pass inside the preview; which of the two the driver meets
+        // first depends on timing, so one handler serves both.
         bool asked = false;
-        WhenInnerDialogShows<TOknoKomunikatu>([&](TOknoKomunikatu* box) {
-            QVERIFY(MessageText(box).contains(QStringLiteral("Zamienić na l (małe L)?")));
-            asked = true;
-            PressButton(box, QStringLiteral("&Tak"));
-        });
-        WhenInnerDialogShows<TdlgWork>([](TdlgWork* preview) {
-            QTRY_COMPARE(preview->model().rowCount(), 1);
-            PressButton(preview, QStringLiteral("cmdZastosuj"));
-        });
+        auto handler = [&asked](QWidget* dialog) {
+            if (auto* box = qobject_cast<TOknoKomunikatu*>(dialog)) {
+                QVERIFY(MessageText(box).contains(QStringLiteral("Zamienić na l (małe L)?")));
+                asked = true;
+                PressButton(box, QStringLiteral("&Tak"));
+            } else if (auto* preview = qobject_cast<TdlgWork*>(dialog)) {
+                WhenPassDone(preview, [](TdlgWork* done) {
+                    QCOMPARE(done->model().rowCount(), 1);
+                    PressButton(done, QStringLiteral("cmdZastosuj"));
+                });
+            } else {
+                QFAIL("an unexpected dialog");
+            }
+        };
+        WhenDialogShows(handler);
+        WhenDialogShows(handler);
         QTest::mouseClick(f.editor->cmdAnalizaSl, Qt::LeftButton);
         QVERIFY(AllDialogsHandled());
         QVERIFY(asked);

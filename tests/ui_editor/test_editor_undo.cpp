@@ -27,6 +27,8 @@ namespace {
 
 using Command = std::function<void(EditorFixture&)>;
 
+constexpr int kAsAfter = -1;
+
 // What differs between two states, for the failure message.
 QString Difference(const SubtitleDocumentState& a, const SubtitleDocumentState& b) {
     QStringList out;
@@ -86,46 +88,50 @@ private slots:
     // Every editing command is one step: undone, the document is as before; redone, as after.
     void everyCommandUndoesAndRedoes_data() {
         QTest::addColumn<int>("row"); // the current row before the command
+        // The current row after a redo: the command's own, or (a step inside a run that goes on) the row
+        // the step changed.
+        QTest::addColumn<int>("redoRow");
         QTest::addColumn<Command>("command");
-        QTest::newRow("field edit") << 1 << Command([](EditorFixture& f) { f.editor->S1->stepBy(7); });
-        QTest::newRow("text typed") << 0 << Command([](EditorFixture& f) {
+        QTest::newRow("field edit") << 1 << kAsAfter
+                                    << Command([](EditorFixture& f) { f.editor->S1->stepBy(7); });
+        QTest::newRow("text typed") << 0 << kAsAfter << Command([](EditorFixture& f) {
             f.editor->EditText->setFocus();
             QTest::keyClicks(f.editor->EditText, QStringLiteral("xyz"));
         });
-        QTest::newRow("shift all") << 0 << Command([](EditorFixture& f) {
+        QTest::newRow("shift all") << 0 << kAsAfter << Command([](EditorFixture& f) {
             f.editor->cbTime->setCurrentIndex(0);
             f.editor->CW->setValue(3);
             QTest::mouseClick(f.editor->cmdSetTime, Qt::LeftButton);
         });
-        QTest::newRow("shift from the current row") << 2 << Command([](EditorFixture& f) {
+        QTest::newRow("shift from the current row") << 2 << kAsAfter << Command([](EditorFixture& f) {
             f.editor->cbTime->setCurrentIndex(1);
             QTest::mouseClick(f.editor->cmdSetTime, Qt::LeftButton);
         });
-        QTest::newRow("join") << 2 << Command([](EditorFixture& f) {
+        QTest::newRow("join") << 2 << kAsAfter << Command([](EditorFixture& f) {
             QTest::mouseClick(f.editor->cmdJoinPrev, Qt::LeftButton);
         });
-        QTest::newRow("divide") << 0 << Command([](EditorFixture& f) {
+        QTest::newRow("divide") << 0 << kAsAfter << Command([](EditorFixture& f) {
             f.editor->ILZ->setValue(10);
             QTest::mouseClick(f.editor->cmdDivide, Qt::LeftButton);
         });
-        QTest::newRow("delete") << 1 << Command([](EditorFixture& f) {
+        QTest::newRow("delete") << 1 << kAsAfter << Command([](EditorFixture& f) {
             WhenDialogShows<TOknoKomunikatu>(
                 [](TOknoKomunikatu* box) { PressButton(box, QStringLiteral("&Tak")); });
             QTest::mouseClick(f.editor->cmdDel, Qt::LeftButton);
         });
-        QTest::newRow("insert") << 2 << Command([](EditorFixture& f) {
+        QTest::newRow("insert") << 2 << kAsAfter << Command([](EditorFixture& f) {
             QTest::mouseClick(f.editor->cmdPasteEmpty, Qt::LeftButton);
         });
-        QTest::newRow("conversion") << 0 << Command([](EditorFixture& f) {
+        QTest::newRow("conversion") << 0 << kAsAfter << Command([](EditorFixture& f) {
             f.editor->cbFormat->setFocus();
             QTest::keyClick(f.editor->cbFormat, Qt::Key_Down);
         });
-        QTest::newRow("dictionary apply") << 0 << Command([](EditorFixture& f) {
+        QTest::newRow("dictionary apply") << 0 << kAsAfter << Command([](EditorFixture& f) {
             f.addCut(QStringLiteral("Koniec"));
             f.addReplace(QStringLiteral("psa"), QStringLiteral("żółwia"));
             QTest::mouseClick(f.editor->cmdAnalizaSl, Qt::LeftButton);
         });
-        QTest::newRow("spelling change") << 0 << Command([](EditorFixture& f) {
+        QTest::newRow("spelling change") << 0 << 0 << Command([](EditorFixture& f) {
             WhenDialogShows<TSpellerDialog>([&f](TSpellerDialog* dialog) {
                 dialog->replacementField()->setText(QStringLiteral("ma"));
                 f.document().setStopPressed(true); // STOP: the run ends after this row
@@ -136,6 +142,7 @@ private slots:
     }
     void everyCommandUndoesAndRedoes() {
         QFETCH(int, row);
+        QFETCH(int, redoRow);
         QFETCH(Command, command);
         EditorFixture f;
         f.openLines(Lines());
@@ -143,8 +150,10 @@ private slots:
         const SubtitleDocumentState before = f.document().state();
         command(f);
         QVERIFY(AllDialogsHandled());
-        const SubtitleDocumentState after = f.document().state();
+        SubtitleDocumentState after = f.document().state();
         QVERIFY(!(after == before));
+        if (redoRow != kAsAfter)
+            after.currentStoredRow = redoRow;
         QCOMPARE(f.editor->undoStack().count(), 1);
         Undo(f);
         COMPARE_STATE(f.document().state(), before);

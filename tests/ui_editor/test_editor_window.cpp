@@ -371,19 +371,48 @@ private slots:
     void openSubtitleEditorHandsTheNameBack() {
         EditorFixture f;
         const QString path = f.writeSubtitle(QStringLiteral("film.txt"), {QStringLiteral("00:00:01:Ala")});
-        QTimer::singleShot(0, [&] {
-            QTRY_VERIFY(f.editor->isActivated());
-            QCOMPARE(f.editor->EditFPS->text(), QStringLiteral("23.976"));
+        QString fps;
+        WhenEditorLoaded(f.editor, [&] {
+            fps = f.editor->EditFPS->text();
             f.editor->cmdOk->click();
         });
         const SubtitleEditorResult result =
             OpenSubtitleEditor(*f.context, {path, QStringLiteral("23.976"), false});
+        QCOMPARE(fps, QStringLiteral("23.976"));
         QCOMPARE(result.path, path);
         QVERIFY(!result.saved);
         QVERIFY(!result.changed);
         QCOMPARE(&EditorWindow(*f.context), f.editor); // one window for the run
         QVERIFY_THROWS_EXCEPTION(Error,
                                  OpenSubtitleEditor(*f.context, {f.folder.filePath("brak.txt"), {}, false}));
+    }
+
+    // Vantrel --edit FILE: a context of its own over the program folder, the editor until it is closed.
+    void standaloneEditorOpensTheFileAlone() {
+        EditorFixture f; // the program folder with its language files
+        const QString path = f.writeSubtitle(QStringLiteral("film.txt"), {QStringLiteral("00:00:01:Ala")});
+        QStringList shown;
+        WhenDialogShows<TfmAnaliza>([&](TfmAnaliza* editor) {
+            QVERIFY(editor != f.editor);
+            WhenEditorLoaded(editor, [&shown, editor] {
+                shown << editor->fileName() << editor->document().line(0).text << editor->EditFPS->text()
+                      << editor->cmdOk->text() << (editor->cmdSlownik->isEnabled() ? "dictionary" : "none");
+                editor->cmdOk->click();
+            });
+        });
+        QCOMPARE(OpenEditorStandalone(f.folder.path(), true, path), 0);
+        QVERIFY(AllDialogsHandled());
+        // Translated as the program's own window is; the dictionary is there.
+        QCOMPARE(shown, (QStringList{path, QStringLiteral("Ala"), QStringLiteral("25.000"),
+                                     f.editor->cmdOk->text(), QStringLiteral("dictionary")}));
+
+        WhenDialogShows<TOknoKomunikatu>([](TOknoKomunikatu* box) {
+            QCOMPARE(box->windowTitle(), QStringLiteral("Błąd"));
+            PressButton(box, QStringLiteral("&Ok"));
+        });
+        QCOMPARE(OpenEditorStandalone(f.folder.path(), true, f.folder.filePath(QStringLiteral("brak.txt"))),
+                 1);
+        QVERIFY(AllDialogsHandled());
     }
 };
 
