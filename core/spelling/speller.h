@@ -151,6 +151,8 @@ private:
     bool spellRaw(const QString& word);
     void addToEngine(const QString& word);
     void dropUserDictionaryWords();
+    // Takes words out of the engine, except those also in kept.
+    void removeFromEngine(const QSet<QString>& words, const QSet<QString>& kept);
 
     QStringList folders_;
     QChar kind_ = QLatin1Char('I');
