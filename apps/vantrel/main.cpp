@@ -2,6 +2,7 @@
 #include "apps/vantrel/program_target.h"
 #include "apps/vantrel/screenshots.h"
 
+#include "ui/editor/subtitle_editor.h"
 #include "ui/main/main_window.h"
 
 #include <QApplication>
@@ -19,14 +20,18 @@ struct CommandLine {
     bool printPaths = false;
     QString screenshot;  // one picture of the main window into this file
     QString screenshots; // every documentation picture into this folder
+    QString editFile;    // --edit FILE: the subtitle editor alone
     QStringList files;
 };
 
 CommandLine parseCommandLine(const QStringList& arguments) {
     CommandLine line;
     bool switches = true;
-    for (const QString& arg : arguments.mid(1)) {
-        if (switches && arg == QLatin1String("--")) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (switches && arg == QLatin1String("--edit") && i + 1 < arguments.size()) {
+            line.editFile = arguments[++i];
+        } else if (switches && arg == QLatin1String("--")) {
             switches = false;
         } else if (switches && arg == QLatin1String("--quit-after-show")) {
             line.quitAfterShow = true;
@@ -52,6 +57,10 @@ int main(int argc, char** argv) {
     // Lets the desktop match the window to its entry and icon (share/applications).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tervane.Vantrel"));
     const CommandLine line = parseCommandLine(QApplication::arguments());
+    if (!line.editFile.isEmpty()) {
+        const vantrel::AppPaths paths = vantrel::AppPaths::forRunningProgram();
+        return vantrel::OpenEditorStandalone(paths.programFolder(), paths.CanWrite(), line.editFile);
+    }
 
     const vantrel::app::StartupState state(QApplication::applicationFilePath(),
                                            vantrel::AppPaths::forRunningProgram());

@@ -1,9 +1,7 @@
 #include "apps/vantrel/program_start.h"
 #include "apps/vantrel/program_target.h"
 
-#ifdef VANTREL_WITH_EDITOR
 #include "apps/vantrel/editor_launcher.h"
-#endif
 
 #include "core/util/error.h"
 #include "core/util/text_utils.h"
@@ -59,10 +57,8 @@ VantrelProgram::VantrelProgram(const StartupState& state, const QStringList& fil
     optionsDialog_ = options;
     context_->addWindow(options);
     mainWindow_->setOptionsDialog([options] { options->execGeneral(); });
-#ifdef VANTREL_WITH_EDITOR
     editorLauncher_ = std::make_unique<EditorLauncher>(*context_);
     mainWindow_->setEditorLauncher(editorLauncher_.get());
-#endif
 
     // The update check runs only when the settings file names an address; its notes go beside the
     // settings, the package it fetches to the user's cache.

@@ -266,16 +266,28 @@ bool Speller::ensureLoaded(QString* error) {
 }
 
 void Speller::dropUserDictionaryWords() {
-    if (hunspell_) {
-        for (const QString& word : std::as_const(fileWords_)) {
-            if (!sessionWords_.contains(word)) {
-                if (const auto bytes = codec_->encode(word))
-                    hunspell_->remove(*bytes);
-            }
-        }
-    }
+    removeFromEngine(fileWords_, sessionWords_);
     fileWords_.clear();
     userLoaded_ = false;
+}
+
+void Speller::removeFromEngine(const QSet<QString>& words, const QSet<QString>& kept) {
+    if (!hunspell_)
+        return;
+    for (const QString& word : words) {
+        if (!kept.contains(word)) {
+            if (const auto bytes = codec_->encode(word))
+                hunspell_->remove(*bytes);
+        }
+    }
+}
+
+void Speller::forgetAnswers() {
+    removeFromEngine(sessionWords_, fileWords_);
+    sessionWords_.clear();
+    ignored_.clear();
+    ignoredOther_.clear();
+    changeAll_.clear();
 }
 
 void Speller::addToEngine(const QString& word) {

@@ -118,6 +118,9 @@ public:
     // The user's answers that outlive one question.
     void ignoreAll(const QString& word) { ignored_.insert(word); }
     void changeAll(const QString& word, const QString& replacement) { changeAll_.insert(word, replacement); }
+    // Forgets the answers that outlive one question ("ignore all", "change all") and the words added
+    // without a user dictionary; the loaded dictionary stays.
+    void forgetAnswers();
     // Adds a word for this run and, with kind 'O' and a user dictionary, to that file. False with
     // *error when the file could not be written (the word is still known for this run).
     bool addWord(const QString& word, QString* error = nullptr);
@@ -148,6 +151,8 @@ private:
     bool spellRaw(const QString& word);
     void addToEngine(const QString& word);
     void dropUserDictionaryWords();
+    // Takes words out of the engine, except those also in kept.
+    void removeFromEngine(const QSet<QString>& words, const QSet<QString>& kept);
 
     QStringList folders_;
     QChar kind_ = QLatin1Char('I');

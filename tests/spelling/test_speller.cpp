@@ -34,14 +34,6 @@ QByteArray ReadBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Loading the Polish dictionary takes most of a second: the table tests that keep no answers share one.
-Speller& SharedSpeller(quint16 options) {
-    static Speller speller;
-    speller.setKind(QLatin1Char('O'));
-    speller.setOptions(options);
-    return speller;
-}
-
 bool WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -52,12 +44,27 @@ bool WriteBytes(const QString& path, const QByteArray& bytes) {
 class TestSpeller : public QObject {
     Q_OBJECT
 
+    // Loading the Polish dictionary takes about a second: the tests that keep to it share one speller,
+    // set back to its defaults before each test.
+    std::unique_ptr<Speller> shared_;
+
+    Speller& polish(QChar kind = QLatin1Char('I'), quint16 options = 0) {
+        shared_->setKind(kind);
+        shared_->setOptions(options);
+        return *shared_;
+    }
+
 private slots:
     void initTestCase() {
-        Speller speller;
+        shared_ = std::make_unique<Speller>();
         QString error;
-        if (!speller.ensureLoaded(&error))
+        if (!shared_->ensureLoaded(&error))
             QFAIL(qPrintable("the Polish Hunspell dictionary is needed (scripts/install-deps): " + error));
+    }
+    void init() {
+        shared_->setUserDictionary(QString());
+        shared_->forgetAnswers();
+        polish();
     }
 
     void prepareForSpelling_data() {
@@ -83,7 +90,7 @@ private slots:
 
     // pl_PL is ISO-8859-2: Polish letters must reach Hunspell and come back in its suggestions.
     void polishDictionaryIsConvertedBothWays() {
-        Speller speller;
+        Speller& speller = polish();
         QVERIFY(speller.isCorrect(QStringLiteral("źdźbło")));
         QVERIFY(speller.isCorrect(QStringLiteral("Żółw")));
         QVERIFY(!speller.isCorrect(QStringLiteral("zrobilem")));
@@ -201,7 +208,7 @@ private slots:
         QFETCH(QString, word);
         QFETCH(QString, firstSuggestion);
 
-        Speller& speller = SharedSpeller(quint16(options));
+        Speller& speller = polish(QLatin1Char('O'), quint16(options));
         const std::optional<SpellingQuestion> q = speller.findProblem(text, 0);
         QCOMPARE(q.has_value(), found);
         if (!q)
@@ -225,7 +232,7 @@ private slots:
         options.SpellerKind = QLatin1Char('I');
         options.ADictOrt = dic;
         options.dictIgnoreAllCaps = true;
-        Speller speller;
+        Speller& speller = polish();
         ConfigureSpeller(speller, options);
         QCOMPARE(speller.effectiveOptions(), quint16(0));
         QVERIFY(!speller.isCorrect(QStringLiteral("Kotełkowo")));
@@ -259,7 +266,7 @@ private slots:
         QTemporaryDir dir;
         const QString dic = dir.filePath(QStringLiteral("moje.dic"));
         QVERIFY(WriteBytes(dic, "Kotełkowo\r\n"));
-        Speller speller;
+        Speller& speller = polish();
         speller.setKind(QLatin1Char('O'));
         speller.setUserDictionary(dic);
         speller.setOptions(SuggestFromUserDict);
@@ -269,7 +276,7 @@ private slots:
     }
 
     void ratedSuggestionsComeNearestFirst() {
-        Speller speller;
+        Speller& speller = polish();
         speller.setKind(QLatin1Char('O'));
         speller.setOptions(RateSuggestions);
         const QStringList rated = speller.suggest(QStringLiteral("kto"));
@@ -327,7 +334,7 @@ private slots:
         QFETCH(int, action);
         QFETCH(QString, replacement);
         QFETCH(QString, result);
-        Speller& speller = SharedSpeller(quint16(options));
+        Speller& speller = polish(QLatin1Char('O'), quint16(options));
         ScriptedAsker script;
         script.answers = {{SpellingAnswer::Action(action), replacement}};
         const CheckTextResult checked = speller.checkText(text, script.asker());
@@ -337,7 +344,7 @@ private slots:
     }
 
     void changeAllAndSkipAllLastBeyondOneText() {
-        Speller speller;
+        Speller& speller = polish();
         ScriptedAsker script;
         script.answers = {{SpellingAnswer::ChangeAll, QStringLiteral("ma")}, {SpellingAnswer::SkipAll, {}}};
         QCOMPARE(speller.checkText(QStringLiteral("mma kota i mma psa"), script.asker()).text,
@@ -349,10 +356,15 @@ private slots:
         QCOMPARE(script.asked[1].word, QStringLiteral("Xqwer"));
         QVERIFY(!speller.checkText(QStringLiteral("Xqwer"), script.asker()).text.isEmpty());
         QCOMPARE(script.asked.size(), 2);
+        // Forgotten, both are questions again.
+        speller.forgetAnswers();
+        QCOMPARE(speller.checkText(QStringLiteral("mma Xqwer"), script.asker()).text,
+                 QStringLiteral("mma Xqwer"));
+        QCOMPARE(script.asked.size(), 4);
     }
 
     void cancelEndsTheCheck() {
-        Speller speller;
+        Speller& speller = polish();
         ScriptedAsker script;
         script.answers = {{SpellingAnswer::Cancel, {}}};
         const CheckTextResult checked =
@@ -379,7 +391,7 @@ private slots:
         const QString dic = dir.filePath(QStringLiteral("moje.dic"));
         if (!before.isEmpty())
             QVERIFY(WriteBytes(dic, before));
-        Speller speller;
+        Speller& speller = polish();
         speller.setKind(QLatin1Char('O'));
         speller.setUserDictionary(dic);
         ScriptedAsker script;
@@ -389,11 +401,12 @@ private slots:
         QCOMPARE(ReadBytes(dic), after);
         QVERIFY(ReadUserDictionary(dic).contains(QStringLiteral("Kotełkowo")));
         QVERIFY(!speller.findProblem(QStringLiteral("Kotełkowo"), 0));
-        // A fresh speller reads the word back.
-        Speller next;
-        next.setKind(QLatin1Char('O'));
-        next.setUserDictionary(dic);
-        QVERIFY(next.isCorrect(QStringLiteral("Kotełkowo")));
+        // Without the file the word is unknown again; with it, read back from the file.
+        speller.setUserDictionary(QString());
+        speller.forgetAnswers();
+        QVERIFY(!speller.isCorrect(QStringLiteral("Kotełkowo")));
+        speller.setUserDictionary(dic);
+        QVERIFY(speller.isCorrect(QStringLiteral("Kotełkowo")));
     }
 
     void hunspellStyleUserDictionaryReads() {
@@ -406,7 +419,7 @@ private slots:
 
     void addThatCannotBeWrittenIsReportedAndKeptForTheRun() {
         QTemporaryDir dir;
-        Speller speller;
+        Speller& speller = polish();
         speller.setKind(QLatin1Char('O'));
         speller.setUserDictionary(dir.filePath(QStringLiteral("no/such/folder/moje.dic")));
         ScriptedAsker script;
@@ -415,6 +428,8 @@ private slots:
         QVERIFY(!checked.error.isEmpty());
         QCOMPARE(checked.state, kSpellStateNone);
         QVERIFY(speller.isCorrect(QStringLiteral("Kotełkowo")));
+        speller.forgetAnswers(); // kept for the run only
+        QVERIFY(!speller.isCorrect(QStringLiteral("Kotełkowo")));
     }
 };
 

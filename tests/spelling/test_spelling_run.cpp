@@ -33,10 +33,16 @@ QStringList Texts(const SubtitleDocument& doc) {
 class TestSpellingRun : public QObject {
     Q_OBJECT
 
+    // One Polish speller for the class (loading it takes about a second), without the answers of the
+    // test before.
+    Speller polish_;
+
 private slots:
+    void init() { polish_.forgetAnswers(); }
+
     void unchangedRowIsNotRewritten() {
         auto doc = TmplayerDocument({QStringLiteral("Ala|ma kota")});
-        Speller speller;
+        Speller& speller = polish_;
         QStringList handed;
         int stored = 0;
         SpellingRunHooks hooks;
@@ -59,7 +65,7 @@ private slots:
 
     void correctedRowIsStoredWithItsBreaks() {
         auto doc = TmplayerDocument({QStringLiteral("Ala|mma")});
-        Speller speller;
+        Speller& speller = polish_;
         QStringList handed;
         const SpellingRunResult result = RunSpellingCheck(*doc, speller, [&](const SpellingQuestion& q) {
             handed << q.text;
@@ -77,7 +83,7 @@ private slots:
             texts << QStringLiteral("xqw%1").arg(QChar(u'a' + i));
         auto doc = TmplayerDocument(texts);
         doc->setCurrentRow(9); // row 10 of 20
-        Speller speller;
+        Speller& speller = polish_;
         QStringList asked;
         QList<int> progress;
         SpellingRunHooks hooks;
@@ -100,7 +106,7 @@ private slots:
     void stopEndsAfterTheCurrentRowAndIsCleared() {
         auto doc = TmplayerDocument({QStringLiteral("xqwa"), QStringLiteral("xqwb"), QStringLiteral("xqwc")});
         doc->setCurrentRow(0);
-        Speller speller;
+        Speller& speller = polish_;
         QStringList asked;
         const SpellingRunResult result = RunSpellingCheck(*doc, speller, [&](const SpellingQuestion& q) {
             asked << q.word;
@@ -116,7 +122,7 @@ private slots:
     void cancelKeepsTheRowAndEndsTheRun() {
         auto doc = TmplayerDocument({QStringLiteral("Ala mma kota xqwe"), QStringLiteral("xqwb")});
         doc->setCurrentRow(0);
-        Speller speller;
+        Speller& speller = polish_;
         int asked = 0;
         const SpellingRunResult result = RunSpellingCheck(*doc, speller, [&](const SpellingQuestion&) {
             return ++asked == 1 ? SpellingAnswer{SpellingAnswer::Change, QStringLiteral("ma")}

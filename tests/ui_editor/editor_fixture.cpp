@@ -2,16 +2,25 @@
 
 #include "core/dictionary/dictionary_store.h"
 #include "core/subtitle/subtitle_model.h"
+#include "support/dialog_driver.h"
+#include "ui/common/message_box.h"
+#include "ui/editor/dlg_work.h"
 #include "ui/editor/subtitle_editor.h"
 #include "ui/editor/tfm_analiza.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <QTextDocumentFragment>
+#include <QTimer>
 
 using namespace vantrel;
 
 EditorFixture::EditorFixture() {
+    vantrel::test::DialogsSeen(); // the dialog driver watches from now on: an unexpected dialog cannot hang
+
     const QString languages = folder.filePath(QStringLiteral("LanguageVT"));
     QDir().mkpath(languages);
     const QDir shipped(QStringLiteral(VANTREL_BIN_DIR "/LanguageVT"));
@@ -34,11 +43,57 @@ EditorFixture::~EditorFixture() {
     context.reset();
 }
 
-QString EditorFixture::writeSubtitle(const QString& name, const QStringList& lines,
-                                     TextEncoding encoding) const {
+void WhenPassDone(TdlgWork* preview, std::function<void(TdlgWork*)> handler) {
+    auto* wait = new QTimer(preview);
+    QObject::connect(wait, &QTimer::timeout, preview, [preview, wait, handler = std::move(handler)] {
+        if (!preview->passDone())
+            return;
+        wait->stop();
+        wait->deleteLater();
+        handler(preview);
+        if (preview->isVisible() && QTest::currentTestFailed())
+            preview->reject();
+    });
+    wait->start(10);
+}
+
+void WhenPreviewReady(std::function<void(TdlgWork*)> handler) {
+    vantrel::test::WhenDialogShows<TdlgWork>(
+        [handler = std::move(handler)](TdlgWork* preview) { WhenPassDone(preview, handler); });
+}
+
+void WhenEditorLoaded(TfmAnaliza* editor, std::function<void()> fn) {
+    auto* wait = new QTimer(editor);
+    QObject::connect(wait, &QTimer::timeout, editor, [editor, wait, fn = std::move(fn)] {
+        if (!editor->isActivated() || !editor->cmdOk->isEnabled())
+            return;
+        wait->stop();
+        wait->deleteLater();
+        fn();
+    });
+    wait->start(10);
+}
+
+QString MessageText(const TOknoKomunikatu* box) {
+    return QTextDocumentFragment::fromHtml(box->messageLabel()->text()).toPlainText();
+}
+
+namespace {
+
+bool IsPadding(const QString& text) {
+    return text.startsWith(QStringLiteral("zapas "));
+}
+
+} // namespace
+
+QString EditorFixture::writeSubtitle(const QString& name, const QStringList& lines, TextEncoding encoding,
+                                     bool pad) const {
     const QString path = folder.filePath(name);
+    QStringList all = lines;
+    for (int i = 1; pad && all.size() < 10; ++i)
+        all << QStringLiteral("01:00:%1:zapas %2").arg(i, 2, 10, QLatin1Char('0')).arg(i);
     QString error;
-    if (!WriteTextFile(path, lines, encoding, false, &error, true))
+    if (!WriteTextFile(path, all, encoding, false, &error, true))
         qWarning("cannot write %s: %s", qPrintable(path), qPrintable(error));
     return path;
 }
@@ -67,9 +122,22 @@ SubtitleDocument& EditorFixture::document() const {
 
 QStringList EditorFixture::texts() const {
     QStringList list;
-    for (int row = 0; row < document().rowCount(); ++row)
-        list << document().line(row).text;
+    for (int row = 0; row < document().rowCount(); ++row) {
+        if (!IsPadding(document().line(row).text))
+            list << document().line(row).text;
+    }
     return list;
+}
+
+QStringList EditorFixture::fileLines(const QString& path) {
+    QStringList lines;
+    if (const auto content = ReadTextFile(path)) {
+        for (const QString& line : content->lines) {
+            if (!line.contains(QStringLiteral(":zapas ")))
+                lines << line;
+        }
+    }
+    return lines;
 }
 
 void EditorFixture::addCut(const QString& phrase) const {

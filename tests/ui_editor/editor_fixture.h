@@ -10,9 +10,25 @@
 
 #include <memory>
 
+#include <functional>
+
 namespace vantrel {
+class TdlgWork;
 class TfmAnaliza;
-}
+class TOknoKomunikatu;
+} // namespace vantrel
+
+// The preview's pass runs in a long operation whose yields reach the dialog driver, so a handler that
+// waited there would hold the pass up: these call the handler once the pass is over, from a timer of the
+// preview's own event loop.
+void WhenPassDone(vantrel::TdlgWork* preview, std::function<void(vantrel::TdlgWork*)> handler);
+void WhenPreviewReady(std::function<void(vantrel::TdlgWork*)> handler);
+// The same for the editor's own reading of its file: fn runs once the rows are in and the window's
+// commands are back.
+void WhenEditorLoaded(vantrel::TfmAnaliza* editor, std::function<void()> fn);
+
+// The message of the program's message box as plain text.
+QString MessageText(const vantrel::TOknoKomunikatu* box);
 
 // A program folder with the shipped language files and a dictionary, the context over it, and the
 // editor window of that context, as the program has them once started.
@@ -25,17 +41,22 @@ struct EditorFixture {
     EditorFixture();
     ~EditorFixture();
 
-    // A subtitle file in the folder; returns its path.
+    // A subtitle file in the folder; returns its path. With pad, TMPlayer rows "zapas N" at 01:00:0N are
+    // added up to ten lines, so that the file is recognised (eight of the first ten lines decide); they
+    // sort after the rows the tests write, and texts() leaves them out.
     QString writeSubtitle(const QString& name, const QStringList& lines,
-                          vantrel::TextEncoding encoding = vantrel::TextEncoding::Windows1250) const;
+                          vantrel::TextEncoding encoding = vantrel::TextEncoding::Windows1250,
+                          bool pad = true) const;
     // Opens the file as the main window does and shows the editor; returns once it is loaded.
     void open(const QString& path, const QString& fps = QString(), int tag = 0);
     // The same for lines written to "film.txt".
     void openLines(const QStringList& lines, const QString& fps = QString());
 
     vantrel::SubtitleDocument& document() const;
-    // The texts of the rows in view order.
+    // The texts of the rows in view order, without the padding rows.
     QStringList texts() const;
+    // The lines of a file without the padding lines.
+    static QStringList fileLines(const QString& path);
     void addCut(const QString& phrase) const;
     void addReplace(const QString& find, const QString& replacement) const;
 };

@@ -136,10 +136,10 @@ private slots:
         f.openLines({QStringLiteral("00:00:01:Ala ma psa"), QStringLiteral("00:00:02:reklama napisy.org"),
                      QStringLiteral("00:00:03:Ola ma psa"), QStringLiteral("00:00:04:bez zmian")});
         QVERIFY(f.editor->cbView->isChecked());
-        WhenDialogShows<TdlgWork>([&](TdlgWork* dialog) {
+        WhenPreviewReady([&](TdlgWork* dialog) {
             QAbstractItemModelTester tester(&dialog->model(),
                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
-            QTRY_COMPARE(dialog->model().rowCount(), 3);
+            QCOMPARE(dialog->model().rowCount(), 3);
             QCOMPARE(dialog->lbIlosc->text(), QStringLiteral("3"));
             const int mark = dialog->model().markColumn();
             const int text = dialog->model().textColumn();
@@ -178,8 +178,8 @@ private slots:
         f.context->options.AView = true;
         f.addReplace(QStringLiteral("psa"), QStringLiteral("kota"));
         f.openLines({QStringLiteral("00:00:01:Ala ma psa"), QStringLiteral("00:00:03:Ola ma psa")});
-        WhenDialogShows<TdlgWork>([&](TdlgWork* dialog) {
-            QTRY_COMPARE(dialog->model().rowCount(), 2);
+        WhenPreviewReady([&](TdlgWork* dialog) {
+            QCOMPARE(dialog->model().rowCount(), 2);
             if (cancelAll) {
                 dialog->cmdAll->trigger();
                 QCOMPARE(dialog->model().rowCount(), 0);
@@ -205,13 +205,17 @@ private slots:
         f.openLines({QStringLiteral("00:00:01:to wIelki dom")});
         // The question comes up during the pass inside the preview; which of the two the driver meets
         // first depends on timing, so one handler serves both.
-        auto handler = [](QWidget* dialog) {
+        bool asked = false;
+        auto handler = [&asked](QWidget* dialog) {
             if (auto* box = qobject_cast<TOknoKomunikatu*>(dialog)) {
-                QVERIFY(box->messageLabel()->text().contains(QStringLiteral("Zamienić na l (małe L)?")));
+                QVERIFY(MessageText(box).contains(QStringLiteral("Zamienić na l (małe L)?")));
+                asked = true;
                 PressButton(box, QStringLiteral("&Tak"));
             } else if (auto* preview = qobject_cast<TdlgWork*>(dialog)) {
-                QTRY_COMPARE(preview->model().rowCount(), 1);
-                PressButton(preview, QStringLiteral("cmdZastosuj"));
+                WhenPassDone(preview, [](TdlgWork* done) {
+                    QCOMPARE(done->model().rowCount(), 1);
+                    PressButton(done, QStringLiteral("cmdZastosuj"));
+                });
             } else {
                 QFAIL("an unexpected dialog");
             }
@@ -220,6 +224,7 @@ private slots:
         WhenDialogShows(handler);
         QTest::mouseClick(f.editor->cmdAnalizaSl, Qt::LeftButton);
         QVERIFY(AllDialogsHandled());
+        QVERIFY(asked);
         QCOMPARE(f.texts(), QStringList{QStringLiteral("to wlelki dom")});
     }
 };

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "ui/common/dravik_db_grid.h"
 
 #include <QAbstractItemModelTester>
@@ -200,8 +201,6 @@ private slots:
     }
 };
 
-std::unique_ptr<QObject> MakeDravikDBGridTest() {
-    return std::make_unique<TestDravikDBGrid>();
-}
+VANTREL_TEST_CLASS(TestDravikDBGrid)
 
 #include "test_dravik_db_grid.moc"

@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(f.document().line(0).text, QStringLiteral("Piees szczeka"));
         QVERIFY(f.document().changed());
         QCOMPARE(f.editor->undoStack().count(), 1);
-        QCOMPARE(f.editor->Postep2->value(), 3);
+        QCOMPARE(f.editor->Postep2->value(), f.document().rowCount() - 1);
         QVERIFY(!f.document().stopPressed());
     }
 
@@ -100,7 +100,7 @@ private slots:
         f.openLines({QStringLiteral("00:00:01:Ala mma")});
         WhenDialogShows<TOknoKomunikatu>([](TOknoKomunikatu* box) {
             QCOMPARE(box->windowTitle(), QStringLiteral("Błąd"));
-            QVERIFY(box->messageLabel()->text().startsWith(
+            QVERIFY(MessageText(box).startsWith(
                 QStringLiteral("Nie można załadować modułu sprawdzania pisowni.")));
             PressButton(box, QStringLiteral("&Ok"));
         });

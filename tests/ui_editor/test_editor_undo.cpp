@@ -27,18 +27,54 @@ namespace {
 
 using Command = std::function<void(EditorFixture&)>;
 
+constexpr int kAsAfter = -1;
+
+// What differs between two states, for the failure message.
+QString Difference(const SubtitleDocumentState& a, const SubtitleDocumentState& b) {
+    QStringList out;
+    if (a.format != b.format || a.tableFormat != b.tableFormat || a.notation != b.notation)
+        out << QStringLiteral("format");
+    if (a.sort != b.sort)
+        out << QStringLiteral("sort");
+    if (a.currentStoredRow != b.currentStoredRow)
+        out << QStringLiteral("current row %1 / %2").arg(a.currentStoredRow).arg(b.currentStoredRow);
+    if (a.lineBuffer != b.lineBuffer)
+        out << QStringLiteral("line buffer (%1 / %2 lines)")
+                   .arg(a.lineBuffer.size())
+                   .arg(b.lineBuffer.size());
+    if (a.changed != b.changed)
+        out << QStringLiteral("changed %1 / %2").arg(a.changed).arg(b.changed);
+    if (a.rows.size() != b.rows.size())
+        out << QStringLiteral("rows %1 / %2").arg(a.rows.size()).arg(b.rows.size());
+    else
+        for (size_t i = 0; i < a.rows.size(); ++i)
+            if (!(a.rows[i] == b.rows[i]))
+                out << QStringLiteral("row %1 '%2' / '%3'").arg(i).arg(a.rows[i].text, b.rows[i].text);
+    return out.join(QStringLiteral("; "));
+}
+
+#define COMPARE_STATE(actual, expected)                                                                      \
+    QVERIFY2((actual) == (expected), qPrintable(Difference(actual, expected)))
+
 QStringList Lines() {
     return {QStringLiteral("00:00:01:Ala|mma kota"),
             QStringLiteral("00:00:05:Ola ma psa i dwa koty, a Ela rybki"), QStringLiteral("00:00:09:kot"),
             QStringLiteral("00:00:20:Koniec")};
 }
 
+// The keys go to the window as the user presses them: the window is active again after its dialogs.
+void Press(EditorFixture& f, Qt::Key key) {
+    f.editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.editor));
+    QTest::keyClick(f.editor->gridTXT, key, Qt::ControlModifier);
+}
+
 void Undo(EditorFixture& f) {
-    QTest::keyClick(f.editor->gridTXT, Qt::Key_Z, Qt::ControlModifier);
+    Press(f, Qt::Key_Z);
 }
 
 void Redo(EditorFixture& f) {
-    QTest::keyClick(f.editor->gridTXT, Qt::Key_Y, Qt::ControlModifier);
+    Press(f, Qt::Key_Y);
 }
 
 } // namespace
@@ -51,54 +87,51 @@ class TestEditorUndo : public QObject {
 private slots:
     // Every editing command is one step: undone, the document is as before; redone, as after.
     void everyCommandUndoesAndRedoes_data() {
+        QTest::addColumn<int>("row"); // the current row before the command
+        // The current row after a redo: the command's own, or (a step inside a run that goes on) the row
+        // the step changed.
+        QTest::addColumn<int>("redoRow");
         QTest::addColumn<Command>("command");
-        QTest::newRow("field edit") << Command([](EditorFixture& f) {
-            f.document().setCurrentRow(1);
-            f.editor->S1->stepBy(7);
-        });
-        QTest::newRow("text typed") << Command([](EditorFixture& f) {
+        QTest::newRow("field edit") << 1 << kAsAfter
+                                    << Command([](EditorFixture& f) { f.editor->S1->stepBy(7); });
+        QTest::newRow("text typed") << 0 << kAsAfter << Command([](EditorFixture& f) {
             f.editor->EditText->setFocus();
             QTest::keyClicks(f.editor->EditText, QStringLiteral("xyz"));
         });
-        QTest::newRow("shift all") << Command([](EditorFixture& f) {
+        QTest::newRow("shift all") << 0 << kAsAfter << Command([](EditorFixture& f) {
             f.editor->cbTime->setCurrentIndex(0);
             f.editor->CW->setValue(3);
             QTest::mouseClick(f.editor->cmdSetTime, Qt::LeftButton);
         });
-        QTest::newRow("shift from the current row") << Command([](EditorFixture& f) {
-            f.document().setCurrentRow(2);
+        QTest::newRow("shift from the current row") << 2 << kAsAfter << Command([](EditorFixture& f) {
             f.editor->cbTime->setCurrentIndex(1);
             QTest::mouseClick(f.editor->cmdSetTime, Qt::LeftButton);
         });
-        QTest::newRow("join") << Command([](EditorFixture& f) {
-            f.document().setCurrentRow(2);
+        QTest::newRow("join") << 2 << kAsAfter << Command([](EditorFixture& f) {
             QTest::mouseClick(f.editor->cmdJoinPrev, Qt::LeftButton);
         });
-        QTest::newRow("divide") << Command([](EditorFixture& f) {
+        QTest::newRow("divide") << 0 << kAsAfter << Command([](EditorFixture& f) {
             f.editor->ILZ->setValue(10);
             QTest::mouseClick(f.editor->cmdDivide, Qt::LeftButton);
         });
-        QTest::newRow("delete") << Command([](EditorFixture& f) {
-            f.document().setCurrentRow(1);
+        QTest::newRow("delete") << 1 << kAsAfter << Command([](EditorFixture& f) {
             WhenDialogShows<TOknoKomunikatu>(
                 [](TOknoKomunikatu* box) { PressButton(box, QStringLiteral("&Tak")); });
             QTest::mouseClick(f.editor->cmdDel, Qt::LeftButton);
         });
-        QTest::newRow("insert") << Command([](EditorFixture& f) {
-            f.document().setCurrentRow(2);
+        QTest::newRow("insert") << 2 << kAsAfter << Command([](EditorFixture& f) {
             QTest::mouseClick(f.editor->cmdPasteEmpty, Qt::LeftButton);
         });
-        QTest::newRow("conversion") << Command([](EditorFixture& f) {
+        QTest::newRow("conversion") << 0 << kAsAfter << Command([](EditorFixture& f) {
             f.editor->cbFormat->setFocus();
             QTest::keyClick(f.editor->cbFormat, Qt::Key_Down);
         });
-        QTest::newRow("dictionary apply") << Command([](EditorFixture& f) {
+        QTest::newRow("dictionary apply") << 0 << kAsAfter << Command([](EditorFixture& f) {
             f.addCut(QStringLiteral("Koniec"));
             f.addReplace(QStringLiteral("psa"), QStringLiteral("żółwia"));
             QTest::mouseClick(f.editor->cmdAnalizaSl, Qt::LeftButton);
         });
-        QTest::newRow("spelling change") << Command([](EditorFixture& f) {
-            f.document().first();
+        QTest::newRow("spelling change") << 0 << 0 << Command([](EditorFixture& f) {
             WhenDialogShows<TSpellerDialog>([&f](TSpellerDialog* dialog) {
                 dialog->replacementField()->setText(QStringLiteral("ma"));
                 f.document().setStopPressed(true); // STOP: the run ends after this row
@@ -108,21 +141,26 @@ private slots:
         });
     }
     void everyCommandUndoesAndRedoes() {
+        QFETCH(int, row);
+        QFETCH(int, redoRow);
         QFETCH(Command, command);
         EditorFixture f;
         f.openLines(Lines());
+        f.document().setCurrentRow(row);
         const SubtitleDocumentState before = f.document().state();
         command(f);
         QVERIFY(AllDialogsHandled());
-        const SubtitleDocumentState after = f.document().state();
+        SubtitleDocumentState after = f.document().state();
         QVERIFY(!(after == before));
+        if (redoRow != kAsAfter)
+            after.currentStoredRow = redoRow;
         QCOMPARE(f.editor->undoStack().count(), 1);
         Undo(f);
-        QVERIFY(f.document().state() == before);
+        COMPARE_STATE(f.document().state(), before);
         Redo(f);
-        QVERIFY(f.document().state() == after);
+        COMPARE_STATE(f.document().state(), after);
         Undo(f);
-        QVERIFY(f.document().state() == before);
+        COMPARE_STATE(f.document().state(), before);
     }
 
     void typingIntoOneFieldIsOneStep() {

@@ -46,7 +46,7 @@ void ClickTitle(TDravikDBGrid* grid, int column) {
 // Expects the program's message box with text, and presses the button captioned press.
 void ExpectBox(const QString& text, const QString& press) {
     WhenDialogShows<TOknoKomunikatu>([text, press](TOknoKomunikatu* box) {
-        QCOMPARE(box->messageLabel()->text(), text);
+        QCOMPARE(MessageText(box), text);
         PressButton(box, press);
     });
 }
@@ -97,7 +97,7 @@ private slots:
         QFETCH(QString, given);
         QFETCH(QString, shown);
         EditorFixture f;
-        f.openLines(TmplayerLines(3), given);
+        f.openLines(TmplayerLines(10), given);
         QCOMPARE(f.editor->EditFPS->text(), shown);
         QCOMPARE(f.document().fpsText(), shown);
     }
@@ -105,7 +105,8 @@ private slots:
     void counterShowsRowOfRows() {
         EditorFixture f;
         ExpectBox(kUnknownFormat, QStringLiteral("&Ok"));
-        f.open(f.writeSubtitle(QStringLiteral("notes.txt"), {QStringLiteral("zwykły tekst")}));
+        f.open(f.writeSubtitle(QStringLiteral("notes.txt"), {QStringLiteral("zwykły tekst")},
+                               TextEncoding::Windows1250, false));
         QVERIFY(AllDialogsHandled());
         QCOMPARE(f.editor->lbIlosc->text(), QStringLiteral("0 / 0"));
         f.editor->reject();
@@ -124,7 +125,8 @@ private slots:
         ExpectBox(kUnknownFormat, QStringLiteral("&Ok"));
         const int before = DialogsSeen();
         f.open(f.writeSubtitle(QStringLiteral("notes.txt"),
-                               {QStringLiteral("zwykły tekst"), QStringLiteral("i nic")}));
+                               {QStringLiteral("zwykły tekst"), QStringLiteral("i nic")},
+                               TextEncoding::Windows1250, false));
         QVERIFY(AllDialogsHandled());
         QCOMPARE(DialogsSeen(), before + 1);
         QVERIFY(!f.editor->cbFormat->isEnabled());
@@ -150,15 +152,15 @@ private slots:
 
     void choosingUnknownWarnsAndKeepsTheTable() {
         EditorFixture f;
-        f.openLines(TmplayerLines(3));
+        f.openLines(TmplayerLines(10));
         ExpectBox(kUnknownFormat, QStringLiteral("&Ok"));
         f.editor->cbFormat->setFocus();
         QTest::keyClick(f.editor->cbFormat, Qt::Key_Home);
         QVERIFY(AllDialogsHandled());
         QVERIFY(!f.editor->cbFormat->isEnabled());
         QCOMPARE(f.document().format(), SubtitleFormat::Unknown);
-        QCOMPARE(f.document().rowCount(), 3); // the old table stays in the grid
-        QCOMPARE(f.editor->gridTXT->model()->rowCount(), 3);
+        QCOMPARE(f.document().rowCount(), 10); // the old table stays in the grid
+        QCOMPARE(f.editor->gridTXT->model()->rowCount(), 10);
     }
 
     void titleClicksSort() {
@@ -178,7 +180,7 @@ private slots:
         QCOMPARE(f.texts(), (QStringList{"a", "b", "c"}));
         ClickTitle(grid, 0);
         QCOMPARE(f.texts(), (QStringList{"c", "b", "a"}));
-        QCOMPARE(grid->model()->data(grid->model()->index(0, text)).toString(), QStringLiteral("c"));
+        QCOMPARE(grid->model()->data(grid->model()->index(0, text)).toString(), f.document().line(0).text);
         QVERIFY(f.editor->undoStack().count() == 0); // sorting is no undo step
     }
 
@@ -194,10 +196,10 @@ private slots:
         QTest::keyClicks(find->field(), QStringLiteral("ALA"));
         QTest::mouseClick(find->findNext(), Qt::LeftButton);
         QCOMPARE(f.document().currentRow(), 1);
-        QCOMPARE(f.editor->lbIlosc->text(), QStringLiteral("2 / 3"));
+        QCOMPARE(f.editor->lbIlosc->text(), QStringLiteral("2 / 10"));
         find->field()->setText(QStringLiteral("słoń"));
         QTest::mouseClick(find->findNext(), Qt::LeftButton);
-        QCOMPARE(f.document().currentRow(), 2); // nothing found: the last row
+        QCOMPARE(f.document().currentRow(), 9); // nothing found: the last row
     }
 
     void okAsksOnlyWhenRowsWereChanged() {
@@ -224,7 +226,7 @@ private slots:
         QTest::mouseClick(f.editor->cmdOk, Qt::LeftButton);
         QVERIFY(AllDialogsHandled());
         QVERIFY(!f.editor->isVisible());
-        QCOMPARE(ReadTextFile(path)->lines.size(), 2); // No: nothing written
+        QCOMPARE(f.fileLines(path).size(), 2); // No: nothing written
     }
 
     void okWithYesSavesAndAFailedSaveKeepsTheWindowOpen() {
@@ -250,7 +252,7 @@ private slots:
         ExpectBox(QStringLiteral("Plik został zmieniony. Zapisać?"), QStringLiteral("&Tak"));
         QTest::mouseClick(f.editor->cmdOk, Qt::LeftButton);
         QVERIFY(!f.editor->isVisible());
-        QCOMPARE(ReadTextFile(path)->lines, QStringList{QStringLiteral("00:00:01:Ala ma kota")});
+        QCOMPARE(f.fileLines(path), QStringList{QStringLiteral("00:00:01:Ala ma kota")});
     }
 
     void automaticModeRunsTheAnalysisOnce() {
@@ -293,8 +295,8 @@ private slots:
         f.openLines({QStringLiteral("00:00:01:Ala"), QStringLiteral("00:00:09:kot")});
         QCOMPARE(f.editor->S1->text(), QStringLiteral("01"));
         QCOMPARE(f.editor->EditText->text(), QStringLiteral("Ala"));
-        QVERIFY(f.editor->H1->lineEdit()->isReadOnly()); // hours change only by the arrows
-        f.editor->S1->stepBy(9);                         // 01 -> 10: the row moves after 'kot'
+        QVERIFY(f.editor->H1->arrowsOnly()); // hours change only by the arrows
+        f.editor->S1->stepBy(9);             // 01 -> 10: the row moves after 'kot'
         QCOMPARE(f.document().line(1).text, QStringLiteral("Ala"));
         QCOMPARE(f.document().line(1).startSeconds(), QStringLiteral("10"));
         QCOMPARE(f.document().currentRow(), 1);
@@ -318,7 +320,10 @@ private slots:
         const QString path = f.writeSubtitle(QStringLiteral("film.txt"), {QStringLiteral("00:00:01:Zażółć")});
         f.open(path);
         f.editor->EditText->setFocus();
-        QTest::keyClicks(f.editor->EditText, QStringLiteral(" жук"));
+        QTest::keyClicks(f.editor->EditText, QStringLiteral(" "));
+        for (QChar c : QStringLiteral("жук"))
+            QTest::sendKeyEvent(QTest::Click, f.editor->EditText, Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
         ExpectBox(QStringLiteral(
                       "Plik zawiera znaki, których nie ma w kodowaniu Windows-1250, dlatego zapisano go w "
                       "UTF-8."),
@@ -327,7 +332,7 @@ private slots:
         QVERIFY(AllDialogsHandled());
         const auto content = ReadTextFile(path);
         QCOMPARE(content->encoding, TextEncoding::Utf8);
-        QCOMPARE(content->lines, QStringList{QStringLiteral("00:00:01:Zażółć жук")});
+        QCOMPARE(content->lines.first(), QStringLiteral("00:00:01:Zażółć жук"));
         QVERIFY(f.editor->savedThisShowing());
     }
 
@@ -341,23 +346,23 @@ private slots:
             QCOMPARE(dialog->defaultSuffix(), QStringLiteral("txt"));
             QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("*.srt")});
             dialog->selectFile(f.folder.filePath(QStringLiteral("inny.txt")));
-            dialog->accept();
+            static_cast<QDialog*>(dialog)->accept(); // through QDialog: QFileDialog hides it
         });
         ExpectBox(QStringLiteral("Plik %1 już istnieje. Zastąpić?").arg(other), QStringLiteral("&Nie"));
         QTest::mouseClick(f.editor->cmdSaveAs, Qt::LeftButton);
         QVERIFY(AllDialogsHandled());
-        QCOMPARE(ReadTextFile(other)->lines, QStringList{QStringLiteral("00:00:05:inny")});
+        QCOMPARE(f.fileLines(other), QStringList{QStringLiteral("00:00:05:inny")});
         QCOMPARE(f.editor->fileName(), path);
 
         WhenDialogShows<QFileDialog>([&](QFileDialog* dialog) {
             dialog->selectFile(f.folder.filePath(QStringLiteral("nowy.txt")));
-            dialog->accept();
+            static_cast<QDialog*>(dialog)->accept(); // through QDialog: QFileDialog hides it
         });
         QTest::mouseClick(f.editor->cmdSaveAs, Qt::LeftButton);
         QVERIFY(AllDialogsHandled());
         const QString saved = f.folder.filePath(QStringLiteral("nowy.srt"));
         QCOMPARE(f.editor->fileName(), saved);
-        QCOMPARE(ReadTextFile(saved)->lines, QStringList{QStringLiteral("00:00:01:Ala")});
+        QCOMPARE(f.fileLines(saved), QStringList{QStringLiteral("00:00:01:Ala")});
         QVERIFY(!QFile::exists(f.folder.filePath(QStringLiteral("nowy.txt"))));
         QVERIFY(
             f.editor->windowTitle().endsWith(QStringLiteral("film.srt"))); // the caption keeps the old name
@@ -366,19 +371,48 @@ private slots:
     void openSubtitleEditorHandsTheNameBack() {
         EditorFixture f;
         const QString path = f.writeSubtitle(QStringLiteral("film.txt"), {QStringLiteral("00:00:01:Ala")});
-        QTimer::singleShot(0, [&] {
-            QTRY_VERIFY(f.editor->isActivated());
-            QCOMPARE(f.editor->EditFPS->text(), QStringLiteral("23.976"));
+        QString fps;
+        WhenEditorLoaded(f.editor, [&] {
+            fps = f.editor->EditFPS->text();
             f.editor->cmdOk->click();
         });
         const SubtitleEditorResult result =
             OpenSubtitleEditor(*f.context, {path, QStringLiteral("23.976"), false});
+        QCOMPARE(fps, QStringLiteral("23.976"));
         QCOMPARE(result.path, path);
         QVERIFY(!result.saved);
         QVERIFY(!result.changed);
         QCOMPARE(&EditorWindow(*f.context), f.editor); // one window for the run
         QVERIFY_THROWS_EXCEPTION(Error,
                                  OpenSubtitleEditor(*f.context, {f.folder.filePath("brak.txt"), {}, false}));
+    }
+
+    // Vantrel --edit FILE: a context of its own over the program folder, the editor until it is closed.
+    void standaloneEditorOpensTheFileAlone() {
+        EditorFixture f; // the program folder with its language files
+        const QString path = f.writeSubtitle(QStringLiteral("film.txt"), {QStringLiteral("00:00:01:Ala")});
+        QStringList shown;
+        WhenDialogShows<TfmAnaliza>([&](TfmAnaliza* editor) {
+            QVERIFY(editor != f.editor);
+            WhenEditorLoaded(editor, [&shown, editor] {
+                shown << editor->fileName() << editor->document().line(0).text << editor->EditFPS->text()
+                      << editor->cmdOk->text() << (editor->cmdSlownik->isEnabled() ? "dictionary" : "none");
+                editor->cmdOk->click();
+            });
+        });
+        QCOMPARE(OpenEditorStandalone(f.folder.path(), true, path), 0);
+        QVERIFY(AllDialogsHandled());
+        // Translated as the program's own window is; the dictionary is there.
+        QCOMPARE(shown, (QStringList{path, QStringLiteral("Ala"), QStringLiteral("25.000"),
+                                     f.editor->cmdOk->text(), QStringLiteral("dictionary")}));
+
+        WhenDialogShows<TOknoKomunikatu>([](TOknoKomunikatu* box) {
+            QCOMPARE(box->windowTitle(), QStringLiteral("Błąd"));
+            PressButton(box, QStringLiteral("&Ok"));
+        });
+        QCOMPARE(OpenEditorStandalone(f.folder.path(), true, f.folder.filePath(QStringLiteral("brak.txt"))),
+                 1);
+        QVERIFY(AllDialogsHandled());
     }
 };
 

@@ -1,11 +1,13 @@
 #include "ui/editor/dlg_work.h"
 
+#include "core/dictionary/dictionary_store.h"
 #include "core/subtitle/subtitle_document.h"
 #include "ui/common/dravik_db_grid.h"
 #include "ui/common/layout_apply.h"
 #include "ui/common/long_operation.h"
 #include "ui/common/program_context.h"
 #include "ui/common/run_command.h"
+#include "ui/common/wait_window.h"
 
 #include <QAction>
 #include <QEvent>

@@ -41,6 +41,8 @@ class TdlgWork : public QDialog {
     Q_OBJECT
 
 public:
+    // The pass of the last RunDictionaryAnalysis in the preview has run to its end.
+    bool passDone() const { return started_ && !running_; }
     explicit TdlgWork(ProgramContext& context, QWidget* parent = nullptr);
     ~TdlgWork() override;
 

@@ -17,6 +17,10 @@ void TSpinField::setArrowsOnly(bool on) {
     lineEdit()->setReadOnly(on);
 }
 
+bool TSpinField::arrowsOnly() const {
+    return lineEdit()->isReadOnly();
+}
+
 void TSpinField::showStoredText(const QString& text) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok, 10);

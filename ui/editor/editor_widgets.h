@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QSpinBox>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -19,6 +20,7 @@ public:
 
     void setTwoDigits(bool on) { twoDigits_ = on; }
     void setArrowsOnly(bool on);
+    bool arrowsOnly() const;
     // The stored text shown as it is: a number sets the value, anything else shows as the lowest value.
     void showStoredText(const QString& text);
 
@@ -48,7 +50,7 @@ private:
     QLineEdit* field_;
     QPushButton* findNext_;
     QPushButton* close_;
-    class QLabel* label_;
+    QLabel* label_;
 };
 
 } // namespace vantrel

@@ -78,6 +78,8 @@ TSpellerDialog::TSpellerDialog(QWidget* parent) : QDialog(parent) {
     delete_ = makeButton(this, "cmdDelete");
     cancelEdit_ = makeButton(this, "cmdCancelEdit");
     options_ = makeButton(this, "cmdOptions");
+    // The caption's mnemonic leads to the options, where the language is chosen.
+    languageLabel_->setBuddy(options_);
     cancel_ = makeButton(this, "cmdCancel");
     change_->setDefault(true);
 

@@ -1,6 +1,10 @@
 #include "ui/editor/subtitle_editor.h"
 
+#include "core/config/layout.h"
+#include "core/config/speller_language.h"
+#include "ui/common/message_box.h"
 #include "ui/common/program_context.h"
+#include "ui/common/run_command.h"
 #include "ui/editor/tfm_analiza.h"
 
 #include <QPointer>
@@ -43,6 +47,38 @@ SubtitleEditorResult OpenSubtitleEditor(ProgramContext& context, const SubtitleE
     result.saved = editor.savedThisShowing();
     result.changed = editor.document().changed();
     return result;
+}
+
+int OpenEditorStandalone(const QString& programFolder, bool canWrite, const QString& path) {
+    ProgramContext context(programFolder);
+    context.CanWrite = canWrite;
+    bool opened = false;
+    const bool ran = RunCommand(&EditorWindow(context), [&] {
+        const SettingsLoadResult settings = LoadSettings(context.settingsEnvironment(), context.options,
+                                                         context.nfoFields, context.exportFields);
+        context.layout = LoadLayout(context.options.CatalogueFolder, context.options.Graf_CFG);
+        context.applyLayout();
+        context.options.SpellerKind = ParseSpellerLanguage(context.options.ALanguage).Letter;
+        context.setLanguage(context.options.Lang);
+        context.translateWindows();
+        if (settings.schemaError) {
+            ShowKomunikat(context, MessageIcon::Error, context.LookupMessage(QStringLiteral("Błąd")),
+                          context.LookupMessage(QStringLiteral("Błąd schematu.")) + QLatin1Char(' ') +
+                              context.options.CatalogueFolder,
+                          {ButtonKind::Ok});
+        }
+        const DictionaryStore::StartupResult dictionary = context.dictionary().startUp(programFolder);
+        if (dictionary.status == DictionaryStore::StartupStatus::SchemaError) {
+            ShowKomunikat(context, MessageIcon::Error, context.LookupMessage(QStringLiteral("Błąd")),
+                          context.LookupMessage(dictionary.messageKey) + QLatin1Char(' ') +
+                              dictionary.messageArgument,
+                          {ButtonKind::Ok});
+        }
+        OpenSubtitleEditor(context, {path, QString(), false});
+        opened = true;
+    });
+    context.dictionary().StoreDictionary(context.CanWrite);
+    return ran && opened ? 0 : 1;
 }
 
 } // namespace vantrel

@@ -31,4 +31,10 @@ struct SubtitleEditorResult {
 // cannot be read (the editor is then not shown).
 SubtitleEditorResult OpenSubtitleEditor(ProgramContext& context, const SubtitleEditorRequest& request);
 
+// The editor as a program of its own (Vantrel --edit FILE): a context over the program folder with the
+// user's settings, colour layout, language and dictionary, the editor shown on the file until closed, the
+// dictionary stored afterwards. A file that cannot be read is reported in the error box. Returns the
+// program's exit status: 0 once the editor has been shown, 1 when the file could not be opened.
+int OpenEditorStandalone(const QString& programFolder, bool canWrite, const QString& path);
+
 } // namespace vantrel

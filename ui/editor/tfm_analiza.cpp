@@ -18,6 +18,7 @@
 #include "ui/common/options_dialog.h"
 #include "ui/common/program_context.h"
 #include "ui/common/run_command.h"
+#include "ui/common/wait_window.h"
 #include "ui/editor/dlg_slownik_txt.h"
 #include "ui/editor/dlg_work.h"
 #include "ui/editor/editor_undo.h"
@@ -411,22 +412,20 @@ QWidget* TfmAnaliza::buildFields() {
     layout->addWidget(pTIME);
     layout->addWidget(pFRAME);
 
-    const std::array<std::pair<TSpinField*, LineField>, 8> spins{{{H1, LineField::H1},
-                                                                  {M1, LineField::M1},
-                                                                  {S1, LineField::S1},
-                                                                  {H2, LineField::H2},
-                                                                  {M2, LineField::M2},
-                                                                  {S2, LineField::S2},
-                                                                  {FS, LineField::FS},
-                                                                  {FE, LineField::FE}}};
-    for (const auto& [spin, field] : spins) {
-        const int id = static_cast<int>(field);
-        connect(spin, &QSpinBox::valueChanged, this, [this, id] { H1Change(id); });
+    const std::array<std::pair<TSpinField*, SubtitleColumn>, 8> spins{{{H1, SubtitleColumn::StartHours},
+                                                                       {M1, SubtitleColumn::StartMinutes},
+                                                                       {S1, SubtitleColumn::StartSeconds},
+                                                                       {H2, SubtitleColumn::EndHours},
+                                                                       {M2, SubtitleColumn::EndMinutes},
+                                                                       {S2, SubtitleColumn::EndSeconds},
+                                                                       {FS, SubtitleColumn::StartFrame},
+                                                                       {FE, SubtitleColumn::EndFrame}}};
+    for (const auto& [spin, column] : spins) {
+        const SubtitleColumn field = column;
+        connect(spin, &QSpinBox::valueChanged, this, [this, field] { H1Change(field); });
     }
-    connect(EditText, &QLineEdit::textEdited, this,
-            [this] { H1Change(static_cast<int>(LineField::EditText)); });
-    connect(EditText1, &QLineEdit::textEdited, this,
-            [this] { H1Change(static_cast<int>(LineField::EditText1)); });
+    connect(EditText, &QLineEdit::textEdited, this, [this] { H1Change(SubtitleColumn::Text); });
+    connect(EditText1, &QLineEdit::textEdited, this, [this] { H1Change(SubtitleColumn::Text); });
     return fields;
 }
 
@@ -643,17 +642,20 @@ void TfmAnaliza::translateBuiltTexts() {
 void TfmAnaliza::FormActivate() {
     activated_ = true;
     RunCommand(this, [this] {
+        SubtitleFormat format = SubtitleFormat::Unknown;
         {
             LongOperation operation(context_, this, cmdStop);
-            const SubtitleFormat format = document_->detectFormat();
-            setFormatIndexSilently(static_cast<int>(format));
-            cbFormatChange(static_cast<int>(format));
-            if (document_->buildLineTable(document_->format())) {
+            format = document_->detectFormat();
+            if (document_->buildLineTable(format)) {
                 operation.yieldNow();
                 ReadSubtitleLines(*document_, operation.subtitleCallbacks(*document_));
                 document_->setStopPressed(false);
             }
         }
+        // The format list's step (and the lock of an unknown format) after the run, whose end puts
+        // back what it disabled.
+        setFormatIndexSilently(static_cast<int>(format));
+        cbFormatChange(static_cast<int>(format));
         undo_->setDocument(document_.get());
         afterLongOperation();
         sizeColumns();
@@ -799,20 +801,20 @@ void TfmAnaliza::RefreshLineFields() {
     refilling_ = true;
     const LineFields fields = CurrentLineFields(*document_);
     const EndFieldMinimums minimums = EndMinimums(fields);
-    H2->setMinimum(minimums.H2);
-    M2->setMinimum(minimums.M2);
-    S2->setMinimum(minimums.S2);
-    FE->setMinimum(static_cast<int>(std::min<int64_t>(minimums.FE, FE->maximum())));
-    setSpin(H1, fields.H1);
-    setSpin(M1, fields.M1);
-    setSpin(S1, fields.S1);
-    setSpin(H2, fields.H2);
-    setSpin(M2, fields.M2);
-    setSpin(S2, fields.S2);
-    setSpin(FS, fields.FS);
-    setSpin(FE, fields.FE);
-    setText(EditText, fields.EditText);
-    setText(EditText1, fields.EditText1);
+    H2->setMinimum(minimums.hours);
+    M2->setMinimum(minimums.minutes);
+    S2->setMinimum(minimums.seconds);
+    FE->setMinimum(static_cast<int>(std::min<int64_t>(minimums.frame, FE->maximum())));
+    setSpin(H1, fields.start.hours);
+    setSpin(M1, fields.start.minutes);
+    setSpin(S1, fields.start.seconds);
+    setSpin(H2, fields.end.hours);
+    setSpin(M2, fields.end.minutes);
+    setSpin(S2, fields.end.seconds);
+    setSpin(FS, fields.start.frame);
+    setSpin(FE, fields.end.frame);
+    setText(EditText, fields.text);
+    setText(EditText1, fields.text);
     const bool row = document_->currentLine() != nullptr;
     for (QWidget* w : std::initializer_list<QWidget*>{H1, M1, S1, H2, M2, S2, EditText, FS, FE, EditText1})
         w->setEnabled(row);

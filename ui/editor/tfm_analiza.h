@@ -174,7 +174,7 @@ private:
     void FormActivate();
     void FormCloseQuery();
     void RefreshLineFields();
-    void H1Change(int field);
+    void H1Change(SubtitleColumn field);
     void ILZChange(int value);
     void updateCounter();
     void updateIdleState();

@@ -4,6 +4,7 @@
 
 #include "core/spelling/spelling_check.h"
 #include "core/subtitle/subtitle_line_ops.h"
+#include "core/subtitle/subtitle_model.h"
 #include "core/subtitle/subtitle_search.h"
 #include "core/subtitle/subtitle_timing.h"
 #include "core/subtitle/subtitle_writer.h"
@@ -13,6 +14,7 @@
 #include "ui/common/message_box.h"
 #include "ui/common/program_context.h"
 #include "ui/common/run_command.h"
+#include "ui/common/wait_window.h"
 #include "ui/editor/dlg_slownik_txt.h"
 #include "ui/editor/dlg_work.h"
 #include "ui/editor/editor_undo.h"
@@ -50,25 +52,17 @@ void TfmAnaliza::showInformation(const QString& text) {
 
 // --- the line fields -----------------------------------------------------------------------------------
 
-void TfmAnaliza::H1Change(int field) {
+void TfmAnaliza::H1Change(SubtitleColumn field) {
     if (refilling_ || !document_->hasTable() || !document_->currentLine() || longOperationRunning())
         return;
     RunCommand(this, [&] {
         LineFields fields;
-        fields.H1 = H1->text();
-        fields.M1 = M1->text();
-        fields.S1 = S1->text();
-        fields.H2 = H2->text();
-        fields.M2 = M2->text();
-        fields.S2 = S2->text();
-        fields.EditText = EditText->text();
-        fields.FS = FS->text();
-        fields.FE = FE->text();
-        fields.EditText1 = EditText1->text();
+        fields.start = {H1->text(), M1->text(), S1->text(), FS->text()};
+        fields.end = {H2->text(), M2->text(), S2->text(), FE->text()};
+        fields.text = document_->notation() == TimingNotation::Time ? EditText->text() : EditText1->text();
         undo_->record(
             context_.LookupMessage(QStringLiteral("Edycja linii")),
-            [&] { EditCurrentLine(*document_, fields, static_cast<LineField>(field)); },
-            kFieldEditId + field);
+            [&] { EditCurrentLine(*document_, fields, field); }, kFieldEditId + static_cast<int>(field));
     });
     RefreshLineFields();
 }
