@@ -117,7 +117,11 @@ int RunClean(const QStringList& args, CliIo& io) {
                    << "\n";
         if (saved.replacedBytes > 0)
             io.err << "vantrel-cli: "
-                   << Tr(QStringLiteral("%1: %2 byte(s) of the input were not valid text in its encoding and were saved as U+FFFD")).arg(target).arg(saved.replacedBytes) << "\n";
+                   << Tr(QStringLiteral("%1: %2 byte(s) of the input were not valid text in its encoding and "
+                                        "were saved as U+FFFD"))
+                          .arg(target)
+                          .arg(saved.replacedBytes)
+                   << "\n";
     } catch (const Error& e) {
         return complain(io, AboutFile(output.isEmpty() ? input : output, Tr(e)), kExitFailure);
     }

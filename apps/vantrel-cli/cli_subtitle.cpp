@@ -71,7 +71,11 @@ void saveTo(SubtitleDocument& document, const QString& out, CliIo& io) {
                << "\n";
     if (result.replacedBytes > 0)
         io.err << "vantrel-cli: "
-               << Tr(QStringLiteral("%1: %2 byte(s) of the input were not valid text in its encoding and were saved as U+FFFD")).arg(out).arg(result.replacedBytes) << "\n";
+               << Tr(QStringLiteral("%1: %2 byte(s) of the input were not valid text in its encoding and "
+                                    "were saved as U+FFFD"))
+                      .arg(out)
+                      .arg(result.replacedBytes)
+               << "\n";
 }
 
 int usageError(CliIo& io, const QString& command, const QString& message) {

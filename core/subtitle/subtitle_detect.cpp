@@ -1,6 +1,8 @@
 #include "core/subtitle/subtitle_detect.h"
 
+#include "core/platform/safe_file.h"
 #include "core/util/encodings.h"
+#include "core/util/error.h"
 
 #include <QFile>
 
@@ -122,16 +124,18 @@ SubtitleFormat DetectSubtitleFormat(const QStringList& lineBuffer, TimingNotatio
 }
 
 SubtitleFormat DetectSubtitleFileFormat(const QString& path, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    try {
+        OpenRegularFile(file, path); // a pipe where a file is expected is an error, never a wait
+    } catch (const FileError& e) {
         if (error)
-            *error = QStringLiteral("Cannot open file %1: %2").arg(path, file.errorString());
+            *error = e.message();
         return SubtitleFormat::Unknown;
     }
     const QByteArray head = file.read(kDetectionHeadBytes);
     if (file.error() != QFileDevice::NoError) {
         if (error)
-            *error = QStringLiteral("Cannot read file %1: %2").arg(path, file.errorString());
+            *error = FileError(kCannotReadFile, {path, file.errorString()}).message();
         return SubtitleFormat::Unknown;
     }
     // Only the sample's lines are decoded when the head holds them all; a character cut at the end of a

@@ -1,3 +1,4 @@
+#include "support/file_bytes.h"
 #include "support/small_disk.h"
 
 #include <QFile>
@@ -6,6 +7,8 @@
 #include <QTest>
 
 #include <memory>
+
+using vantrel::test::ReadAll;
 
 namespace {
 
@@ -44,11 +47,6 @@ QByteArray Cp1250(const QByteArray& utf8) {
         .replace("ó", "\xF3")
         .replace("ń", "\xF1");
     return out;
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 void WriteAll(const QString& path, const QByteArray& bytes) {

@@ -1,4 +1,5 @@
 #include "core/platform/safe_file.h"
+#include "support/file_bytes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,17 +14,10 @@
 using vantrel::FileError;
 using vantrel::WriteFileAtomically;
 
+using vantrel::test::ReadAll;
+using vantrel::test::WriteAll;
+
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 struct stat StatOf(const QString& path) {
     struct stat st {};

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
@@ -334,6 +335,24 @@ private slots:
         QCOMPARE(content->encoding, TextEncoding::Utf8);
         QCOMPARE(content->lines.first(), QStringLiteral("00:00:01:Zażółć жук"));
         QVERIFY(f.editor->savedThisShowing());
+    }
+
+    // Stray bytes in a UTF-8 file are shown and saved as U+FFFD: the save says how many.
+    void saveTellsOfBytesSavedAsReplacementCharacters() {
+        EditorFixture f;
+        const QString path = f.folder.filePath(QStringLiteral("stray.txt"));
+        QVERIFY(QFile::copy(QStringLiteral(VANTREL_FIXTURES "/subtitle/utf8_bom_invalid.txt"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        f.open(path);
+        f.editor->EditText->setFocus();
+        QTest::keyClicks(f.editor->EditText, QStringLiteral("!"));
+        ExpectBox(
+            QStringLiteral("Plik zawierał bajty, które nie są tekstem w jego kodowaniu (2); zapisano je jako "
+                           "znak zastępczy U+FFFD."),
+            QStringLiteral("&Ok"));
+        QTest::mouseClick(f.editor->cmdSave, Qt::LeftButton);
+        QVERIFY(AllDialogsHandled());
+        QVERIFY(ReadTextFile(path)->lines.at(1).contains(QChar(0xFFFD)));
     }
 
     void saveAsKeepsTheOldExtensionAndAsksBeforeReplacingAnotherFile() {

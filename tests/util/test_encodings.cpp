@@ -1,6 +1,7 @@
 #include "core/util/encodings.h"
 #include "core/util/encodings_tables.h"
 #include "core/util/error.h"
+#include "support/file_bytes.h"
 
 #include "support/small_disk.h"
 
@@ -14,17 +15,10 @@
 
 using namespace vantrel;
 
+using vantrel::test::ReadAll;
+using vantrel::test::WriteAll;
+
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 QString Data(const char* name) {
     return QStringLiteral(UTIL_DATA "/") + QLatin1String(name);

@@ -1,4 +1,5 @@
 #include "core/util/ini_file.h"
+#include "support/file_bytes.h"
 
 #include "support/small_disk.h"
 
@@ -13,17 +14,10 @@ using namespace vantrel;
 using IniEdit = std::function<void(IniFile&)>;
 Q_DECLARE_METATYPE(IniEdit)
 
+using vantrel::test::ReadAll;
+using vantrel::test::WriteAll;
+
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 const QByteArray kReadFixture = "; settings\r\n"
                                 "orphan=before any section\r\n"

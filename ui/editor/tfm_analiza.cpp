@@ -555,6 +555,10 @@ void TfmAnaliza::sizeColumns() {
     if (document_->tableFormat() == SubtitleFormat::PowerDivX)
         gridTXT->setColumnWidth(3, gridTXT->widestTextWidth(3) + 15);
     gridTXT->FitColumn(columns - 1);
+    // Short lines would leave a bare strip beside the text column: it takes the rest of the grid.
+    const int spare = gridTXT->viewport()->width() - gridTXT->horizontalHeader()->length();
+    if (spare > 0)
+        gridTXT->setColumnWidth(columns - 1, gridTXT->columnWidth(columns - 1) + spare);
 }
 
 bool TfmAnaliza::longOperationRunning() const {

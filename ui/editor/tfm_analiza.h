@@ -34,6 +34,7 @@ class TdlgSlownikTXT;
 class TdlgWork;
 class TFindDialog;
 class TSpinField;
+struct SubtitleSaveResult;
 
 // The subtitle editor: a modal window over one SubtitleDocument per showing. It recognises the file's
 // format, shows the rows in a grid with the current row's fields under it, and offers conversion, time
@@ -191,7 +192,7 @@ private:
     void showInformation(const QString& text);
     void runSpellingCheck();
     void saveTo(const QString& chosenName);
-    void afterSave(bool switchedToUtf8);
+    void afterSave(const SubtitleSaveResult& result);
     void translateBuiltTexts();
 
     ProgramContext& context_;

@@ -235,7 +235,7 @@ void TfmAnaliza::cmdSaveClick() {
         result = SaveSubtitleFile(*document_, operation.subtitleCallbacks(*document_));
     }
     afterLongOperation();
-    afterSave(result.switchedToUtf8);
+    afterSave(result);
 }
 
 void TfmAnaliza::cmdSaveAsClick() {
@@ -271,16 +271,22 @@ void TfmAnaliza::saveTo(const QString& chosenName) {
         result = SaveSubtitleFileAs(*document_, chosenName, operation.subtitleCallbacks(*document_));
     }
     afterLongOperation();
-    afterSave(result.switchedToUtf8);
+    afterSave(result);
 }
 
-void TfmAnaliza::afterSave(bool switchedToUtf8) {
+void TfmAnaliza::afterSave(const SubtitleSaveResult& result) {
     saved_ = true;
     undo_->markSaved();
     document_->setChanged(false);
-    if (switchedToUtf8)
+    if (result.switchedToUtf8)
         showInformation(context_.LookupMessage(QStringLiteral(
             "Plik zawiera znaki, których nie ma w kodowaniu Windows-1250, dlatego zapisano go w UTF-8.")));
+    if (result.replacedBytes > 0)
+        showInformation(
+            context_
+                .LookupMessage(QStringLiteral("Plik zawierał bajty, które nie są tekstem w jego kodowaniu "
+                                              "(%1); zapisano je jako znak zastępczy U+FFFD."))
+                .arg(result.replacedBytes));
 }
 
 void TfmAnaliza::cmdOkClick() {

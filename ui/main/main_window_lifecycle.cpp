@@ -82,7 +82,7 @@ void TfmGlownyST::findCatalogue() {
     try {
         // Read at once, without asking whether the key exists first: the store reports damage only on the
         // first access of the process, and that must be a read that checks it.
-        const Registry catalogueKey(QLatin1String(catalogue::kRegistryApplication));
+        const Registry catalogueKey{QLatin1String(catalogue::kRegistryApplication)};
         const catalogue::Location location = catalogue::FindCatalogue(
             [&catalogueKey](const QString& name) { return catalogueKey.readString(name); });
         context_.options.CatalogueFolder = location.folder;
