@@ -78,7 +78,8 @@ private:
 };
 
 void MpegReader::readSequenceHeader(int64_t p) {
-    const uint8_t* q = data(in_.bytes(p + kSequenceFieldsAt, kSequenceFieldsSize));
+    const QByteArray fields = in_.bytes(p + kSequenceFieldsAt, kSequenceFieldsSize);
+    const uint8_t* q = data(fields);
     width_ = (q[0] << 4) | (q[1] >> 4);
     height_ = ((q[1] & 0x0F) << 8) | q[2];
     frameRateCode_ = q[3] & 0x0F;
@@ -96,7 +97,8 @@ void MpegReader::readPackHeader(int64_t p) {
 }
 
 int MpegReader::readGopTimeCode(int64_t p) {
-    const uint8_t* q = data(in_.bytes(p + kGopTimeCodeAt, kGopTimeCodeSize));
+    const QByteArray timeCode = in_.bytes(p + kGopTimeCodeAt, kGopTimeCodeSize);
+    const uint8_t* q = data(timeCode);
     const int hours = (q[0] >> 2) & 0x1F;
     const int minutes = ((q[0] & 0x03) << 4) | (q[1] >> 4);
     const int seconds = ((q[1] & 0x07) << 3) | (q[2] >> 5);

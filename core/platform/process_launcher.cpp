@@ -22,6 +22,11 @@ ProcessLauncher::Result ProcessLauncher::startDetached(const QString& program, c
     process.setArguments(arguments);
     if (!workingFolder.isEmpty())
         process.setWorkingDirectory(workingFolder);
+    // The started program does not share the starter's standard streams: when they are a pipe that closes
+    // once the starter has ended, the program's next diagnostic would kill it with SIGPIPE.
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
     result.started = process.startDetached(&result.pid);
     if (!result.started)
         result.error = process.errorString();

@@ -10,6 +10,16 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+// GCC names an address-sanitized build with __SANITIZE_ADDRESS__, clang through __has_feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTREL_CLANG_ASAN 1
+#endif
+#endif
+#ifndef VANTREL_CLANG_ASAN
+#define VANTREL_CLANG_ASAN 0
+#endif
+
 using subtitle_test::fileBytes;
 using subtitle_test::fixture;
 
@@ -96,7 +106,7 @@ private slots:
     // Detection reads a bounded head: with its address space limited far below a 512 MB file's size, the
     // command still answers from the file's first lines (reading the whole file ran out of memory).
     void detectReadsAHeadOnly() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || VANTREL_CLANG_ASAN
         QSKIP("the address sanitizer needs an unlimited address space");
 #endif
         QTemporaryDir dir;
