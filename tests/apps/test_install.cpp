@@ -172,7 +172,6 @@ private slots:
             !(started = vantrel::ipc::LiveSocketHandles(runtime, QStringLiteral("subtitlemutex"))).isEmpty(),
             20000);
         // argv of the started process: the installed program, then each file as an argument of its own.
-        // (Its /proc exe link is not read: it needs ptrace access, which a sandbox may deny.)
         QCOMPARE(ProcessArguments(started.first()).mid(0, 3),
                  (QList<QByteArray>{QFile::encodeName(exe), "/f/a.avi", "/f/a.txt"}));
         ::kill(pid_t(started.first()), SIGKILL);
