@@ -48,6 +48,12 @@ void OpenRegularFile(QFile& file, const QString& path) {
 }
 
 void WriteFileAtomically(const QString& path, QByteArrayView bytes) {
+    AtomicFileWriter writer(path);
+    writer.write(bytes);
+    writer.commit();
+}
+
+AtomicFileWriter::AtomicFileWriter(const QString& path) : path_(path) {
     // The rename would put a regular file in place of a pipe or a device node, and cut a hard link off
     // from its other names, so those are refused before anything is written. stat() follows symbolic
     // links as QSaveFile does.
@@ -60,34 +66,55 @@ void WriteFileAtomically(const QString& path, QByteArrayView bytes) {
     if (exists && old.st_nlink > 1)
         throw FileError(kWriteHardLinked, {path, QString::number(old.st_nlink)});
 
-    QSaveFile file(path);
+    file_ = std::make_unique<QSaveFile>(path);
     // Unbuffered: every byte reaches the file system in write(), where a short write shows at once.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw FileError(kCannotWriteFile, {path, file.errorString()});
-    const auto fail = [&](const QString& key, const QString& detail) {
-        file.cancelWriting();
-        throw FileError(key, {path, detail});
-    };
+    if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fail(kCannotWriteFile, file_->errorString());
     if (exists) {
         struct stat fresh {};
-        if (::fstat(file.handle(), &fresh) != 0)
+        if (::fstat(file_->handle(), &fresh) != 0)
             fail(kCannotWriteFile, SystemError(errno));
         if ((fresh.st_uid != old.st_uid || fresh.st_gid != old.st_gid) &&
-            ::fchown(file.handle(), old.st_uid, old.st_gid) != 0)
+            ::fchown(file_->handle(), old.st_uid, old.st_gid) != 0)
             fail(kWriteOwnerNotKept, SystemError(errno));
         // The group change may drop set-id bits; the permissions are the old file's in any case.
-        if (::fchmod(file.handle(), old.st_mode & 07777) != 0)
+        if (::fchmod(file_->handle(), old.st_mode & 07777) != 0)
             fail(kCannotWriteFile, SystemError(errno));
     }
-    if (file.write(bytes.data(), bytes.size()) != bytes.size())
-        fail(kCannotWriteFile, file.errorString());
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    if (file_)
+        file_->cancelWriting();
+}
+
+void AtomicFileWriter::fail(const QString& key, const QString& detail) {
+    if (file_)
+        file_->cancelWriting();
+    file_.reset();
+    throw FileError(key, {path_, detail});
+}
+
+void AtomicFileWriter::write(QByteArrayView bytes) {
+    if (!file_)
+        throw FileError(kCannotWriteFile, {path_, QStringLiteral("write after an error or after commit")});
+    if (file_->write(bytes.data(), bytes.size()) != bytes.size())
+        fail(kCannotWriteFile, file_->errorString());
+}
+
+void AtomicFileWriter::commit() {
+    if (!file_)
+        throw FileError(kCannotWriteFile, {path_, QStringLiteral("commit after an error or after commit")});
     // Qt 6.4 commits even when the flush inside commit() fails, so every step is checked here first.
-    if (!file.flush())
-        fail(kCannotWriteFile, file.errorString());
-    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS)
+    if (!file_->flush())
+        fail(kCannotWriteFile, file_->errorString());
+    if (::fsync(file_->handle()) != 0 && errno != EINVAL && errno != EROFS)
         fail(kCannotWriteFile, SystemError(errno));
-    if (!file.commit())
-        throw FileError(kCannotWriteFile, {path, file.errorString()});
+    const bool committed = file_->commit();
+    const QString error = file_->errorString();
+    file_.reset();
+    if (!committed)
+        throw FileError(kCannotWriteFile, {path_, error});
 }
 
 } // namespace vantrel

@@ -5,7 +5,10 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <memory>
+
 class QFile;
+class QSaveFile;
 
 // Reading and writing the user's files: only regular files are opened, and a write never leaves half a
 // file behind. Every error is a FileError whose key is
@@ -39,5 +42,26 @@ void OpenRegularFile(QFile& file, const QString& path);
 // place keeps its owner, group and permissions. A file with other hard links is refused, since the
 // rename would cut it off from them, and so is one whose owner cannot be kept.
 void WriteFileAtomically(const QString& path, QByteArrayView bytes);
+
+// WriteFileAtomically in pieces, for content made as it is written (a large file need not be held
+// whole): the checks and the temporary file come with the constructor, each write() adds bytes, and
+// commit() puts the file in place. Destroyed without commit(), or after any error, it leaves the old
+// file as it was and removes the temporary one.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const QString& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    void write(QByteArrayView bytes);
+    void commit();
+
+private:
+    [[noreturn]] void fail(const QString& key, const QString& detail);
+
+    QString path_;
+    std::unique_ptr<QSaveFile> file_;
+};
 
 } // namespace vantrel

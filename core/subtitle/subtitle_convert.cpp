@@ -27,53 +27,64 @@ public:
             fps_ = ReadFps(fpsText);
     }
 
-    // Everything that can fail, for all rows (view order), before anything is written: a component or
-    // frame that is not a number, a result past the 64-bit limit. The error names the row.
-    std::vector<Numbers> numbers(const std::vector<const SubtitleLine*>& rows) const {
-        std::vector<Numbers> out;
+    // Seconds of each row's start, and of its end where a rule reads it: E2 reads the end of the row
+    // that follows, so the first row's own end is never read. Empty for the pairs that need no numbers.
+    struct Times {
+        std::vector<int64_t> starts;
+        std::vector<int64_t> ends;
+    };
+
+    // Everything that can fail, for all rows (view order; rowAt(i) gives row i), before anything is
+    // written: a component or frame that is not a number, a result past the 64-bit limit. The error names
+    // the row. Returns the times the new lines' numbers come from (numbersAt).
+    template <typename RowAt> Times check(size_t count, RowAt rowAt) const {
+        Times t;
         if (!needsNumbers())
-            return out;
+            return t;
         const bool fromFrames = IsFrameFormat(from_);
-        const bool fromHasEnd = fromFrames || from_ == SubtitleFormat::PowerDivX;
-        // Seconds of each row's start, and of its end where a rule reads it: E2 reads the end of the row
-        // that follows, so the first row's own end is never read.
-        std::vector<int64_t> starts(rows.size());
-        std::vector<int64_t> ends(fromHasEnd ? rows.size() : 0);
-        for (size_t i = 0; i < rows.size(); ++i) {
-            guarded(rows, i, [&] {
-                const SubtitleLine& row = *rows[i];
+        t.starts.resize(count);
+        t.ends.resize(fromHasEnd() && needsEnds() ? count : 0);
+        for (size_t i = 0; i < count; ++i) {
+            guarded(rowAt, i, [&] {
+                const SubtitleLine& row = rowAt(i);
                 if (fromFrames) {
-                    starts[i] = FrameToSeconds(row.frameNumber(C::StartFrame), fps_);
+                    t.starts[i] = FrameToSeconds(row.frameNumber(C::StartFrame), fps_);
                     if (i > 0 && needsEnds())
-                        ends[i] = FrameToSeconds(row.frameNumber(C::EndFrame), fps_);
+                        t.ends[i] = FrameToSeconds(row.frameNumber(C::EndFrame), fps_);
                 } else {
-                    starts[i] = row.startInSeconds();
-                    if (fromHasEnd && i > 0 && needsEnds())
-                        ends[i] = row.endInSeconds();
+                    t.starts[i] = row.startInSeconds();
+                    if (fromHasEnd() && i > 0 && needsEnds())
+                        t.ends[i] = row.endInSeconds();
                 }
             });
         }
-        out.resize(rows.size());
-        for (size_t i = 0; i < rows.size(); ++i) {
-            guarded(rows, i, [&] {
-                const int64_t start = starts[i];
-                const int64_t end = needsEnds() ? endSeconds(starts, ends, fromHasEnd, i) : 0;
-                if (to_ == SubtitleFormat::PowerDivX) {
-                    out[i] = {start, end};
-                } else if (IsFrameFormat(to_)) {
-                    out[i] = {SecondsToFrame(start, fps_), SecondsToFrame(end, fps_)};
-                } else {
-                    out[i] = {start, 0};
-                }
-            });
-        }
-        return out;
+        for (size_t i = 0; i < count; ++i)
+            guarded(rowAt, i, [&] { numbersAt(t, i); });
+        return t;
     }
 
-    // The line written for a row; numbers from numbers() (empty for the pairs that need none).
+    // The numbers of row i's new line, from check()'s times (which has already seen that they can be
+    // made).
+    Numbers numbersAt(const Times& t, size_t i) const {
+        const int64_t start = t.starts[i];
+        const int64_t end = needsEnds() ? endSeconds(t.starts, t.ends, fromHasEnd(), i) : 0;
+        if (to_ == SubtitleFormat::PowerDivX)
+            return {start, end};
+        if (IsFrameFormat(to_))
+            return {SecondsToFrame(start, fps_), SecondsToFrame(end, fps_)};
+        return {start, 0};
+    }
+
+    // The line written for a row; numbers from numbersAt() (none for the pairs that need none).
     QString lineFor(const SubtitleLine& row, const Numbers* n) const {
         QString out;
         out.reserve(row.text.size() + 40);
+        appendTiming(out, row, n);
+        return out.append(row.text);
+    }
+
+    // The part of that line before the text.
+    void appendTiming(QString& out, const SubtitleLine& row, const Numbers* n) const {
         switch (to_) {
         case SubtitleFormat::TMPlayer:
         case SubtitleFormat::DKS: {
@@ -89,16 +100,16 @@ public:
                 out.append(QChar(u':'));
                 row.appendValue(out, C::StartSeconds);
             }
-            out.append(QChar(dks ? u']' : u':')).append(row.text);
-            return out;
+            out.append(QChar(dks ? u']' : u':'));
+            return;
         }
         case SubtitleFormat::PowerDivX:
             out.append(QChar(u'{'));
             AppendHMSText(out, n->start);
             out.append(QStringView(u"}{"));
             AppendHMSText(out, n->end);
-            out.append(QChar(u'}')).append(row.text);
-            return out;
+            out.append(QChar(u'}'));
+            return;
         case SubtitleFormat::MicroDVD:
         case SubtitleFormat::MediaPlayer2: {
             const bool micro = to_ == SubtitleFormat::MicroDVD;
@@ -115,13 +126,12 @@ public:
                 out.append(close).append(open);
                 AppendNumber(out, n->end);
             }
-            out.append(close).append(row.text);
-            return out;
+            out.append(close);
+            return;
         }
         case SubtitleFormat::Unknown:
             break;
         }
-        return {};
     }
 
     bool needsNumbers() const {
@@ -142,6 +152,7 @@ public:
     }
 
 private:
+    bool fromHasEnd() const { return IsFrameFormat(from_) || from_ == SubtitleFormat::PowerDivX; }
     bool needsEnds() const { return to_ == SubtitleFormat::PowerDivX || IsFrameFormat(to_); }
 
     // The end of row i in seconds: E for sources without an end, E2 for sources with one; the last row
@@ -165,13 +176,13 @@ private:
 
     // Runs step for row i; a conversion error is given again with the row's number, its line in the
     // file and the row as written.
-    template <typename Step>
-    void guarded(const std::vector<const SubtitleLine*>& rows, size_t i, Step step) const {
+    template <typename RowAt, typename Step> void guarded(RowAt rowAt, size_t i, Step step) const {
         try {
             step();
         } catch (const ConversionError& e) {
-            throw ConversionError(ConversionRowMessage(static_cast<int>(i) + 1, rows[i]->sourceLine(),
-                                                       FormatSubtitleLine(from_, *rows[i]), e.message()));
+            const SubtitleLine& row = rowAt(i);
+            throw ConversionError(ConversionRowMessage(static_cast<int>(i) + 1, row.sourceLine(),
+                                                       FormatSubtitleLine(from_, row), e.message()));
         }
     }
 
@@ -195,15 +206,14 @@ QStringList ConvertedSubtitleLines(SubtitleFormat from, SubtitleFormat to,
     if (from == SubtitleFormat::Unknown || to == SubtitleFormat::Unknown)
         return {};
     const Converter converter(from, to, fpsText, durationSeconds);
-    std::vector<const SubtitleLine*> pointers;
-    pointers.reserve(rows.size());
-    for (const SubtitleLine& row : rows)
-        pointers.push_back(&row);
-    const std::vector<Numbers> numbers = converter.numbers(pointers);
+    const auto times =
+        converter.check(rows.size(), [&rows](size_t i) -> const SubtitleLine& { return rows[i]; });
     QStringList out;
     out.reserve(static_cast<qsizetype>(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) {
-        out.append(converter.lineFor(rows[i], numbers.empty() ? nullptr : &numbers[i]));
+        const std::optional<Numbers> n =
+            converter.needsNumbers() ? std::optional(converter.numbersAt(times, i)) : std::nullopt;
+        out.append(converter.lineFor(rows[i], n ? &*n : nullptr));
         callbacks.doYield();
     }
     return out;
@@ -227,22 +237,27 @@ void ConvertSubtitleFormat(SubtitleDocument& document, SubtitleFormat newFormat,
 
     // Everything that can fail happens before the document is touched.
     const Converter converter(document.tableFormat(), newFormat, fpsText, durationSeconds);
-    std::vector<const SubtitleLine*> inView;
-    inView.reserve(static_cast<size_t>(document.rowCount()));
-    for (int row = 0; row < document.rowCount(); ++row)
-        inView.push_back(&document.line(row));
-    const std::vector<Numbers> numbers = converter.numbers(inView);
-    inView.clear();
+    auto times = converter.check(
+        static_cast<size_t>(document.rowCount()),
+        [&document](size_t i) -> const SubtitleLine& { return document.line(static_cast<int>(i)); });
 
     // Each old row is written as a line of the new format and read back in its place, so the old texts
     // are released as the new ones are made.
     SubtitleBatch batch(document);
+    // The new timing is put in front of the old text in its own storage: reading the text dropped the
+    // old timing from the front of the line in place, so the room is there and nothing is allocated.
     std::vector<SubtitleLine> rows = document.takeRowsInViewOrder();
     size_t kept = 0;
+    QString timing;
     for (size_t i = 0; i < rows.size(); ++i) {
-        QString line = converter.lineFor(rows[i], numbers.empty() ? nullptr : &numbers[i]);
+        timing.resize(0);
+        const std::optional<Numbers> n =
+            converter.needsNumbers() ? std::optional(converter.numbersAt(times, i)) : std::nullopt;
+        converter.appendTiming(timing, rows[i], n ? &*n : nullptr);
+        QString line = std::move(rows[i].text);
         const int sourceLine = rows[i].sourceLine();
         rows[i] = SubtitleLine();
+        line.prepend(timing);
         SubtitleLine row;
         if (ParseSubtitleLineInto(newFormat, std::move(line), row)) {
             row.setSourceLine(sourceLine);
@@ -251,6 +266,7 @@ void ConvertSubtitleFormat(SubtitleDocument& document, SubtitleFormat newFormat,
         callbacks.doYield();
     }
     rows.resize(kept);
+    times = {};
     document.setFormat(newFormat);
     document.setLineBuffer(QStringList());
     document.buildLineTable(newFormat);

@@ -55,10 +55,8 @@ bool sortPacked(const std::vector<SubtitleLine>& rows, SubtitleFormat format, co
     const bool frames = IsFrameFormat(format);
     const bool byEnd = sort.key == SubtitleSortKey::End && !frames;
     const bool descending = !byEnd && sort.descending;
-    std::vector<PackedRow> keyed(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
+    auto keyOf = [&](size_t i, PackedRow& k) {
         const SubtitleLine& l = rows[i];
-        PackedRow& k = keyed[i];
         k.stored = static_cast<int>(i);
         if (frames) {
             const std::optional<uint64_t> start = l.frameKey(C::StartFrame);
@@ -80,7 +78,8 @@ bool sortPacked(const std::vector<SubtitleLine>& rows, SubtitleFormat format, co
             k.b = l.componentKey(C::StartMinutes);
             k.c = l.componentKey(C::StartSeconds);
         }
-    }
+        return true;
+    };
     auto keyLess = [descending](const PackedRow& x, const PackedRow& y) {
         if (x.a != y.a)
             return descending ? x.a > y.a : x.a < y.a;
@@ -90,6 +89,24 @@ bool sortPacked(const std::vector<SubtitleLine>& rows, SubtitleFormat format, co
             return descending ? x.c > y.c : x.c < y.c;
         return x.stored < y.stored;
     };
+    // Files are mostly in time order already: then the view is the stored order as it stands, and no
+    // key array is made.
+    PackedRow previous;
+    bool inOrder = true;
+    for (size_t i = 0; i < rows.size() && inOrder; ++i) {
+        PackedRow k;
+        if (!keyOf(i, k))
+            return false;
+        inOrder = i == 0 || keyLess(previous, k);
+        previous = k;
+    }
+    if (inOrder)
+        return true;
+    std::vector<PackedRow> keyed(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!keyOf(i, keyed[i]))
+            return false;
+    }
     std::sort(keyed.begin(), keyed.end(), keyLess);
     for (size_t v = 0; v < keyed.size(); ++v)
         view[v] = keyed[v].stored;
@@ -121,13 +138,12 @@ void SubtitleDocument::loadFile(const QString& path) {
     };
     if (file.size() > kMaxSubtitleFileBytes)
         throw tooLarge(file.size());
-    const QByteArray bytes = file.read(kMaxSubtitleFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(kCannotReadFile, {path, file.errorString()});
-    if (bytes.size() > kMaxSubtitleFileBytes)
-        throw tooLarge(bytes.size());
+    // Read and decoded a block at a time, so the file's bytes are never held beside its lines.
+    std::optional<TextFileContent> read = ReadTextLines(file, kMaxSubtitleFileBytes);
+    if (!read)
+        throw tooLarge(std::max<qint64>(file.size(), kMaxSubtitleFileBytes + 1));
     file.close();
-    TextFileContent content = DecodeTextFile(bytes);
+    TextFileContent& content = *read;
     path_ = path;
     encoding_ = content.encoding;
     bom_ = content.bom;
@@ -629,12 +645,26 @@ void SubtitleDocument::setShiftedRows(int firstStored, std::vector<SubtitleLine>
 std::vector<SubtitleLine> SubtitleDocument::takeRowsInViewOrder() {
     recordWhole();
     beginReset();
-    std::vector<SubtitleLine> out;
-    out.reserve(rows_.size());
-    for (int stored : view_)
-        out.push_back(std::move(rows_[static_cast<size_t>(stored)]));
-    rows_.clear();
-    rows_.shrink_to_fit();
+    // The rows are put into view order in place, cycle by cycle (a second array would double the
+    // table's memory for a moment); view_ marks the positions done.
+    for (size_t start = 0; start < view_.size(); ++start) {
+        if (view_[start] < 0 || static_cast<size_t>(view_[start]) == start)
+            continue;
+        SubtitleLine held = std::move(rows_[start]);
+        size_t at = start;
+        for (;;) {
+            const auto from = static_cast<size_t>(view_[at]);
+            view_[at] = -1;
+            if (from == start) {
+                rows_[at] = std::move(held);
+                break;
+            }
+            rows_[at] = std::move(rows_[from]);
+            at = from;
+        }
+    }
+    std::vector<SubtitleLine> out = std::move(rows_);
+    rows_ = {};
     view_.clear();
     viewOf_.clear();
     endReset();

@@ -7,11 +7,15 @@
 
 namespace vantrel {
 
-QString FormatSubtitleLine(SubtitleFormat format, const SubtitleLine& l) {
-    using C = SubtitleColumn;
-    // One allocation per line: appended in place rather than joined through temporaries.
+QString FormatSubtitleLine(SubtitleFormat format, const SubtitleLine& line) {
     QString out;
-    out.reserve(l.text.size() + 40);
+    out.reserve(line.text.size() + 40);
+    AppendSubtitleLine(out, format, line);
+    return out;
+}
+
+void AppendSubtitleLine(QString& out, SubtitleFormat format, const SubtitleLine& l) {
+    using C = SubtitleColumn;
     auto appendStart = [&] {
         l.appendValue(out, C::StartHours);
         out.append(QChar(u':'));
@@ -30,15 +34,15 @@ QString FormatSubtitleLine(SubtitleFormat format, const SubtitleLine& l) {
     case SubtitleFormat::TMPlayer:
         appendStart();
         out.append(QChar(u':')).append(l.text);
-        return out;
+        return;
     case SubtitleFormat::MicroDVD:
         appendFrames(u'{', u'}');
-        return out;
+        return;
     case SubtitleFormat::DKS:
         out.append(QChar(u'['));
         appendStart();
         out.append(QChar(u']')).append(l.text);
-        return out;
+        return;
     case SubtitleFormat::PowerDivX:
         out.append(QChar(u'{'));
         appendStart();
@@ -49,14 +53,13 @@ QString FormatSubtitleLine(SubtitleFormat format, const SubtitleLine& l) {
         out.append(QChar(u':'));
         l.appendValue(out, C::EndSeconds);
         out.append(QChar(u'}')).append(l.text);
-        return out;
+        return;
     case SubtitleFormat::MediaPlayer2:
         appendFrames(u'[', u']');
-        return out;
+        return;
     case SubtitleFormat::Unknown:
         break;
     }
-    return {};
 }
 
 void WriteSubtitleLines(SubtitleDocument& document, const SubtitleCallbacks& callbacks) {
@@ -76,37 +79,53 @@ void WriteSubtitleLines(SubtitleDocument& document, const SubtitleCallbacks& cal
 
 namespace {
 
-// The rows in view order as the file's bytes; false in *ok when the encoding cannot hold a character.
-QByteArray encodeRows(const SubtitleDocument& document, TextEncoding encoding, bool bom, bool* ok) {
-    QByteArray bytes = ByteOrderMark(encoding, bom);
-    if (!document.hasTable())
-        return bytes;
-    const SubtitleFormat format = document.tableFormat();
-    for (int row = 0; row < document.rowCount(); ++row)
-        AppendEncodedLine(bytes, FormatSubtitleLine(format, document.line(row)), encoding, ok);
-    return bytes;
+constexpr qsizetype kSaveChunkBytes = 256 * 1024;
+
+// Writes the rows in view order to the file in encoding, a piece at a time, so the file's bytes are never
+// held whole beside the rows. False when the encoding cannot hold a character; the file is then left as
+// it was.
+bool saveRows(const SubtitleDocument& document, TextEncoding encoding, bool bom) {
+    AtomicFileWriter writer(document.path());
+    QByteArray chunk = ByteOrderMark(encoding, bom);
+    chunk.reserve(kSaveChunkBytes + 4096);
+    if (document.hasTable()) {
+        const SubtitleFormat format = document.tableFormat();
+        QString line;
+        bool ok = true;
+        for (int row = 0; row < document.rowCount(); ++row) {
+            line.resize(0);
+            AppendSubtitleLine(line, format, document.line(row));
+            AppendEncodedLine(chunk, line, encoding, &ok);
+            if (!ok)
+                return false;
+            if (chunk.size() >= kSaveChunkBytes) {
+                writer.write(chunk);
+                chunk.resize(0);
+            }
+        }
+    }
+    writer.write(chunk);
+    writer.commit();
+    return true;
 }
 
 } // namespace
 
 SubtitleSaveResult SaveSubtitleFile(SubtitleDocument& document, const SubtitleCallbacks& callbacks) {
     callbacks.doYield();
-    // The lines go straight from the rows into the file's bytes: no line buffer beside the table.
+    // The lines go straight from the rows into the file: no line buffer beside the table.
     SubtitleSaveResult result;
     result.encoding = document.encoding();
     result.bom = document.hasBom();
-    bool ok = true;
-    QByteArray bytes = encodeRows(document, result.encoding, result.bom, &ok);
-    if (!ok && result.encoding == TextEncoding::Windows1250) {
-        result.encoding = TextEncoding::Utf8;
-        result.switchedToUtf8 = true;
-        ok = true;
-        bytes = encodeRows(document, result.encoding, result.bom, &ok);
-    }
     try {
-        if (!ok)
-            throw FileError(kTextNotEncodable, {document.path()});
-        WriteFileAtomically(document.path(), bytes);
+        if (!saveRows(document, result.encoding, result.bom)) {
+            if (result.encoding != TextEncoding::Windows1250)
+                throw FileError(kTextNotEncodable, {document.path()});
+            result.encoding = TextEncoding::Utf8;
+            result.switchedToUtf8 = true;
+            if (!saveRows(document, result.encoding, result.bom))
+                throw FileError(kTextNotEncodable, {document.path()});
+        }
     } catch (...) {
         // As after a failed save that went through the line buffer: it holds what was to be written.
         WriteSubtitleLines(document);

@@ -9,6 +9,8 @@ namespace vantrel {
 
 // The line written for one row in format (frames lose their padding spaces; nothing is checked).
 QString FormatSubtitleLine(SubtitleFormat format, const SubtitleLine& line);
+// The same line appended to out.
+void AppendSubtitleLine(QString& out, SubtitleFormat format, const SubtitleLine& line);
 
 // Replaces the line buffer with one line per row, walked in view order. The cursor comes back to the
 // row number it had.

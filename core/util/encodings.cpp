@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace vantrel {
 
@@ -279,28 +281,34 @@ QString DecodeWindows1250(QByteArrayView bytes) {
 
 namespace {
 
-QByteArray EncodeWindows1250With(QStringView text, char substitute, bool* ok) {
+// Appends the Windows-1250 bytes of text to out, one substitute for each character the code page lacks.
+void AppendWindows1250(QByteArray& out, QStringView text, char substitute, bool* ok) {
     const CodePage& page = Page();
-    QByteArray result(text.size(), Qt::Uninitialized);
-    char* out = result.data();
-    qsizetype o = 0;
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char* o = out.data() + at;
     bool all = true;
     const char16_t* in = text.utf16();
     for (qsizetype i = 0, n = text.size(); i < n; ++i) {
         const char16_t u = in[i];
         if (Encodable(page, u)) {
-            out[o++] = char(page.fromUnicode[u]);
+            *o++ = char(page.fromUnicode[u]);
             continue;
         }
         all = false;
-        out[o++] = substitute;
+        *o++ = substitute;
         // A character outside the BMP is one character: one substitute for its surrogate pair.
         if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(in[i + 1]))
             ++i;
     }
-    result.truncate(o);
+    out.truncate(o - out.constData());
     if (ok)
         *ok = all;
+}
+
+QByteArray EncodeWindows1250With(QStringView text, char substitute, bool* ok) {
+    QByteArray result;
+    AppendWindows1250(result, text, substitute, ok);
     return result;
 }
 
@@ -388,9 +396,10 @@ QStringList DecodeLines(QByteArrayView bytes, TextEncoding encoding, qsizetype* 
     // bytes are split first and each line decoded on its own: no copy of the whole text is made.
     const char* p = bytes.data();
     const qsizetype n = bytes.size();
+    // A CR LF pair is one line end: counting it twice would reserve room for twice the lines.
     qsizetype ends = 0;
     for (qsizetype i = 0; i < n; ++i)
-        ends += p[i] == '\n' || p[i] == '\r';
+        ends += p[i] == '\n' || (p[i] == '\r' && (i + 1 == n || p[i + 1] != '\n'));
     QStringList lines;
     lines.reserve(ends + 1);
     auto decode = [encoding, &invalid](QByteArrayView line) {
@@ -455,7 +464,7 @@ void AppendEncodedLine(QByteArray& out, QStringView line, TextEncoding encoding,
         out.append(line.toUtf8());
     } else {
         // In a file 0x1A is the DOS end-of-file mark, where some viewers stop reading.
-        out.append(EncodeWindows1250With(line, '?', &lineOk));
+        AppendWindows1250(out, line, '?', &lineOk);
     }
     out.append("\r\n", 2);
     if (ok && !lineOk)
@@ -476,6 +485,157 @@ QByteArray EncodeTextFile(const QStringList& lines, TextEncoding encoding, bool 
     if (ok)
         *ok = all;
     return result;
+}
+
+namespace {
+
+// Reads device to its end in blocks of blockBytes. consume(data, atEnd) returns how many bytes of data
+// it used (the rest comes again, with the next block behind it), or -1 to stop. False when more than
+// maxBytes arrive.
+template <typename Consume>
+bool ReadInBlocks(QIODevice& device, const QString& path, qint64 maxBytes, qsizetype blockBytes,
+                  Consume consume) {
+    QByteArray buffer(std::max<qsizetype>(blockBytes, 4), Qt::Uninitialized);
+    qsizetype held = 0;
+    qint64 total = 0;
+    for (;;) {
+        if (held == buffer.size())
+            buffer.resize(2 * buffer.size()); // a line longer than a block
+        const qint64 n = device.read(buffer.data() + held, buffer.size() - held);
+        if (n < 0)
+            throw FileError(kCannotReadFile, {path, device.errorString()});
+        total += n;
+        if (total > maxBytes)
+            return false;
+        held += static_cast<qsizetype>(n);
+        const bool atEnd = n == 0;
+        const qsizetype used = consume(QByteArrayView(buffer.constData(), held), atEnd);
+        if (used < 0 || atEnd)
+            return true;
+        std::memmove(buffer.data(), buffer.constData() + used, static_cast<size_t>(held - used));
+        held -= used;
+    }
+}
+
+// The length a UTF-8 sequence starting with c would have; 0 when c starts none.
+qsizetype Utf8LeadLength(unsigned char c) {
+    if (c >= 0xC2 && c <= 0xDF)
+        return 2;
+    if (c >= 0xE0 && c <= 0xEF)
+        return 3;
+    if (c >= 0xF0 && c <= 0xF4)
+        return 4;
+    return 0;
+}
+
+} // namespace
+
+std::optional<TextFileContent> ReadTextLines(QFile& file, qint64 maxBytes, qsizetype blockBytes) {
+    const QString path = file.fileName();
+    // First pass: the encoding (as DetectTextEncoding decides it) and the number of lines.
+    TextFileContent content;
+    bool utf16 = false;
+    bool bomChecked = false;
+    bool validUtf8 = true;
+    bool multiByte = false;
+    qsizetype lineEnds = 0;
+    auto scan = [&](QByteArrayView data, bool atEnd) -> qsizetype {
+        const auto* p = reinterpret_cast<const unsigned char*>(data.data());
+        const qsizetype n = data.size();
+        qsizetype i = 0;
+        if (!bomChecked) {
+            if (n < 3 && !atEnd)
+                return 0;
+            bomChecked = true;
+            if (data.startsWith(QByteArrayView(kBomUtf16LE, 2)) ||
+                data.startsWith(QByteArrayView(kBomUtf16BE, 2))) {
+                utf16 = true;
+                return -1;
+            }
+            if (data.startsWith(QByteArrayView(kBom, 3))) {
+                content.bom = true;
+                i = 3;
+            }
+        }
+        while (i < n) {
+            const unsigned char c = p[i];
+            if (c == '\n') {
+                ++lineEnds;
+            } else if (c == '\r') {
+                if (i + 1 == n && !atEnd)
+                    break; // an LF may follow in the next block
+                lineEnds += i + 1 == n || p[i + 1] != '\n';
+            } else if (c >= 0x80 && validUtf8) {
+                const qsizetype expected = Utf8LeadLength(c);
+                if (expected > 0 && i + expected > n && !atEnd)
+                    break; // the sequence goes on in the next block
+                char32_t codePoint = 0;
+                const qsizetype len = Utf8Sequence(p + i, n - i, &codePoint);
+                if (len == 0) {
+                    validUtf8 = false;
+                } else {
+                    multiByte = true;
+                    i += len;
+                    continue;
+                }
+            }
+            ++i;
+        }
+        return i;
+    };
+    if (!ReadInBlocks(file, path, maxBytes, blockBytes, scan))
+        return std::nullopt;
+    if (!file.seek(0))
+        throw FileError(kCannotReadFile, {path, file.errorString()});
+    if (utf16) {
+        // Rare, and its line ends are two bytes wide: decoded whole.
+        QByteArray bytes;
+        auto gather = [&bytes](QByteArrayView data, bool) -> qsizetype {
+            bytes.append(data);
+            return data.size();
+        };
+        if (!ReadInBlocks(file, path, maxBytes, blockBytes, gather))
+            return std::nullopt;
+        return DecodeTextFile(bytes);
+    }
+    content.encoding =
+        content.bom || (validUtf8 && multiByte) ? TextEncoding::Utf8 : TextEncoding::Windows1250;
+
+    // Second pass: each line decoded on its own, as DecodeLines does.
+    content.lines.reserve(lineEnds + 1);
+    qsizetype skip = content.bom ? 3 : 0;
+    auto decode = [&content](QByteArrayView line) {
+        return content.encoding == TextEncoding::Utf8 ? DecodeUtf8(line, &content.invalidBytes)
+                                                      : DecodeWindows1250(line);
+    };
+    auto split = [&](QByteArrayView data, bool atEnd) -> qsizetype {
+        const char* p = data.data();
+        const qsizetype n = data.size();
+        qsizetype start = 0;
+        if (skip > 0) {
+            if (n < skip && !atEnd)
+                return 0;
+            start = std::min(skip, n);
+            skip = 0;
+        }
+        for (qsizetype i = start; i < n; ++i) {
+            const char c = p[i];
+            if (c != '\r' && c != '\n')
+                continue;
+            if (c == '\r' && i + 1 == n && !atEnd)
+                return start; // an LF may follow in the next block
+            content.lines.append(decode(data.sliced(start, i - start)));
+            if (c == '\r' && i + 1 < n && p[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+        if (atEnd && start < n)
+            content.lines.append(decode(data.sliced(start)));
+        return atEnd ? n : start;
+    };
+    if (!ReadInBlocks(file, path, maxBytes, blockBytes, split))
+        return std::nullopt;
+    return content;
 }
 
 TextFileContent LoadTextFile(const QString& path) {

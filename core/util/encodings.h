@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class QFile;
+
 // Text files as the program keeps them: Windows-1250 unless the bytes say UTF-8 or start with a UTF-16
 // byte-order mark; lines end in CR LF when written and in any of CR LF, LF or CR when read.
 namespace vantrel {
@@ -46,6 +48,12 @@ void AppendEncodedLine(QByteArray& out, QStringView line, TextEncoding encoding,
 // Encodes lines each followed by CR LF ("?" for what the encoding cannot hold; *ok then turns false).
 QByteArray EncodeTextFile(const QStringList& lines, TextEncoding encoding, bool bom, bool* ok = nullptr);
 
+// Reads an open file from its start to its end and decodes it as DecodeTextFile decodes its bytes, a block
+// at a time: the file's bytes are never held whole beside its lines. std::nullopt when it holds more
+// than maxBytes. Throws FileError when it cannot be read.
+inline constexpr qsizetype kTextReadBlockBytes = 256 * 1024;
+std::optional<TextFileContent> ReadTextLines(QFile& file, qint64 maxBytes,
+                                             qsizetype blockBytes = kTextReadBlockBytes);
 // Reads a whole regular file; throws FileError (its message key kept) when it cannot be opened or read.
 TextFileContent LoadTextFile(const QString& path);
 // The same, giving std::nullopt with *error set instead of throwing.

@@ -3,7 +3,9 @@
 #include "core/subtitle/subtitle_reader.h"
 #include "core/subtitle/subtitle_writer.h"
 #include "core/util/error.h"
+#include "support/small_disk.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -250,6 +252,55 @@ private slots:
         OpenSubtitleFile(back, path);
         QCOMPARE(back.line(0).text, QString::fromUtf8("Ελληνικά i polskie łódź"));
         QCOMPARE(back.line(1).text, QString::fromUtf8("Łódź|Żaba"));
+    }
+
+    // The file is written a piece at a time: a letter Windows-1250 lacks near the end is only met after
+    // much of the file went out, and the save starts again as UTF-8 without leaving anything behind.
+    void foreignLetterLateInALargeFileSavesUtf8Whole() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("long.txt");
+        QStringList lines;
+        for (int i = 0; i < 20000; ++i)
+            lines << QStringLiteral("00:%1:%2:Wiersz numer %3, żółw")
+                         .arg(i / 60 % 60, 2, 10, QChar(u'0'))
+                         .arg(i % 60, 2, 10, QChar(u'0'))
+                         .arg(i);
+        auto doc = documentOf(SubtitleFormat::TMPlayer, lines);
+        doc->setPath(path);
+        doc->setText(doc->rowCount() - 1, QString::fromUtf8("Ελληνικά"));
+        const SubtitleSaveResult result = SaveSubtitleFile(*doc);
+        QVERIFY(result.switchedToUtf8);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"long.txt"});
+        const QByteArray bytes = fileBytes(path);
+        QVERIFY(bytes.size() > 512 * 1024);
+        QVERIFY(bytes.startsWith("00:00:00:Wiersz numer 0, \xC5\xBC\xC3\xB3\xC5\x82w\r\n"));
+        QVERIFY(bytes.endsWith(QByteArray(":") + QString::fromUtf8("Ελληνικά").toUtf8() + "\r\n"));
+        QCOMPARE(bytes.count("\r\n"), 20000);
+    }
+
+    // A disk that fills part-way through a save: the old file stays whole and no piece of the new one
+    // is left.
+    void fullDiskPartWayKeepsOldFile() {
+        vantrel::testing::SmallDisk disk(256 * 1024);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.skipReason()));
+        const QString path = disk.filePath("film.txt");
+        const QByteArray old = "00:00:01:stary tekst\r\n";
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(old), old.size());
+        }
+        QStringList lines;
+        for (int i = 0; i < 20000; ++i)
+            lines << QStringLiteral("00:00:%1:nowy wiersz %2").arg(i % 60, 2, 10, QChar(u'0')).arg(i);
+        auto doc = documentOf(SubtitleFormat::TMPlayer, lines);
+        doc->setPath(path);
+        doc->setChanged(true);
+        QVERIFY_THROWS_EXCEPTION(Error, SaveSubtitleFile(*doc));
+        QVERIFY(doc->changed());
+        QCOMPARE(fileBytes(path), old);
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"film.txt"});
     }
 
     void emptyDocumentWritesEmptyFile() {

@@ -53,6 +53,9 @@ private Q_SLOTS:
     void splitLines();
     void decodeTextFile_data();
     void decodeTextFile();
+    void readTextLinesInBlocks_data();
+    void readTextLinesInBlocks();
+    void readTextLinesStopsPastTheLimit();
     void encodeTextFile_data();
     void encodeTextFile();
     void byteOrderMarks_data();
@@ -219,6 +222,62 @@ void TestEncodings::decodeTextFile() {
     QCOMPARE(content.lines, lines);
     QCOMPARE(content.encoding == TextEncoding::Utf8, utf8);
     QCOMPARE(content.bom, bom);
+}
+
+void TestEncodings::readTextLinesInBlocks_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray longLine = QByteArray(300, 'x') + "\xC5\xBC" + QByteArray(200, 'y');
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("one line end") << QByteArray("\n");
+    QTest::newRow("CR LF pairs and lone ends") << QByteArray("a\r\nb\rc\nd\r\n\r\n\re\r");
+    QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb");
+    QTest::newRow("UTF-8 with BOM and stray bytes") << QByteArray("\xEF\xBB\xBF\xB9x\xC5\r\nzo\xC5\x82w\r\n");
+    QTest::newRow("BOM only") << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("UTF-8 past U+FFFF") << QByteArray("\xF0\x9F\x98\x80!\r\n\xE2\x80\x9E\xC5\xBC\r\n");
+    QTest::newRow("UTF-8, then a byte that is not") << QByteArray("\xC5\xBC\r\nok\r\n\xB9\r\n");
+    QTest::newRow("Windows-1250") << QByteArray("\xAF\xF3\xB3w\r\nx\r\n");
+    QTest::newRow("sequence cut at the end") << QByteArray("ab\r\n\xE2\x80");
+    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE"
+                                             "a\0\r\0\n\0b\0",
+                                             10);
+    QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF\0a\0\n\0b", 8);
+    QTest::newRow("a line longer than a block") << longLine + "\r\n" + longLine;
+    QByteArray many;
+    for (int i = 0; i < 500; ++i)
+        many += "00:00:0" + QByteArray::number(i % 10) + ":Linia \xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 " +
+                QByteArray::number(i) + (i % 3 ? "\r\n" : "\n");
+    QTest::newRow("500 UTF-8 lines") << many;
+}
+
+void TestEncodings::readTextLinesInBlocks() {
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lines.txt"));
+    QVERIFY(WriteAll(path, bytes));
+    const TextFileContent whole = DecodeTextFile(bytes);
+    // Small blocks put every line end, mark and multi-byte sequence across a block boundary somewhere.
+    for (const qsizetype block :
+         {qsizetype(4), qsizetype(5), qsizetype(7), qsizetype(64), kTextReadBlockBytes}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const std::optional<TextFileContent> read = ReadTextLines(file, bytes.size(), block);
+        QVERIFY(read);
+        QCOMPARE(read->lines, whole.lines);
+        QCOMPARE(read->encoding, whole.encoding);
+        QCOMPARE(read->bom, whole.bom);
+        QCOMPARE(read->invalidBytes, whole.invalidBytes);
+    }
+}
+
+void TestEncodings::readTextLinesStopsPastTheLimit() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.txt"));
+    QVERIFY(WriteAll(path, QByteArray(1000, 'a') + "\r\n"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!ReadTextLines(file, 1001, 64));
+    QVERIFY(file.seek(0));
+    QCOMPARE(ReadTextLines(file, 1002, 64)->lines, QStringList{QString(1000, u'a')});
 }
 
 void TestEncodings::encodeTextFile_data() {
