@@ -102,6 +102,37 @@ bool sortPacked(const std::vector<SubtitleLine>& rows, SubtitleFormat format, co
     }
     if (inOrder)
         return true;
+
+    // Usual values sort as plain numbers: one 16-byte key a row, compared as integers.
+    if (!(frames && descending)) {
+        std::vector<std::pair<uint64_t, uint32_t>> plain(rows.size());
+        bool allPlain = true;
+        for (size_t i = 0; i < rows.size() && allPlain; ++i) {
+            const SubtitleLine& l = rows[i];
+            uint64_t key = 0;
+            if (frames) {
+                const std::optional<int64_t> start = l.plainNumber(C::StartFrame);
+                allPlain = start.has_value();
+                key = start.value_or(0);
+            } else {
+                const std::optional<int64_t> h = l.plainNumber(byEnd ? C::EndHours : C::StartHours);
+                const std::optional<int64_t> m = l.plainNumber(byEnd ? C::EndMinutes : C::StartMinutes);
+                const std::optional<int64_t> sec = l.plainNumber(byEnd ? C::EndSeconds : C::StartSeconds);
+                allPlain = h && m && sec;
+                key = allPlain ? uint64_t(*h * 10000 + *m * 100 + *sec) : 0;
+                if (descending)
+                    key = ~key;
+            }
+            plain[i] = {key, static_cast<uint32_t>(i)};
+        }
+        if (allPlain) {
+            std::sort(plain.begin(), plain.end());
+            for (size_t v = 0; v < plain.size(); ++v)
+                view[v] = static_cast<int>(plain[v].second);
+            return true;
+        }
+    }
+
     std::vector<PackedRow> keyed(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         if (!keyOf(i, keyed[i]))

@@ -101,6 +101,15 @@ public:
     // digits of at most 15 characters; nullopt otherwise (the caller compares texts).
     std::optional<uint64_t> frameKey(SubtitleColumn column) const;
 
+    // The value as a number when it is held in its usual form (a two-digit component, a frame without a
+    // leading zero or other spaces than the padding); such values sort as these numbers do. nullopt for
+    // any other value (and for the text column).
+    std::optional<int64_t> plainNumber(SubtitleColumn column) const {
+        if (column == SubtitleColumn::Text || kind(slot(column)) != Number)
+            return std::nullopt;
+        return number(slot(column));
+    }
+
     // The file line the row was read from (1-based), 0 for a row the editor made. Not part of equality.
     int sourceLine() const { return static_cast<int>(sourceLine_); }
     void setSourceLine(int line) { sourceLine_ = line < 0 ? 0u : static_cast<uint32_t>(line); }

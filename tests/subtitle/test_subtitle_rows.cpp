@@ -215,6 +215,17 @@ private slots:
                                                                       "{1}{2}{y:i}style",
                                                                       "{   7}{7   }padding",
                                                                       "{}{}empty"};
+        // Only usual values, out of order, with equal keys: the sort takes its numeric way.
+        QTest::newRow("tmplayer usual values out of order")
+            << SubtitleFormat::TMPlayer << QStringList{"00:10:00:c", "00:00:05:a", "01:00:00:d",
+                                                       "00:00:05:b", "00:59:59:x", "00:00:00:y"};
+        QTest::newRow("powerdivx usual values out of order")
+            << SubtitleFormat::PowerDivX
+            << QStringList{"{0:10:00}{0:10:02}c", "{0:00:05}{0:00:09}a", "{1:00:00}{0:00:01}d",
+                           "{0:00:05}{0:00:07}b"};
+        QTest::newRow("microdvd usual frames out of order")
+            << SubtitleFormat::MicroDVD << QStringList{"{300}{400}c",           "{100}{200}a", "{100}{150}b",
+                                                       "{999999999999999}{1}z", "{5}{6}e",     "{0}{0}f"};
         QTest::newRow("mediaplayer2 usual and odd frames")
             << SubtitleFormat::MediaPlayer2
             << QStringList{"[100][200]Ala", "[ 100 ][200]x", "[007][8]zeros",
