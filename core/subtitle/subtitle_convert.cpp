@@ -241,11 +241,9 @@ void ConvertSubtitleFormat(SubtitleDocument& document, SubtitleFormat newFormat,
         static_cast<size_t>(document.rowCount()),
         [&document](size_t i) -> const SubtitleLine& { return document.line(static_cast<int>(i)); });
 
-    // Each old row is written as a line of the new format and read back in its place, so the old texts
-    // are released as the new ones are made.
+    // Each old row is written as a line of the new format and read back in its place. Only its timing is
+    // made and read: the row keeps its text and that text's storage, so no row allocates.
     SubtitleBatch batch(document);
-    // The new timing is put in front of the old text in its own storage: reading the text dropped the
-    // old timing from the front of the line in place, so the room is there and nothing is allocated.
     std::vector<SubtitleLine> rows = document.takeRowsInViewOrder();
     size_t kept = 0;
     QString timing;
@@ -254,12 +252,11 @@ void ConvertSubtitleFormat(SubtitleDocument& document, SubtitleFormat newFormat,
         const std::optional<Numbers> n =
             converter.needsNumbers() ? std::optional(converter.numbersAt(times, i)) : std::nullopt;
         converter.appendTiming(timing, rows[i], n ? &*n : nullptr);
-        QString line = std::move(rows[i].text);
+        QString text = std::move(rows[i].text);
         const int sourceLine = rows[i].sourceLine();
         rows[i] = SubtitleLine();
-        line.prepend(timing);
         SubtitleLine row;
-        if (ParseSubtitleLineInto(newFormat, std::move(line), row)) {
+        if (ParseSubtitleTimingInto(newFormat, timing, std::move(text), row)) {
             row.setSourceLine(sourceLine);
             rows[kept++] = std::move(row);
         }

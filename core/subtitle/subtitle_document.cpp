@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <exception>
 #include <numeric>
 
 namespace vantrel {
@@ -560,29 +561,35 @@ int SubtitleDocument::insertRowBeforeCurrent(const SubtitleLine& line) {
     return v;
 }
 
-void SubtitleDocument::writeStoredRows(std::vector<std::pair<int, SubtitleLine>>&& rows, bool record) {
+template <typename StoredAt, typename LineAt>
+void SubtitleDocument::writeRows(size_t count, StoredAt storedAt, LineAt lineAt, bool record) {
+    auto valid = [this](int stored) {
+        return stored >= 0 && stored < rowCount();
+    };
     bool keysChanged = false;
-    std::vector<int> written;
-    written.reserve(rows.size());
-    for (const auto& [stored, newLine] : rows) {
-        if (stored < 0 || stored >= rowCount())
+    bool any = false;
+    for (size_t i = 0; i < count; ++i) {
+        const int stored = storedAt(i);
+        if (!valid(stored))
             continue;
-        keysChanged = keysChanged || !rows_[static_cast<size_t>(stored)].sameTiming(newLine);
-        written.push_back(stored);
+        any = true;
+        keysChanged = keysChanged || !rows_[static_cast<size_t>(stored)].sameTiming(lineAt(i));
     }
-    if (written.empty())
+    if (!any)
         return;
     if (record && recordDepth_ > 0 && !replaying_) {
         SubtitleChange::EditRows& edits = recordEdits();
-        for (const auto& [stored, newLine] : rows) {
-            if (stored >= 0 && stored < rowCount())
-                edits.rows.push_back({stored, rows_[static_cast<size_t>(stored)], newLine});
+        for (size_t i = 0; i < count; ++i) {
+            const int stored = storedAt(i);
+            if (valid(stored))
+                edits.rows.push_back({stored, rows_[static_cast<size_t>(stored)], lineAt(i)});
         }
     }
     auto assign = [&] {
-        for (auto& [stored, newLine] : rows) {
-            if (stored >= 0 && stored < rowCount())
-                rows_[static_cast<size_t>(stored)] = std::move(newLine);
+        for (size_t i = 0; i < count; ++i) {
+            const int stored = storedAt(i);
+            if (valid(stored))
+                rows_[static_cast<size_t>(stored)] = std::move(lineAt(i));
         }
     };
     if (keysChanged && sort_)
@@ -591,12 +598,21 @@ void SubtitleDocument::writeStoredRows(std::vector<std::pair<int, SubtitleLine>>
         assign();
     int first = rowCount();
     int last = -1;
-    for (int stored : written) {
+    for (size_t i = 0; i < count; ++i) {
+        const int stored = storedAt(i);
+        if (!valid(stored))
+            continue;
         const int v = viewIndexOfStored(stored);
         first = std::min(first, v);
         last = std::max(last, v);
     }
     notifyRowsChanged(first, last);
+}
+
+void SubtitleDocument::writeStoredRows(std::vector<std::pair<int, SubtitleLine>>&& rows, bool record) {
+    writeRows(
+        rows.size(), [&rows](size_t i) { return rows[i].first; },
+        [&rows](size_t i) -> SubtitleLine& { return rows[i].second; }, record);
 }
 
 void SubtitleDocument::setLine(int viewRow, const SubtitleLine& newLine) {
@@ -647,30 +663,64 @@ void SubtitleDocument::setTexts(const std::vector<std::pair<int, QString>>& text
     writeStoredRows(std::move(rows), true);
 }
 
-void SubtitleDocument::setShiftedRows(int firstStored, std::vector<SubtitleLine>&& shifted, int seconds,
-                                      int64_t frames) {
-    if (shifted.empty() || firstStored < 0 || firstStored >= rowCount())
+void SubtitleDocument::shiftStoredRows(int firstStored, int lastStored,
+                                       const std::function<SubtitleLine(const SubtitleLine&)>& shifted,
+                                       int seconds, int64_t frames) {
+    lastStored = std::min(lastStored, rowCount() - 1);
+    if (firstStored < 0 || firstStored > lastStored)
         return;
-    const int count = std::min(static_cast<int>(shifted.size()), rowCount() - firstStored);
-    if (recordDepth_ > 0 && !replaying_) {
-        SubtitleChange::Shift step;
-        step.firstStored = firstStored;
-        step.lastStored = firstStored + count - 1;
-        step.seconds = seconds;
-        step.frames = frames;
-        // Only rows the reverse shift would not give back exactly are kept whole.
-        for (int i = 0; i < count; ++i) {
-            const SubtitleLine& old = rows_[static_cast<size_t>(firstStored + i)];
-            if (!(ShiftedLine(shifted[static_cast<size_t>(i)], tableFormat_, -seconds, -frames) == old))
-                step.exact.emplace_back(firstStored + i, old);
+    const bool record = recordDepth_ > 0 && !replaying_;
+    if (record)
+        closeWhole(); // a whole-document step before this one ends here, before the rows change
+    SubtitleChange::Shift step;
+    step.firstStored = firstStored;
+    step.lastStored = firstStored - 1;
+    step.seconds = seconds;
+    step.frames = frames;
+    std::exception_ptr failure;
+    // Each row is shifted in its place: no second table is made.
+    auto apply = [&] {
+        for (int stored = firstStored; stored <= lastStored; ++stored) {
+            SubtitleLine& row = rows_[static_cast<size_t>(stored)];
+            SubtitleLine next;
+            try {
+                next = shifted(row);
+            } catch (...) {
+                failure = std::current_exception();
+                return;
+            }
+            if (record) {
+                // Only rows the reverse shift would not give back exactly are kept whole.
+                bool exact = false;
+                try {
+                    exact = ShiftedLine(next, tableFormat_, -seconds, -frames) == row;
+                } catch (const Error&) {
+                }
+                if (!exact)
+                    step.exact.emplace_back(stored, row);
+            }
+            row = std::move(next);
+            step.lastStored = stored;
         }
-        recordStep(std::move(step));
+    };
+    if (sort_)
+        reorder(apply);
+    else
+        apply();
+    if (step.lastStored >= firstStored) {
+        int first = rowCount();
+        int last = -1;
+        for (int stored = firstStored; stored <= step.lastStored; ++stored) {
+            const int v = viewIndexOfStored(stored);
+            first = std::min(first, v);
+            last = std::max(last, v);
+        }
+        if (record)
+            recordStep(std::move(step));
+        notifyRowsChanged(first, last);
     }
-    std::vector<std::pair<int, SubtitleLine>> rows;
-    rows.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        rows.emplace_back(firstStored + i, std::move(shifted[static_cast<size_t>(i)]));
-    writeStoredRows(std::move(rows), false);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 std::vector<SubtitleLine> SubtitleDocument::takeRowsInViewOrder() {

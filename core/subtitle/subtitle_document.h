@@ -164,9 +164,12 @@ public:
     // Writes the texts of many rows (view position, text) with one dataChanged over the rows written;
     // positions outside the table are ignored.
     void setTexts(const std::vector<std::pair<int, QString>>& texts);
-    // Writes the rows a time shift computed for the stored rows from firstStored on, recorded as one
-    // shift of those rows by seconds (time formats) or frames (frame formats).
-    void setShiftedRows(int firstStored, std::vector<SubtitleLine>&& shifted, int seconds, int64_t frames);
+    // Replaces the stored rows firstStored..lastStored by shifted(row), one by one in place, recorded as
+    // one shift of those rows by seconds (time formats) or frames (frame formats), with one notification.
+    // When shifted throws, the rows before stay shifted (and recorded) and the exception is passed on.
+    void shiftStoredRows(int firstStored, int lastStored,
+                         const std::function<SubtitleLine(const SubtitleLine&)>& shifted, int seconds,
+                         int64_t frames);
     // Takes every row out (view order), leaving the table empty; for operations that rebuild the table
     // from the rows (conversion), which then release each old row as its new form is made.
     std::vector<SubtitleLine> takeRowsInViewOrder();
@@ -244,6 +247,10 @@ private:
     void reorder(const std::function<void()>& change);
     int insertAt(int storedRow, const SubtitleLine& line);
     void removeAt(int viewRow);
+    // Writes count rows, the i-th at stored position storedAt(i) (positions outside the table skipped)
+    // from lineAt(i), with one notification; record keeps them as edits.
+    template <typename StoredAt, typename LineAt>
+    void writeRows(size_t count, StoredAt storedAt, LineAt lineAt, bool record);
     void writeStoredRows(std::vector<std::pair<int, SubtitleLine>>&& rows, bool record);
     // Recording hooks, called before a mutation.
     void recordWhole();

@@ -3,6 +3,7 @@
 #include "core/subtitle/subtitle_detect.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace vantrel {
 
@@ -36,6 +37,10 @@ QStringView subView(QStringView line, int from, int count) {
     return line.mid(from - 1, std::min<qsizetype>(count, line.size() - (from - 1)));
 }
 
+// Where a line's text starts (a 1-based position, past the end for none); kNoText when the format takes
+// no text from the line at all.
+constexpr int kNoText = std::numeric_limits<int>::max();
+
 // The text from the 1-based position from to the end. The line's own storage becomes the text (the
 // characters before it are dropped in place), so reading a file allocates no second copy of its texts.
 QString takeTail(QString&& line, int from) {
@@ -46,85 +51,88 @@ QString takeTail(QString&& line, int from) {
     return text;
 }
 
-bool parseTMPlayer(QString&& line, SubtitleLine& row) {
-    const auto a = positions<3>(line, u':');
+// Each reader takes the timing values of a line into row and returns where its text starts, or 0 when the
+// line lacks the format's structure (row untouched then).
+int parseTMPlayer(QStringView v, SubtitleLine& row) {
+    const auto a = positions<3>(v, u':');
     if (a[2] < 6)
-        return false;
-    const QStringView v(line);
+        return 0;
     row.setValueFromFile(C::StartHours, subView(v, 1, a[0] - 1));
     row.setValueFromFile(C::StartMinutes, subView(v, a[0] + 1, a[1] - a[0] - 1));
     row.setValueFromFile(C::StartSeconds, subView(v, a[1] + 1, a[2] - a[1] - 1));
-    row.text = takeTail(std::move(line), a[2] + 1);
-    return true;
+    return a[2] + 1;
 }
 
-bool parseFrames(QString&& line, QChar closer, SubtitleLine& row) {
-    const auto p = positions<2>(line, closer);
+int parseFrames(QStringView v, QChar closer, SubtitleLine& row) {
+    const auto p = positions<2>(v, closer);
     const int a = p[0];
     const int b = p[1];
     if (a >= b)
-        return false;
-    const QStringView v(line);
+        return 0;
     const QStringView start = subView(v, 2, a - 2);
     const QStringView end = subView(v, a + 2, b - a - 2);
     row.setValue(C::StartFrame, start);
     row.setValue(C::EndFrame, blank(end) ? start : end);
-    row.text = takeTail(std::move(line), b + 1);
-    return true;
+    return b + 1;
 }
 
-bool parseDKS(QString&& line, SubtitleLine& row) {
-    const auto a = positions<2>(line, u':');
-    const int c = positions<1>(line, u']')[0];
+int parseDKS(QStringView v, SubtitleLine& row) {
+    const auto a = positions<2>(v, u':');
+    const int c = positions<1>(v, u']')[0];
     if (c < 6)
-        return false;
-    const QStringView v(line);
+        return 0;
     row.setValueFromFile(C::StartHours, subView(v, 2, a[0] - 2));
     row.setValueFromFile(C::StartMinutes, subView(v, a[0] + 1, a[1] - a[0] - 1));
     row.setValueFromFile(C::StartSeconds, subView(v, a[1] + 1, c - a[1] - 1));
-    row.text = takeTail(std::move(line), c + 1);
-    return true;
+    return c + 1;
 }
 
-bool parsePowerDivX(QString&& line, SubtitleLine& row) {
-    const auto a = positions<4>(line, u':');
-    const auto closers = positions<2>(line, u'}');
+int parsePowerDivX(QStringView v, SubtitleLine& row) {
+    const auto a = positions<4>(v, u':');
+    const auto closers = positions<2>(v, u'}');
     const int c = closers[0];
     if (c < 6)
-        return false;
-    const QStringView v(line);
+        return 0;
     row.setValueFromFile(C::StartHours, subView(v, 2, a[0] - 2));
     row.setValueFromFile(C::StartMinutes, subView(v, a[0] + 1, a[1] - a[0] - 1));
     row.setValueFromFile(C::StartSeconds, subView(v, a[1] + 1, c - a[1] - 1));
-    const int d = positions<2>(line, u'{')[1];
+    const int d = positions<2>(v, u'{')[1];
     const int l = a[2];
     const int m = a[3];
     const int o = closers[1];
-    if (o >= 6) {
-        row.setValueFromFile(C::EndHours, subView(v, d + 1, l - d - 1));
-        row.setValueFromFile(C::EndMinutes, subView(v, l + 1, m - l - 1));
-        row.setValueFromFile(C::EndSeconds, subView(v, m + 1, o - m - 1));
-        row.text = takeTail(std::move(line), o + 1);
-    }
-    return true;
+    if (o < 6)
+        return kNoText;
+    row.setValueFromFile(C::EndHours, subView(v, d + 1, l - d - 1));
+    row.setValueFromFile(C::EndMinutes, subView(v, l + 1, m - l - 1));
+    row.setValueFromFile(C::EndSeconds, subView(v, m + 1, o - m - 1));
+    return o + 1;
 }
 
-bool parseInto(SubtitleFormat format, QString&& line, SubtitleLine& row) {
+int parseTiming(SubtitleFormat format, QStringView line, SubtitleLine& row) {
     switch (format) {
     case SubtitleFormat::TMPlayer:
-        return parseTMPlayer(std::move(line), row);
+        return parseTMPlayer(line, row);
     case SubtitleFormat::MicroDVD:
-        return parseFrames(std::move(line), u'}', row);
+        return parseFrames(line, u'}', row);
     case SubtitleFormat::DKS:
-        return parseDKS(std::move(line), row);
+        return parseDKS(line, row);
     case SubtitleFormat::PowerDivX:
-        return parsePowerDivX(std::move(line), row);
+        return parsePowerDivX(line, row);
     case SubtitleFormat::MediaPlayer2:
-        return parseFrames(std::move(line), u']', row);
+        return parseFrames(line, u']', row);
     case SubtitleFormat::Unknown:
         break;
     }
-    return false;
+    return 0;
+}
+
+bool parseInto(SubtitleFormat format, QString&& line, SubtitleLine& row) {
+    const int textFrom = parseTiming(format, line, row);
+    if (textFrom == 0)
+        return false;
+    if (textFrom != kNoText)
+        row.text = takeTail(std::move(line), textFrom);
+    return true;
 }
 
 } // namespace
@@ -146,6 +154,19 @@ std::optional<SubtitleLine> ParseSubtitleLine(SubtitleFormat format, const QStri
 
 bool ParseSubtitleLineInto(SubtitleFormat format, QString&& line, SubtitleLine& row) {
     return parseInto(format, std::move(line), row);
+}
+
+bool ParseSubtitleTimingInto(SubtitleFormat format, QStringView timing, QString&& text, SubtitleLine& row) {
+    const int textFrom = parseTiming(format, timing, row);
+    if (textFrom == 0)
+        return false;
+    if (textFrom == kNoText)
+        row.text = QString();
+    else if (textFrom > timing.size())
+        row.text = std::move(text); // the usual case: the timing ends where the text begins
+    else
+        row.text = timing.mid(textFrom - 1).toString() + text;
+    return true;
 }
 
 int ReadSubtitleLines(SubtitleDocument& document, const SubtitleCallbacks& callbacks) {

@@ -19,6 +19,10 @@ std::optional<SubtitleLine> ParseSubtitleLine(SubtitleFormat format, const QStri
 // The same into row, taking the line over: the row's text keeps the line's storage. False (row
 // untouched, line kept) when the line lacks the structure.
 bool ParseSubtitleLineInto(SubtitleFormat format, QString&& line, SubtitleLine& row);
+// ParseSubtitleLineInto of the line timing + text without making that line, for a timing that holds
+// every delimiter of the format (as written lines have them): the row's text is then text itself, its
+// storage taken over, unless the timing's own values hold more delimiters.
+bool ParseSubtitleTimingInto(SubtitleFormat format, QStringView timing, QString&& text, SubtitleLine& row);
 
 // Reads the document's line buffer into its table (built for the document's format beforehand); does
 // nothing without a table. The table takes the buffer over (it is empty afterwards); each row

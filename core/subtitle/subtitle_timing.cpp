@@ -182,21 +182,20 @@ void ShiftTimes(SubtitleDocument& document, ShiftMode mode, int durationSeconds,
     case ShiftMode::None:
         break;
     }
-    // The shifted rows are written in one go; a row that fails still leaves the rows before it shifted.
-    std::vector<SubtitleLine> shifted;
-    if (to >= from)
-        shifted.reserve(static_cast<size_t>(to - from + 1));
+    // The rows are shifted in place; a row that fails still leaves the rows before it shifted.
     try {
-        for (int stored = from; stored <= to; ++stored) {
-            shifted.push_back(ShiftedLine(document.storedLine(stored), format, secondShift, frameShift));
-            callbacks.doYield();
-        }
+        document.shiftStoredRows(
+            from, to,
+            [&](const SubtitleLine& row) {
+                SubtitleLine line = ShiftedLine(row, format, secondShift, frameShift);
+                callbacks.doYield();
+                return line;
+            },
+            secondShift, frameShift);
     } catch (...) {
-        document.setShiftedRows(from, std::move(shifted), secondShift, frameShift);
         document.restoreSort(sort);
         throw;
     }
-    document.setShiftedRows(from, std::move(shifted), secondShift, frameShift);
     document.restoreSort(sort);
 }
 
