@@ -94,6 +94,49 @@ private slots:
         }
     }
 
+    // Reading a timing and a text apart gives the row the whole line would give, also when a value of
+    // the timing holds a delimiter of its own.
+    void timingReadApartFromItsText_data() {
+        QTest::addColumn<SubtitleFormat>("format");
+        QTest::addColumn<QString>("timing");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("tmplayer") << SubtitleFormat::TMPlayer << "00:01:02:"
+                                  << "Ala|ma kota";
+        QTest::newRow("tmplayer, colon in a value") << SubtitleFormat::TMPlayer << "1:2:3:4:"
+                                                    << "x: y";
+        QTest::newRow("microdvd padded frames") << SubtitleFormat::MicroDVD << "{          100}{200}"
+                                                << "{y:i}a";
+        QTest::newRow("microdvd, closer in a value") << SubtitleFormat::MicroDVD << "{1}}{2}"
+                                                     << "b";
+        QTest::newRow("dks") << SubtitleFormat::DKS << "[00:00:05]"
+                             << "tekst]";
+        QTest::newRow("powerdivx") << SubtitleFormat::PowerDivX << "{0:00:01}{0:00:03}"
+                                   << "a}b";
+        QTest::newRow("mediaplayer2, empty text") << SubtitleFormat::MediaPlayer2 << "[1][2]"
+                                                  << "";
+        QTest::newRow("not in the format") << SubtitleFormat::TMPlayer << "00:01"
+                                           << ":02:later colons";
+    }
+    void timingReadApartFromItsText() {
+        QFETCH(SubtitleFormat, format);
+        QFETCH(QString, timing);
+        QFETCH(QString, text);
+        SubtitleLine whole;
+        const bool wholeRead = ParseSubtitleLineInto(format, QString(timing + text), whole);
+        SubtitleLine apart;
+        const bool apartRead = ParseSubtitleTimingInto(format, timing, QString(text), apart);
+        if (QByteArray(QTest::currentDataTag()) == "not in the format") {
+            // The contract asks for a timing with all its delimiters; without them the text is not read.
+            QVERIFY(wholeRead);
+            QVERIFY(!apartRead);
+            return;
+        }
+        QVERIFY(wholeRead);
+        QVERIFY(apartRead);
+        QCOMPARE(describe(apart), describe(whole));
+        QVERIFY(apart == whole);
+    }
+
     void frameValuesArePadded() {
         auto doc = documentOf(SubtitleFormat::MicroDVD, {"{100}{200}Ala"});
         QCOMPARE(doc->line(0).startFrame(), QString(12, ' ') + "100");
