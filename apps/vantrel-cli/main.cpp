@@ -1,6 +1,8 @@
 #include "apps/vantrel-cli/cli_command.h"
 #include "apps/vantrel-cli/cli_language.h"
 
+#include "core/platform/heap_pages.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -44,6 +46,7 @@ void printHelp(QTextStream& out) {
 
 int main(int argc, char** argv) {
     using namespace vantrel::cli;
+    vantrel::RequestHugePagesForHeap();
     KeepQtMessagesOff();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vantrel-cli"));

@@ -2,6 +2,8 @@
 #include "apps/vantrel/program_target.h"
 #include "apps/vantrel/screenshots.h"
 
+#include "core/platform/heap_pages.h"
+
 #include "ui/editor/subtitle_editor.h"
 #include "ui/main/main_window.h"
 
@@ -52,6 +54,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
+    vantrel::RequestHugePagesForHeap();
     QApplication application(argc, argv);
     vantrel::app::ConfigureApplication(application);
     // Lets the desktop match the window to its entry and icon (share/applications).

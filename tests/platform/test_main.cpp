@@ -12,6 +12,7 @@ std::unique_ptr<QObject> makeNamedMutexTest();
 std::unique_ptr<QObject> makeLibraryLoaderTest();
 std::unique_ptr<QObject> makeProcessLauncherTest();
 std::unique_ptr<QObject> makeSafeFileTest();
+std::unique_ptr<QObject> makeHeapPagesTest();
 
 int main(int argc, char** argv) {
     const int helper = platform_test::runHelperMode(argc, argv);
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int status = 0;
     for (auto make : {makeAppPathsTest, makeRegistryTest, makeNamedMutexTest, makeLibraryLoaderTest,
-                      makeProcessLauncherTest, makeSafeFileTest}) {
+                      makeProcessLauncherTest, makeSafeFileTest, makeHeapPagesTest}) {
         const std::unique_ptr<QObject> test = make();
         status |= QTest::qExec(test.get(), argc, argv);
     }
