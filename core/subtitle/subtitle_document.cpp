@@ -171,7 +171,7 @@ void SubtitleDocument::loadFile(const QString& path) {
     if (file.size() > kMaxSubtitleFileBytes)
         throw tooLarge(file.size());
     // Read and decoded a block at a time, so the file's bytes are never held beside its lines.
-    std::optional<TextFileContent> read = ReadTextLines(file, kMaxSubtitleFileBytes);
+    std::optional<TextFileContent> read = ReadTextLines(file, path, kMaxSubtitleFileBytes);
     if (!read)
         throw tooLarge(std::max<qint64>(file.size(), kMaxSubtitleFileBytes + 1));
     file.close();

@@ -530,8 +530,8 @@ qsizetype Utf8LeadLength(unsigned char c) {
 
 } // namespace
 
-std::optional<TextFileContent> ReadTextLines(QFile& file, qint64 maxBytes, qsizetype blockBytes) {
-    const QString path = file.fileName();
+std::optional<TextFileContent> ReadTextLines(QIODevice& file, const QString& path, qint64 maxBytes,
+                                             qsizetype blockBytes) {
     // First pass: the encoding (as DetectTextEncoding decides it) and the number of lines.
     TextFileContent content;
     bool utf16 = false;

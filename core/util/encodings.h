@@ -6,7 +6,7 @@
 
 #include <optional>
 
-class QFile;
+class QIODevice;
 
 // Text files as the program keeps them: Windows-1250 unless the bytes say UTF-8 or start with a UTF-16
 // byte-order mark; lines end in CR LF when written and in any of CR LF, LF or CR when read.
@@ -48,11 +48,12 @@ void AppendEncodedLine(QByteArray& out, QStringView line, TextEncoding encoding,
 // Encodes lines each followed by CR LF ("?" for what the encoding cannot hold; *ok then turns false).
 QByteArray EncodeTextFile(const QStringList& lines, TextEncoding encoding, bool bom, bool* ok = nullptr);
 
-// Reads an open file from its start to its end and decodes it as DecodeTextFile decodes its bytes, a block
-// at a time: the file's bytes are never held whole beside its lines. std::nullopt when it holds more
-// than maxBytes. Throws FileError when it cannot be read.
+// Reads an open device (a file) from its start to its end and decodes it as DecodeTextFile decodes its
+// bytes, a block at a time: the bytes are never held whole beside the lines. The device is read twice
+// (the encoding first), so it must be able to seek back to its start. std::nullopt when it holds more
+// than maxBytes. Throws FileError naming path when it cannot be read.
 inline constexpr qsizetype kTextReadBlockBytes = 256 * 1024;
-std::optional<TextFileContent> ReadTextLines(QFile& file, qint64 maxBytes,
+std::optional<TextFileContent> ReadTextLines(QIODevice& device, const QString& path, qint64 maxBytes,
                                              qsizetype blockBytes = kTextReadBlockBytes);
 // Reads a whole regular file; throws FileError (its message key kept) when it cannot be opened or read.
 TextFileContent LoadTextFile(const QString& path);

@@ -260,7 +260,7 @@ void TestEncodings::readTextLinesInBlocks() {
          {qsizetype(4), qsizetype(5), qsizetype(7), qsizetype(64), kTextReadBlockBytes}) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const std::optional<TextFileContent> read = ReadTextLines(file, bytes.size(), block);
+        const std::optional<TextFileContent> read = ReadTextLines(file, path, bytes.size(), block);
         QVERIFY(read);
         QCOMPARE(read->lines, whole.lines);
         QCOMPARE(read->encoding, whole.encoding);
@@ -275,9 +275,9 @@ void TestEncodings::readTextLinesStopsPastTheLimit() {
     QVERIFY(WriteAll(path, QByteArray(1000, 'a') + "\r\n"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(!ReadTextLines(file, 1001, 64));
+    QVERIFY(!ReadTextLines(file, path, 1001, 64));
     QVERIFY(file.seek(0));
-    QCOMPARE(ReadTextLines(file, 1002, 64)->lines, QStringList{QString(1000, u'a')});
+    QCOMPARE(ReadTextLines(file, path, 1002, 64)->lines, QStringList{QString(1000, u'a')});
 }
 
 void TestEncodings::encodeTextFile_data() {

@@ -1,6 +1,8 @@
 // Text-file decoding: encoding detection and line splitting on arbitrary bytes.
 #include "core/util/encodings.h"
 
+#include <QBuffer>
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -9,6 +11,18 @@ using namespace vantrel;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const TextFileContent content = DecodeTextFile(bytes);
+
+    // Read a block at a time, with blocks small enough that line ends, marks and multi-byte sequences
+    // fall across their boundaries, the lines are the same.
+    QByteArray copy = bytes.toByteArray();
+    QBuffer device(&copy);
+    device.open(QIODevice::ReadOnly);
+    const qsizetype block = size > 0 ? 4 + data[0] % 29 : 4;
+    const std::optional<TextFileContent> read =
+        ReadTextLines(device, QStringLiteral("fuzz"), qint64(size), block);
+    if (!read || read->lines != content.lines || read->encoding != content.encoding ||
+        read->bom != content.bom || read->invalidBytes != content.invalidBytes)
+        std::abort();
 
     for (const QString& line : content.lines) {
         if (line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n')))
