@@ -12,6 +12,7 @@ Usage: bench/subtitle/whole_process.py [--build DIR] [--lines N] [--runs R] [--n
 """
 
 import argparse
+import csv
 import os
 import statistics
 import subprocess
@@ -153,13 +154,12 @@ def main():
                 result = subprocess.run(
                     [bench, "--benchmark_filter=BM_DocumentResidentGrowth/%d/" % index,
                      "--benchmark_format=csv"], capture_output=True, text=True, check=True)
-                growth = [l for l in result.stdout.splitlines() if l.startswith('"BM_DocumentResidentGrowth')]
-                header = [l for l in result.stdout.splitlines() if l.startswith("name,")]
-                if growth and header:
-                    columns = header[0].split(",")
-                    values = growth[0].split(",")
-                    named = dict(zip(columns, values))
-                    print("  %-14s %6.1f MB" % (fmt, float(named.get("document_mb", "nan"))))
+                # The CSV starts after the context lines; user counters are quoted column names.
+                lines = result.stdout.splitlines()
+                start = next((i for i, l in enumerate(lines) if l.startswith("name,")), None)
+                rows = list(csv.DictReader(lines[start:])) if start is not None else []
+                if rows:
+                    print("  %-14s %6.1f MB" % (fmt, float(rows[0].get("document_mb") or "nan")))
 
 
 if __name__ == "__main__":
