@@ -238,11 +238,26 @@ void SubtitleDocument::notifyRowsChanged(int firstView, int lastView) {
     emit model_->dataChanged(model_->index(firstView, 0), model_->index(lastView, lastColumn));
 }
 
-void SubtitleDocument::reorder(const std::function<void()>& change) {
+void SubtitleDocument::moveInView(int stored) {
+    // The other rows keep their order, so the row only has to find its place among them.
+    view_.erase(view_.begin() + viewOf_[static_cast<size_t>(stored)]);
+    const auto at =
+        std::partition_point(view_.begin(), view_.end(), [&](int other) { return lessThan(other, stored); });
+    view_.insert(at, stored);
+    rebuildViewOf();
+}
+
+void SubtitleDocument::reorder(const std::function<void()>& change, int onlyStored) {
     const int currentStored = storedIndex(current_);
+    auto newOrder = [&] {
+        if (onlyStored >= 0 && sort_ && view_.size() == rows_.size())
+            moveInView(onlyStored);
+        else
+            rebuildView();
+    };
     if (batchDepth_ > 0) {
         change();
-        rebuildView();
+        newOrder();
         updateCurrent(viewIndexOfStored(currentStored));
         return;
     }
@@ -253,7 +268,7 @@ void SubtitleDocument::reorder(const std::function<void()>& change) {
     for (const QModelIndex& index : before)
         storedOfPersistent.push_back(storedIndex(index.row()));
     change();
-    rebuildView();
+    newOrder();
     QModelIndexList after;
     after.reserve(before.size());
     for (qsizetype i = 0; i < before.size(); ++i) {
@@ -593,7 +608,7 @@ void SubtitleDocument::writeRows(size_t count, StoredAt storedAt, LineAt lineAt,
         }
     };
     if (keysChanged && sort_)
-        reorder(assign);
+        reorder(assign, count == 1 ? storedAt(0) : -1);
     else
         assign();
     int first = rowCount();

@@ -244,7 +244,10 @@ private:
     void notifyRowsChanged(int firstView, int lastView);
     // Runs change (which may alter keys and the sort), rebuilds the view and moves the persistent
     // indexes and the cursor with their rows: the one place that knows the old and the new view order.
-    void reorder(const std::function<void()>& change);
+    // onlyStored names the one row whose keys the change altered (-1: any number of rows): it is then
+    // moved to its place instead of sorting the whole table again.
+    void reorder(const std::function<void()>& change, int onlyStored = -1);
+    void moveInView(int stored);
     int insertAt(int storedRow, const SubtitleLine& line);
     void removeAt(int viewRow);
     // Writes count rows, the i-th at stored position storedAt(i) (positions outside the table skipped)

@@ -152,6 +152,38 @@ private slots:
         QCOMPARE(reordered.count(), 1);
     }
 
+    // An edited row is moved to its place among the others; the order is the one a full sort gives, for
+    // every sort, with equal keys and odd values among the rows.
+    void editedRowFindsThePlaceAFullSortGives() {
+        const QStringList values{"00", "05", "07", "5", "", "0x", "59"};
+        QStringList lines;
+        for (int i = 0; i < 40; ++i)
+            lines << QStringLiteral("{0:00:%1}{0:%2:00}r%3")
+                         .arg(values[i % values.size()], values[(i * 3) % values.size()])
+                         .arg(i);
+        auto doc = documentOf(SubtitleFormat::PowerDivX, lines);
+        const std::vector<SubtitleSort> sorts{
+            {SubtitleSortKey::Start, false}, {SubtitleSortKey::Start, true}, {SubtitleSortKey::End, false}};
+        for (size_t n = 0; n < 120; ++n) {
+            const SubtitleSort sort = sorts[n % sorts.size()];
+            doc->setSort(sort);
+            const int view = int((n * 7) % size_t(doc->rowCount()));
+            SubtitleLine row = doc->line(view);
+            row.setValue(SubtitleColumn::StartSeconds, values[(n * 5) % values.size()]);
+            row.setValue(SubtitleColumn::EndMinutes, values[(n * 2) % values.size()]);
+            doc->setLine(view, row);
+            std::vector<int> moved;
+            for (int v = 0; v < doc->rowCount(); ++v)
+                moved.push_back(doc->storedIndex(v));
+            doc->setSort(std::nullopt);
+            doc->setSort(sort);
+            std::vector<int> sorted;
+            for (int v = 0; v < doc->rowCount(); ++v)
+                sorted.push_back(doc->storedIndex(v));
+            QCOMPARE(moved, sorted);
+        }
+    }
+
     void deleteMovesCursorToFollowingOrNewLast() {
         auto doc = documentOf(SubtitleFormat::TMPlayer, {"00:00:01:a", "00:00:05:b", "00:00:09:c"});
         QSignalSpy removed(doc->model(), &QAbstractItemModel::rowsRemoved);
