@@ -143,7 +143,7 @@ void TMediaInfo::runReader(ByteSource& source, MediaHost& host) {
         if (dynamic_cast<const FileError*>(&e))
             analysisFailure_ = e;
         else
-            analysisFailure_ = Error(kAnalysisFailed, {ctx.currentFileName, e.message()});
+            analysisFailure_ = Error(kAnalysisFailed, {ctx.currentFileName}, e);
         if (showInfo_)
             host.showInfo(QString::fromUtf8(kReaderFailed));
     } catch (const std::exception& e) {

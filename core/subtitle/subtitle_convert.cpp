@@ -181,8 +181,8 @@ private:
             step();
         } catch (const ConversionError& e) {
             const SubtitleLine& row = rowAt(i);
-            throw ConversionError(ConversionRowMessage(static_cast<int>(i) + 1, row.sourceLine(),
-                                                       FormatSubtitleLine(from_, row), e.message()));
+            throw ConversionRowError(static_cast<int>(i) + 1, row.sourceLine(),
+                                     FormatSubtitleLine(from_, row), e);
         }
     }
 
@@ -194,10 +194,11 @@ private:
 
 } // namespace
 
-QString ConversionRowMessage(int row, int fileLine, const QString& line, const QString& error) {
+ConversionError ConversionRowError(int row, int fileLine, const QString& line, const Error& cause) {
     if (fileLine > 0)
-        return kConversionRowInFileMessage.arg(row).arg(fileLine).arg(line, error);
-    return kConversionRowMessage.arg(row).arg(line, error);
+        return ConversionError(kConversionRowInFileMessage,
+                               {QString::number(row), QString::number(fileLine), line}, cause);
+    return ConversionError(kConversionRowMessage, {QString::number(row), line}, cause);
 }
 
 QStringList ConvertedSubtitleLines(SubtitleFormat from, SubtitleFormat to,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/subtitle/subtitle_document.h"
+#include "core/util/error.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,7 +15,8 @@ namespace vantrel {
 // the file it was read from (0: a row made in the editor) and the row as written in its format.
 inline const QString kConversionRowInFileMessage = QStringLiteral("Wiersz %1 (linia %2 pliku, \"%3\"): %4");
 inline const QString kConversionRowMessage = QStringLiteral("Wiersz %1 (\"%2\"): %3");
-QString ConversionRowMessage(int row, int fileLine, const QString& line, const QString& error);
+// The error of a row around cause, the error of its value (which is translated with it).
+ConversionError ConversionRowError(int row, int fileLine, const QString& line, const Error& cause);
 
 // The lines the conversion writes for rows (in the order given) from one format to another; throws
 // ConversionError (naming the row) when a needed time component or frame is not a number or the frame

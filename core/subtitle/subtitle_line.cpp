@@ -278,7 +278,7 @@ int SubtitleLine::timeOfDayPart(SubtitleColumn column, int limit, const QString&
     switch (kind(s)) {
     case Number:
         if (components_[s] >= limit)
-            throw ConversionError(kNotATimeMessage.arg(whole));
+            throw ConversionError(kNotATimeMessage, {whole});
         return components_[s];
     case Stored:
         return TimeOfDayComponent(storedText(s), limit, whole);

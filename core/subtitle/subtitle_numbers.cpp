@@ -10,7 +10,7 @@ namespace vantrel {
 namespace {
 
 [[noreturn]] void notAnInteger(QStringView text) {
-    throw ConversionError(kNotAnIntegerMessage.arg(text.toString()));
+    throw ConversionError(kNotAnIntegerMessage, {text.toString()});
 }
 
 bool isDigit(QChar c) {
@@ -67,15 +67,15 @@ int32_t ParseWholeNumber(QStringView text) {
 
 int TimeOfDayComponent(QStringView part, int limit, const QString& whole) {
     if (part.isEmpty() || part.size() > 2)
-        throw ConversionError(kNotATimeMessage.arg(whole));
+        throw ConversionError(kNotATimeMessage, {whole});
     int value = 0;
     for (QChar c : part) {
         if (!isDigit(c))
-            throw ConversionError(kNotATimeMessage.arg(whole));
+            throw ConversionError(kNotATimeMessage, {whole});
         value = value * 10 + (c.unicode() - u'0');
     }
     if (value >= limit)
-        throw ConversionError(kNotATimeMessage.arg(whole));
+        throw ConversionError(kNotATimeMessage, {whole});
     return value;
 }
 

@@ -16,6 +16,9 @@ inline const QString kNotAnIntegerMessage = QStringLiteral("'%1' nie jest popraw
 inline const QString kNotATimeMessage = QStringLiteral("'%1' nie jest poprawnym czasem");
 // A result that does not fit the numbers the table holds (a frame shifted past the 64-bit limit).
 inline const QString kOutOfRangeMessage = QStringLiteral("Wartość poza zakresem");
+// A frame-rate field that holds no frame rate.
+inline const QString kNotAFrameRateMessage =
+    QStringLiteral("'%1' nie jest poprawną liczbą klatek na sekundę");
 
 // A time component as timing arithmetic reads it: one leading "0" removed, the rest a decimal integer
 // ('05' 5, '007' 7, '0' 0). Throws ConversionError for an empty text or one that is not a number.

@@ -13,7 +13,7 @@ namespace {
 using C = SubtitleColumn;
 
 [[noreturn]] void notAFrameRate(const QString& text) {
-    throw ConversionError(QStringLiteral("'%1' nie jest poprawną liczbą klatek na sekundę").arg(text));
+    throw ConversionError(kNotAFrameRateMessage, {text});
 }
 
 // numerator / denominator rounded to the nearest integer, halfway cases to the even one. The
@@ -155,7 +155,7 @@ void ShiftTimes(SubtitleDocument& document, ShiftMode mode, int durationSeconds,
     const SubtitleFormat format = document.tableFormat();
     const bool frames = IsFrameFormat(format);
     if (!frames && (durationSeconds < 0 || durationSeconds > 59))
-        throw ConversionError(kNotATimeMessage.arg(QStringLiteral("00:00:%1").arg(durationSeconds)));
+        throw ConversionError(kNotATimeMessage, {QStringLiteral("00:00:%1").arg(durationSeconds)});
     const int64_t frameShift = frames ? SecondsToFrame(durationSeconds, ReadFps(fpsText)) : 0;
     const int secondShift = frames ? 0 : durationSeconds;
     // A shift of every row is one reset for a grid; a partial one is one change over its rows.

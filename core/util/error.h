@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace vantrel {
@@ -40,6 +41,12 @@ public:
     Error(const QString& key, const QStringList& args)
         : std::runtime_error(FillMessage(key, args).toStdString()), key_(key), args_(args),
           message_(FillMessage(key, args)) {}
+    // An error around another one (a row's error around its value's): cause fills the last argument, so
+    // that it is translated with the same lookup.
+    Error(const QString& key, QStringList args, const Error& cause)
+        : Error(key, (args.append(cause.message()), args)) {
+        cause_ = std::make_shared<const Error>(cause);
+    }
 
     // The key with its arguments filled in.
     const QString& message() const noexcept { return message_; }
@@ -47,13 +54,18 @@ public:
     const QStringList& args() const noexcept { return args_; }
     // The message with its key looked up first (a language file's LookupMessage).
     QString translated(const std::function<QString(const QString&)>& lookup) const {
-        return FillMessage(lookup ? lookup(key_) : key_, args_);
+        if (!cause_)
+            return FillMessage(lookup ? lookup(key_) : key_, args_);
+        QStringList args = args_;
+        args.last() = cause_->translated(lookup);
+        return FillMessage(lookup ? lookup(key_) : key_, args);
     }
 
 private:
     QString key_;
     QStringList args_;
     QString message_;
+    std::shared_ptr<const Error> cause_;
 };
 
 // A text that should hold a number did not (Delphi's EConvertError in the original program's terms).

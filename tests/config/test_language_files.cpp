@@ -1,4 +1,9 @@
 #include "core/config/language.h"
+#include "core/pairing/renaming.h"
+#include "core/platform/safe_file.h"
+#include "core/subtitle/subtitle_convert.h"
+#include "core/subtitle/subtitle_document.h"
+#include "core/subtitle/subtitle_numbers.h"
 #include "core/util/encodings.h"
 #include "core/util/ini_file.h"
 
@@ -217,6 +222,23 @@ private slots:
         lang.setLanguageFile(shippedFile("English.lng"));
         QCOMPARE(lang.LookupMessage(QStringLiteral("Błąd schematu.")), QStringLiteral("Schema error."));
         QCOMPARE(lang.LookupMessage(QStringLiteral("dmYesCaption")), QStringLiteral("&Yes"));
+    }
+
+    // The engines' errors are keyed by their Polish text and shown through the language file, in the
+    // window and by vantrel-cli: the English file translates every one of them.
+    void englishTranslatesEveryEngineError() {
+        const IniFile ini(shippedFile("English.lng"));
+        const QStringList keys{kCannotWriteFile,      kWriteNotRegularFile,        kWriteHardLinked,
+                               kCannotReadFile,       kReadNotRegularFile,         kWriteOwnerNotKept,
+                               kTextNotEncodable,     kSubtitleFileTooLarge,       kNotAnIntegerMessage,
+                               kNotATimeMessage,      kOutOfRangeMessage,          kNotAFrameRateMessage,
+                               kConversionRowMessage, kConversionRowInFileMessage, kRenameFolderBusy};
+        QStringList missing;
+        for (const QString& key : keys) {
+            if (!ini.ValueExists(QStringLiteral("Messages"), key))
+                missing.append(key);
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
     }
 
     void filesAreWindows1250() {

@@ -138,11 +138,15 @@ private slots:
         QVERIFY(file.resize(qint64(64) * 1024 * 1024 + 1)); // sparse
         file.close();
         const QString out = dir.filePath("out.txt");
-        const Run r = cli({"convert", "--to", "DKS", big, "-o", out});
+        const Run r = cli({"--lang", "English", "convert", "--to", "DKS", big, "-o", out});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(
-                     QString(big + " ma 64.0 MB; pliki napisów większe niż 64 MB nie są otwierane").toUtf8()),
+                     QString(big + " is 64.0 MB; subtitle files larger than 64 MB are not opened").toUtf8()),
                  r.err.constData());
+        const Run polish = cli({"--lang", "polish", "convert", "--to", "DKS", big, "-o", out});
+        QVERIFY2(polish.err.contains(
+                     QString(big + " ma 64.0 MB; pliki napisów większe niż 64 MB nie są otwierane").toUtf8()),
+                 polish.err.constData());
         QVERIFY(!QFile::exists(out));
     }
 
@@ -206,10 +210,20 @@ private slots:
         QVERIFY(f.open(QIODevice::Append));
         f.write("{0:00:60}{0:x:61}zly koniec\r\n{0:01:10}{0:01:11}ostatni\r\n");
         f.close();
-        const Run bad = cli({"convert", "--to", "MicroDVD", in, "-o", out + "2"});
+        // The row's message and its value's are both in the language chosen.
+        const Run bad = cli({"--lang", "English", "convert", "--to", "MicroDVD", in, "-o", out + "2"});
         QCOMPARE(bad.exitCode, 1);
-        QVERIFY2(bad.err.contains("Wiersz 11 (linia 11 pliku, \"{00:00:60}{00:0x:61}zly koniec\")"),
-                 bad.err.constData());
+        QVERIFY2(
+            bad.err.contains("Row 11 (line 11 of the file, \"{00:00:60}{00:0x:61}zly koniec\"): '0x' is not "
+                             "a valid whole number"),
+            bad.err.constData());
+        const Run polish = cli({"--lang", "polish", "convert", "--to", "MicroDVD", in, "-o", out + "2"});
+        QCOMPARE(polish.exitCode, 1);
+        QVERIFY2(
+            polish.err.contains(QString("Wiersz 11 (linia 11 pliku, \"{00:00:60}{00:0x:61}zly koniec\"): "
+                                        "'0x' nie jest poprawną liczbą całkowitą")
+                                    .toUtf8()),
+            polish.err.constData());
         QVERIFY(!QFile::exists(out + "2"));
     }
 
