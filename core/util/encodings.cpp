@@ -247,6 +247,108 @@ bool HasUnpairedSurrogate(QStringView line) {
     return false;
 }
 
+// The encoding a byte-order mark at the start of bytes names, and the mark's length; 0 without one.
+qsizetype MarkAtStart(QByteArrayView bytes, TextEncoding* encoding) {
+    if (bytes.startsWith(QByteArrayView(kBom, 3))) {
+        *encoding = TextEncoding::Utf8;
+        return 3;
+    }
+    if (bytes.startsWith(QByteArrayView(kBomUtf16LE, 2)) ||
+        bytes.startsWith(QByteArrayView(kBomUtf16BE, 2))) {
+        *encoding =
+            bytes.startsWith(QByteArrayView(kBomUtf16LE, 2)) ? TextEncoding::Utf16LE : TextEncoding::Utf16BE;
+        return 2;
+    }
+    return 0;
+}
+
+// The length a UTF-8 sequence starting with c would have; 0 when c starts none.
+qsizetype Utf8LeadLength(unsigned char c) {
+    if (c >= 0xC2 && c <= 0xDF)
+        return 2;
+    if (c >= 0xE0 && c <= 0xEF)
+        return 3;
+    if (c >= 0xF0 && c <= 0xF4)
+        return 4;
+    return 0;
+}
+
+// Single-byte text (after any mark) fed a piece at a time: whether it is UTF-8 holding multi-byte
+// sequences, and how many line ends it has (a CR LF pair is one).
+struct TextScan {
+    bool countLines = true;
+    bool validUtf8 = true;
+    bool multiByte = false;
+    qsizetype lineEnds = 0;
+
+    // Returns how much of data was used: a CR or a UTF-8 sequence at its very end waits for the next
+    // piece, unless atEnd.
+    qsizetype feed(QByteArrayView data, bool atEnd) {
+        const auto* p = reinterpret_cast<const unsigned char*>(data.data());
+        const qsizetype n = data.size();
+        qsizetype i = 0;
+        while (i < n && (countLines || validUtf8)) {
+            const unsigned char c = p[i];
+            if (c == '\n') {
+                ++lineEnds;
+            } else if (c == '\r') {
+                if (i + 1 == n && !atEnd)
+                    break; // an LF may follow in the next piece
+                lineEnds += i + 1 == n || p[i + 1] != '\n';
+            } else if (c >= 0x80 && validUtf8) {
+                const qsizetype expected = Utf8LeadLength(c);
+                if (expected > 0 && i + expected > n && !atEnd)
+                    break; // the sequence goes on in the next piece
+                char32_t codePoint = 0;
+                const qsizetype len = Utf8Sequence(p + i, n - i, &codePoint);
+                if (len == 0) {
+                    validUtf8 = false;
+                } else {
+                    multiByte = true;
+                    i += len;
+                    continue;
+                }
+            }
+            ++i;
+        }
+        return atEnd ? n : i;
+    }
+    TextEncoding encoding() const {
+        return validUtf8 && multiByte ? TextEncoding::Utf8 : TextEncoding::Windows1250;
+    }
+};
+
+// Splits single-byte text at CR LF, LF or CR and appends each line, decoded, to lines. Returns how much of
+// data was used: the last line, unless atEnd, waits for the next piece (and so does a CR at the very end).
+template <typename Decode>
+qsizetype AppendDecodedLines(QStringList& lines, QByteArrayView data, bool atEnd, Decode decode) {
+    const char* p = data.data();
+    const qsizetype n = data.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = p[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        if (c == '\r' && i + 1 == n && !atEnd)
+            return start; // an LF may follow in the next piece
+        lines.append(decode(data.sliced(start, i - start)));
+        if (c == '\r' && i + 1 < n && p[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (atEnd && start < n)
+        lines.append(decode(data.sliced(start)));
+    return atEnd ? n : start;
+}
+
+// Decodes one line of content's single-byte encoding, counting stray bytes in content.
+auto LineDecoder(TextFileContent& content) {
+    return [&content](QByteArrayView line) {
+        return content.encoding == TextEncoding::Utf8 ? DecodeUtf8(line, &content.invalidBytes)
+                                                      : DecodeWindows1250(line);
+    };
+}
+
 } // namespace
 
 namespace detail {
@@ -328,35 +430,16 @@ bool CanEncodeWindows1250(QStringView text) {
 }
 
 TextEncoding DetectTextEncoding(QByteArrayView bytes, bool* hasBom) {
-    if (bytes.size() >= 3 && std::memcmp(bytes.data(), kBom, 3) == 0) {
-        if (hasBom)
-            *hasBom = true;
-        return TextEncoding::Utf8;
-    }
-    if (bytes.startsWith(kBomUtf16LE) || bytes.startsWith(kBomUtf16BE)) {
-        if (hasBom)
-            *hasBom = true;
-        return bytes.startsWith(kBomUtf16LE) ? TextEncoding::Utf16LE : TextEncoding::Utf16BE;
-    }
+    TextEncoding marked = TextEncoding::Windows1250;
+    const bool bom = MarkAtStart(bytes, &marked) > 0;
     if (hasBom)
-        *hasBom = false;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const qsizetype n = bytes.size();
-    bool multiByte = false;
-    qsizetype i = 0;
-    while (i < n) {
-        if (p[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        char32_t codePoint = 0;
-        const qsizetype len = Utf8Sequence(p + i, n - i, &codePoint);
-        if (len == 0)
-            return TextEncoding::Windows1250;
-        multiByte = true;
-        i += len;
-    }
-    return multiByte ? TextEncoding::Utf8 : TextEncoding::Windows1250;
+        *hasBom = bom;
+    if (bom)
+        return marked;
+    TextScan scan;
+    scan.countLines = false;
+    scan.feed(bytes, true);
+    return scan.encoding();
 }
 
 QStringList SplitLines(QStringView text) {
@@ -384,52 +467,25 @@ QStringList SplitLines(QStringView text) {
     return lines;
 }
 
-QStringList DecodeLines(QByteArrayView bytes, TextEncoding encoding, qsizetype* invalidBytes) {
-    qsizetype invalid = 0;
-    if (IsUtf16(encoding)) {
-        QStringList lines = DecodeUtf16Lines(bytes, encoding == TextEncoding::Utf16BE, &invalid);
-        if (invalidBytes)
-            *invalidBytes += invalid;
-        return lines;
+TextFileContent DecodeTextFile(QByteArrayView bytes) {
+    TextFileContent content;
+    // Only the first mark names the encoding; a second one is text and must survive a save.
+    const qsizetype mark = MarkAtStart(bytes, &content.encoding);
+    content.bom = mark > 0;
+    const QByteArrayView text = bytes.sliced(mark);
+    if (IsUtf16(content.encoding)) {
+        content.lines =
+            DecodeUtf16Lines(text, content.encoding == TextEncoding::Utf16BE, &content.invalidBytes);
+        return content;
     }
     // Line ends are single bytes in both encodings and never part of a multi-byte sequence, so the
     // bytes are split first and each line decoded on its own: no copy of the whole text is made.
-    const char* p = bytes.data();
-    const qsizetype n = bytes.size();
-    // A CR LF pair is one line end: counting it twice would reserve room for twice the lines.
-    qsizetype ends = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        ends += p[i] == '\n' || (p[i] == '\r' && (i + 1 == n || p[i + 1] != '\n'));
-    QStringList lines;
-    lines.reserve(ends + 1);
-    auto decode = [encoding, &invalid](QByteArrayView line) {
-        return encoding == TextEncoding::Utf8 ? DecodeUtf8(line, &invalid) : DecodeWindows1250(line);
-    };
-    qsizetype start = 0;
-    qsizetype i = 0;
-    while (i < n) {
-        const char c = p[i];
-        if (c != '\r' && c != '\n') {
-            ++i;
-            continue;
-        }
-        lines.append(decode(bytes.sliced(start, i - start)));
-        i += (c == '\r' && i + 1 < n && p[i + 1] == '\n') ? 2 : 1;
-        start = i;
-    }
-    if (start < n)
-        lines.append(decode(bytes.sliced(start)));
-    if (invalidBytes)
-        *invalidBytes += invalid;
-    return lines;
-}
-
-TextFileContent DecodeTextFile(QByteArrayView bytes) {
-    TextFileContent content;
-    content.encoding = DetectTextEncoding(bytes, &content.bom);
-    // Only the first BOM marks the encoding; a second one is text and must survive a save.
-    const qsizetype bomSize = ByteOrderMark(content.encoding, content.bom).size();
-    content.lines = DecodeLines(bytes.sliced(bomSize), content.encoding, &content.invalidBytes);
+    TextScan scan;
+    scan.feed(text, true);
+    if (!content.bom)
+        content.encoding = scan.encoding();
+    content.lines.reserve(scan.lineEnds + 1);
+    AppendDecodedLines(content.lines, text, true, LineDecoder(content));
     return content;
 }
 
@@ -517,77 +573,31 @@ bool ReadInBlocks(QIODevice& device, const QString& path, qint64 maxBytes, qsize
     }
 }
 
-// The length a UTF-8 sequence starting with c would have; 0 when c starts none.
-qsizetype Utf8LeadLength(unsigned char c) {
-    if (c >= 0xC2 && c <= 0xDF)
-        return 2;
-    if (c >= 0xE0 && c <= 0xEF)
-        return 3;
-    if (c >= 0xF0 && c <= 0xF4)
-        return 4;
-    return 0;
-}
-
 } // namespace
 
 std::optional<TextFileContent> ReadTextLines(QIODevice& file, const QString& path, qint64 maxBytes,
                                              qsizetype blockBytes) {
     // First pass: the encoding (as DetectTextEncoding decides it) and the number of lines.
     TextFileContent content;
-    bool utf16 = false;
-    bool bomChecked = false;
-    bool validUtf8 = true;
-    bool multiByte = false;
-    qsizetype lineEnds = 0;
-    auto scan = [&](QByteArrayView data, bool atEnd) -> qsizetype {
-        const auto* p = reinterpret_cast<const unsigned char*>(data.data());
-        const qsizetype n = data.size();
-        qsizetype i = 0;
-        if (!bomChecked) {
-            if (n < 3 && !atEnd)
+    qsizetype mark = -1; // not looked at yet
+    TextScan scan;
+    auto first = [&](QByteArrayView data, bool atEnd) -> qsizetype {
+        qsizetype used = 0;
+        if (mark < 0) {
+            if (data.size() < 3 && !atEnd)
                 return 0;
-            bomChecked = true;
-            if (data.startsWith(QByteArrayView(kBomUtf16LE, 2)) ||
-                data.startsWith(QByteArrayView(kBomUtf16BE, 2))) {
-                utf16 = true;
+            mark = MarkAtStart(data, &content.encoding);
+            if (IsUtf16(content.encoding))
                 return -1;
-            }
-            if (data.startsWith(QByteArrayView(kBom, 3))) {
-                content.bom = true;
-                i = 3;
-            }
+            used = mark;
         }
-        while (i < n) {
-            const unsigned char c = p[i];
-            if (c == '\n') {
-                ++lineEnds;
-            } else if (c == '\r') {
-                if (i + 1 == n && !atEnd)
-                    break; // an LF may follow in the next block
-                lineEnds += i + 1 == n || p[i + 1] != '\n';
-            } else if (c >= 0x80 && validUtf8) {
-                const qsizetype expected = Utf8LeadLength(c);
-                if (expected > 0 && i + expected > n && !atEnd)
-                    break; // the sequence goes on in the next block
-                char32_t codePoint = 0;
-                const qsizetype len = Utf8Sequence(p + i, n - i, &codePoint);
-                if (len == 0) {
-                    validUtf8 = false;
-                } else {
-                    multiByte = true;
-                    i += len;
-                    continue;
-                }
-            }
-            ++i;
-        }
-        return i;
+        return used + scan.feed(data.sliced(used), atEnd);
     };
-    if (!ReadInBlocks(file, path, maxBytes, blockBytes, scan))
+    if (!ReadInBlocks(file, path, maxBytes, blockBytes, first))
         return std::nullopt;
     if (!file.seek(0))
         throw FileError(kCannotReadFile, {path, file.errorString()});
-    if (utf16) {
+    if (IsUtf16(content.encoding)) {
         // Rare, and its line ends are two bytes wide: decoded whole.
         QByteArray bytes;
         auto gather = [&bytes](QByteArrayView data, bool) -> qsizetype {
@@ -598,42 +608,24 @@ std::optional<TextFileContent> ReadTextLines(QIODevice& file, const QString& pat
             return std::nullopt;
         return DecodeTextFile(bytes);
     }
-    content.encoding =
-        content.bom || (validUtf8 && multiByte) ? TextEncoding::Utf8 : TextEncoding::Windows1250;
+    content.bom = mark > 0;
+    if (!content.bom)
+        content.encoding = scan.encoding();
 
-    // Second pass: each line decoded on its own, as DecodeLines does.
-    content.lines.reserve(lineEnds + 1);
-    qsizetype skip = content.bom ? 3 : 0;
-    auto decode = [&content](QByteArrayView line) {
-        return content.encoding == TextEncoding::Utf8 ? DecodeUtf8(line, &content.invalidBytes)
-                                                      : DecodeWindows1250(line);
-    };
-    auto split = [&](QByteArrayView data, bool atEnd) -> qsizetype {
-        const char* p = data.data();
-        const qsizetype n = data.size();
-        qsizetype start = 0;
+    // Second pass: each line decoded on its own, as DecodeTextFile does.
+    content.lines.reserve(scan.lineEnds + 1);
+    qsizetype skip = mark;
+    auto second = [&](QByteArrayView data, bool atEnd) -> qsizetype {
+        qsizetype used = 0;
         if (skip > 0) {
-            if (n < skip && !atEnd)
+            if (data.size() < skip && !atEnd)
                 return 0;
-            start = std::min(skip, n);
+            used = std::min(skip, data.size());
             skip = 0;
         }
-        for (qsizetype i = start; i < n; ++i) {
-            const char c = p[i];
-            if (c != '\r' && c != '\n')
-                continue;
-            if (c == '\r' && i + 1 == n && !atEnd)
-                return start; // an LF may follow in the next block
-            content.lines.append(decode(data.sliced(start, i - start)));
-            if (c == '\r' && i + 1 < n && p[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
-        if (atEnd && start < n)
-            content.lines.append(decode(data.sliced(start)));
-        return atEnd ? n : start;
+        return used + AppendDecodedLines(content.lines, data.sliced(used), atEnd, LineDecoder(content));
     };
-    if (!ReadInBlocks(file, path, maxBytes, blockBytes, split))
+    if (!ReadInBlocks(file, path, maxBytes, blockBytes, second))
         return std::nullopt;
     return content;
 }

@@ -35,9 +35,8 @@ struct TextFileContent {
     qsizetype invalidBytes = 0;
 };
 
-// Splits bytes at CR LF, LF or CR and decodes each line (as SplitLines of the decoded text gives);
-// *invalidBytes (when given) is increased by the bytes that decoded to U+FFFD.
-QStringList DecodeLines(QByteArrayView bytes, TextEncoding encoding, qsizetype* invalidBytes = nullptr);
+// Splits bytes at CR LF, LF or CR and decodes each line in the encoding DetectTextEncoding finds (as
+// SplitLines of the decoded text gives); stray bytes are counted in invalidBytes.
 TextFileContent DecodeTextFile(QByteArrayView bytes);
 // The bytes a file in encoding starts with: its byte-order mark when bom is set (none for Windows-1250).
 // The length of the mark DetectTextEncoding found is ByteOrderMark(encoding, true).size().
