@@ -1,6 +1,7 @@
-# cmake -DBUILD_DIR=... -DOUT_DIR=... -DCPACK=... -P check_deb_package.cmake
+# cmake -DBUILD_DIR=... -DOUT_DIR=... -DCPACK=... -DLINTIAN=... -P check_deb_package.cmake
 # Builds the Debian package of the build in BUILD_DIR and checks that it depends on Debian's own Qt 6,
-# Hunspell and pugixml packages and holds the programs, the language files and the desktop files.
+# Hunspell and pugixml packages, holds the programs, the language files, the desktop files, the manual
+# pages and the completion, and passes lintian without errors.
 file(REMOVE_RECURSE ${OUT_DIR})
 file(MAKE_DIRECTORY ${OUT_DIR})
 execute_process(COMMAND ${CPACK} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${OUT_DIR}
@@ -44,10 +45,19 @@ foreach(path usr/bin/Vantrel usr/bin/Ferrolin usr/bin/QuorrelReg usr/bin/vantrel
         usr/share/vantrel/LanguageVT/Polish.lng usr/share/vantrel/LanguageVT/English.lng
         usr/share/applications/org.tervane.Vantrel.desktop
         usr/share/icons/hicolor/scalable/apps/org.tervane.Vantrel.svg
-        usr/share/metainfo/org.tervane.Vantrel.metainfo.xml)
+        usr/share/metainfo/org.tervane.Vantrel.metainfo.xml
+        usr/share/man/man1/Vantrel.1.gz usr/share/man/man1/vantrel-cli.1.gz usr/share/man/man1/Ferrolin.1.gz
+        usr/share/man/man1/QuorrelReg.1.gz usr/share/bash-completion/completions/vantrel-cli
+        usr/share/doc/vantrel/copyright usr/share/doc/vantrel/changelog.gz)
     string(FIND "${contents}" " ./${path}\n" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "the package lacks ${path}:\n${contents}")
     endif()
 endforeach()
+# Debian's own package checker: no error may stand (warnings vary with its version).
+execute_process(COMMAND ${LINTIAN} --no-tag-display-limit ${debs} OUTPUT_VARIABLE lintian ERROR_VARIABLE lintian_err)
+if(lintian MATCHES "(^|\n)E: ")
+    message(FATAL_ERROR "lintian finds errors in the package:\n${lintian}")
+endif()
+message(STATUS "lintian: ${lintian}")
 file(REMOVE_RECURSE ${OUT_DIR})

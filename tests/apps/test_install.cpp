@@ -81,7 +81,9 @@ private slots:
               "share/vantrel/LanguageVT/Polish.lng", "share/vantrel/LanguageVT/English.lng",
               "share/applications/org.tervane.Vantrel.desktop",
               "share/icons/hicolor/scalable/apps/org.tervane.Vantrel.svg",
-              "share/metainfo/org.tervane.Vantrel.metainfo.xml"})
+              "share/metainfo/org.tervane.Vantrel.metainfo.xml", "share/man/man1/Vantrel.1.gz",
+              "share/man/man1/vantrel-cli.1.gz", "share/man/man1/Ferrolin.1.gz",
+              "share/man/man1/QuorrelReg.1.gz", "share/bash-completion/completions/vantrel-cli"})
             QTest::newRow(path) << QString::fromLatin1(path);
     }
     void filesInStandardPlaces() {
