@@ -186,6 +186,23 @@ private slots:
         QCOMPARE(w.lists().films().first().FullName(), kept);
     }
 
+    void longListOfRefusedNamesIsCutShort() {
+        MainWindowFixture f;
+        TfmGlownyST& w = f.open();
+        QStringList names;
+        QStringList shown;
+        for (int i = 1; i <= 25; ++i) {
+            names << QStringLiteral("plik %1.avi").arg(i);
+            if (i <= 20)
+                shown << names.last() + QStringLiteral(": Nazwa pliku nie jest ścieżką bezwzględną.");
+        }
+        ExpectBox(kDone + QStringLiteral("\n\nTych plików nie dodano:\n") + shown.join(QLatin1Char('\n')) +
+                  QStringLiteral("\n… (+5)"));
+        w.ReceiveFileList(vantrel::JoinReceivedList(names));
+        QVERIFY(AllDialogsHandled());
+        QCOMPARE(w.lists().filmCount(), 0);
+    }
+
     void receivedListReplacesBothLists() {
         MainWindowFixture f;
         TfmGlownyST& w = f.open();

@@ -41,6 +41,7 @@ namespace {
 
 constexpr const char* kOwnRegistryApplication = "Vantrel";
 constexpr const char* kComponentLibraryFile = "libQuorrel.so";
+constexpr qsizetype kRefusedNamesShown = 20;
 
 QString WithSeparator(const QString& folder) {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -319,6 +320,12 @@ void TfmGlownyST::addReceivedFiles() {
     QApplication::restoreOverrideCursor();
     bringToFront(this);
     QString done = context_.LookupMessage(QStringLiteral("Zakończono dodawanie filmu."));
+    if (refused.size() > kRefusedNamesShown) {
+        // A whole list of unusable names would make a box taller than the screen.
+        const qsizetype more = refused.size() - kRefusedNamesShown;
+        refused = refused.mid(0, kRefusedNamesShown);
+        refused << QStringLiteral("… (+%1)").arg(more);
+    }
     if (!refused.isEmpty())
         done += QStringLiteral("\n\n") + context_.LookupMessage(QStringLiteral("Tych plików nie dodano:")) +
                 QLatin1Char('\n') + refused.join(QLatin1Char('\n'));
