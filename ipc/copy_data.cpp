@@ -1,5 +1,7 @@
 #include "ipc/copy_data.h"
 
+#include <QDir>
+
 namespace vantrel::ipc {
 
 namespace {
@@ -65,6 +67,15 @@ QString BuildFileListText(const QStringList& names) {
         text += QLatin1Char('"') + quoted + QLatin1Char('"');
     }
     return text;
+}
+
+QStringList AbsoluteFileNames(const QStringList& names, const QString& folder) {
+    const QDir base(folder);
+    QStringList absolute;
+    absolute.reserve(names.size());
+    for (const QString& name : names)
+        absolute << (name.isEmpty() || QDir::isAbsolutePath(name) ? name : base.absoluteFilePath(name));
+    return absolute;
 }
 
 QStringList SplitFileList(const QString& text) {

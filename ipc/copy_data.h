@@ -47,6 +47,10 @@ TMsgIdent ParseIdentityText(const QString& text);
 // exactly the classic form.
 QString BuildFileListText(const QStringList& names);
 
+// The names as their sender means them: each relative name is taken against folder, the sender's current
+// folder (a list travels to a program whose current folder differs). Absolute and empty names stay.
+QStringList AbsoluteFileNames(const QStringList& names, const QString& folder);
+
 // Splits a received list: characters other than a double quote build the current name; a double quote
 // followed by a space or at the very end closes it (leading blanks removed); two double quotes inside
 // a quoted name stand for one; any other double quote is dropped. Unquoted text before a quoted name

@@ -1,14 +1,36 @@
 #include "ipc/wire_socket.h"
 
-#include <QLocalServer>
+#include <QFile>
 #include <QLocalSocket>
+#include <QSocketNotifier>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace vantrel::ipc {
 
 // ---- WireRequest ----
 
-WireRequest::WireRequest(QLocalSocket* socket, QObject* parent) : QObject(parent), socket_(socket) {
+namespace {
+
+// What a connection reads from its socket at a time: Qt buffers no more than this for it, so a frame's
+// bytes are held once, in the buffer its header has paid for.
+constexpr qint64 kReadChunk = 64 * 1024;
+
+} // namespace
+
+WireRequest::WireRequest(QLocalSocket* socket, WireServer* server)
+    : QObject(server), socket_(socket), server_(server) {
     socket_->setParent(this);
+    socket_->setReadBufferSize(kReadChunk);
+    ++server_->connections_;
     receiveTimer_.setSingleShot(true);
     connect(&receiveTimer_, &QTimer::timeout, this, &WireRequest::finish);
     connect(socket_, &QLocalSocket::readyRead, this, &WireRequest::receive);
@@ -23,19 +45,38 @@ void WireRequest::receive() {
         socket_->readAll(); // nothing more belongs to this connection
         return;
     }
-    buffer_ += socket_->readAll();
-    const FrameParse parse = ParseFrame(buffer_);
-    if (parse.status == FrameStatus::Incomplete)
-        return;
-    if (parse.status == FrameStatus::Invalid) {
-        finish();
+    while (state_ == State::Receiving && socket_->bytesAvailable() > 0) {
+        if (charged_ == 0 && buffer_.size() >= kFrameHeaderSize) {
+            // The header says how much is coming: the frame takes its room from the budget now, or is
+            // dropped (a frame over the cap is refused by the parse below without taking any).
+            const quint32 length = qFromLittleEndian<quint32>(buffer_.constData() + kFrameHeaderSize - 4);
+            if (length <= kMaxFrameData) {
+                const qint64 frame = kFrameHeaderSize + qint64(length);
+                if (!server_->charge(frame)) {
+                    finish();
+                    return;
+                }
+                charged_ = frame;
+                buffer_.reserve(frame);
+            }
+        }
+        const qint64 wanted =
+            charged_ > 0 ? std::max<qint64>(charged_ - buffer_.size(), 1) : kFrameHeaderSize - buffer_.size();
+        buffer_ += socket_->read(std::max<qint64>(wanted, 1));
+        const FrameParse parse = ParseFrame(buffer_);
+        if (parse.status == FrameStatus::Incomplete)
+            continue;
+        if (parse.status == FrameStatus::Invalid || socket_->bytesAvailable() > 0) {
+            finish(); // malformed, or bytes beyond the one message a connection carries
+            return;
+        }
+        message_ = parse.message;
+        buffer_ = QByteArray();
+        state_ = State::Handling;
+        receiveTimer_.stop();
+        emit messageReady();
         return;
     }
-    message_ = parse.message;
-    buffer_.clear();
-    state_ = State::Handling;
-    receiveTimer_.stop();
-    emit messageReady();
 }
 
 void WireRequest::peerClosed() {
@@ -70,15 +111,24 @@ void WireRequest::finish() {
     state_ = State::Done;
     receiveTimer_.stop();
     socket_->abort();
+    buffer_ = QByteArray();
+    message_.data = QByteArray();
+    server_->release(charged_);
+    charged_ = 0;
+    --server_->connections_;
     if (busy_ == 0)
         deleteLater();
 }
 
 // ---- WireServer ----
 
-WireServer::WireServer(QObject* parent) : QObject(parent), server_(new QLocalServer(this)) {
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server_, &QLocalServer::newConnection, this, &WireServer::acceptAll);
+WireServer::WireServer(QObject* parent) : QObject(parent) {
+    retry_.setSingleShot(true);
+    connect(&retry_, &QTimer::timeout, this, [this] {
+        if (notifier_)
+            notifier_->setEnabled(true);
+        acceptAll();
+    });
 }
 
 WireServer::~WireServer() {
@@ -87,27 +137,54 @@ WireServer::~WireServer() {
 
 bool WireServer::listen(const QString& path) {
     close();
-    QLocalServer::removeServer(path);
-    if (!server_->listen(path)) {
-        error_ = server_->errorString();
+    const QByteArray native = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (native.isEmpty() || size_t(native.size()) >= sizeof address.sun_path) {
+        error_ = QStringLiteral("%1: the socket path is too long").arg(path);
         return false;
     }
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        error_ = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    ::unlink(native.constData()); // a leftover of ours: the path carries our own pid
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(native.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+        error_ = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        ::close(fd);
+        return false;
+    }
+    listenFd_ = fd;
     path_ = path;
     error_.clear();
+    notifier_ = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &WireServer::acceptAll);
     return true;
 }
 
 void WireServer::close() {
-    if (server_->isListening())
-        server_->close(); // removes the socket file
+    if (listenFd_ < 0)
+        return;
+    retry_.stop();
+    delete notifier_;
+    notifier_ = nullptr;
+    ::close(listenFd_);
+    listenFd_ = -1;
+    ::unlink(QFile::encodeName(path_).constData());
 }
 
 bool WireServer::isListening() const {
-    return server_->isListening();
+    return listenFd_ >= 0;
 }
 
 bool WireServer::acceptWaiting() {
-    return server_->isListening() && server_->waitForNewConnection(0);
+    if (listenFd_ < 0 || retry_.isActive())
+        return false;
+    pollfd waiting{listenFd_, POLLIN, 0};
+    return ::poll(&waiting, 1, 0) > 0 && acceptOne();
 }
 
 int WireServer::receivingCount() const {
@@ -117,11 +194,51 @@ int WireServer::receivingCount() const {
     return count;
 }
 
+int WireServer::connectionCount() const {
+    return connections_;
+}
+
 void WireServer::acceptAll() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        auto* request = new WireRequest(socket, this);
-        connect(request, &WireRequest::messageReady, this, [this, request] { dispatch(request); });
+    while (acceptOne()) {
     }
+}
+
+bool WireServer::acceptOne() {
+    if (listenFd_ < 0)
+        return false;
+    int fd = -1;
+    do {
+        fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    } while (fd < 0 && (errno == EINTR || errno == ECONNABORTED));
+    if (fd < 0) {
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            // Out of descriptors (or memory): the connection stays queued and is taken once some
+            // have been given back. Giving up the socket instead would end the hand-over for good.
+            notifier_->setEnabled(false);
+            retry_.start(kAcceptRetryMs);
+        }
+        return false;
+    }
+    if (connections_ >= kMaxConnections) {
+        ::close(fd); // refused at once: the sender learns it now, not after the receive time
+        return true;
+    }
+    auto* socket = new QLocalSocket;
+    if (!socket->setSocketDescriptor(qintptr(fd), QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
+        delete socket;
+        ::close(fd);
+        return true;
+    }
+    auto* request = new WireRequest(socket, this);
+    connect(request, &WireRequest::messageReady, this, [this, request] { dispatch(request); });
+    return true;
+}
+
+bool WireServer::charge(qint64 bytes) {
+    if (buffered_ + bytes > budget_)
+        return false;
+    buffered_ += bytes;
+    return true;
 }
 
 void WireServer::dispatch(WireRequest* request) {

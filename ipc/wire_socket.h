@@ -10,10 +10,12 @@
 #include <functional>
 #include <optional>
 
-class QLocalServer;
 class QLocalSocket;
+class QSocketNotifier;
 
 namespace vantrel::ipc {
+
+class WireServer;
 
 // One received message on its connection, waiting for its reply.
 class WireRequest : public QObject {
@@ -33,7 +35,7 @@ private:
     friend class WireServer;
     enum class State { Receiving, Handling, Replying, Done };
 
-    WireRequest(QLocalSocket* socket, QObject* parent);
+    WireRequest(QLocalSocket* socket, WireServer* server);
     void receive();
     void peerClosed();
     void finish();
@@ -43,8 +45,10 @@ signals:
 
 private:
     QLocalSocket* socket_;
+    WireServer* server_;
     QTimer receiveTimer_;
     QByteArray buffer_;
+    qint64 charged_ = 0; // bytes of the server's budget this connection holds
     WireMessage message_;
     State state_ = State::Receiving;
     int busy_ = 0; // inside its handler, which may run nested event loops
@@ -54,6 +58,12 @@ private:
 // connection is served on its own, so a handler that opens a dialog (a nested event loop) does not
 // stop other messages from being answered. A frame over the cap, with bytes beyond it, cut short or
 // not complete within the receive time is dropped without a reply.
+//
+// Limits, so that no sender can take the hand-over away: at most kMaxConnections connections are
+// served at once (more are closed as soon as they are accepted); the frames being received hold at
+// most the buffer budget together (a frame that would go beyond it is dropped when its header says
+// so); and a failed accept (no file descriptors left) is retried after a pause — the listening socket
+// stays until close().
 class WireServer : public QObject {
     Q_OBJECT
 
@@ -77,17 +87,36 @@ public:
     bool acceptWaiting();
     // Connections whose message has not fully arrived yet.
     int receivingCount() const;
+    // Connections accepted and not yet ended.
+    int connectionCount() const;
+
+    // The bytes all connections together may hold while their frames arrive.
+    void setBufferBudget(qint64 bytes) { budget_ = bytes; }
+    qint64 bufferedBytes() const { return buffered_; }
 
     static constexpr int kReceiveTimeoutMs = 10000;
+    static constexpr int kMaxConnections = 64;
+    static constexpr qint64 kBufferBudget = 64 * 1024 * 1024;
+    static constexpr int kAcceptRetryMs = 200;
 
 private:
+    friend class WireRequest;
     void acceptAll();
+    // Accepts one waiting connection; false when none waits or the accept failed (then retried later).
+    bool acceptOne();
     void dispatch(WireRequest* request);
+    bool charge(qint64 bytes);
+    void release(qint64 bytes) { buffered_ -= bytes; }
 
-    QLocalServer* server_;
+    int listenFd_ = -1;
+    QSocketNotifier* notifier_ = nullptr;
+    QTimer retry_;
     Handler handler_;
     QString path_;
     QString error_;
+    int connections_ = 0;
+    qint64 budget_ = kBufferBudget;
+    qint64 buffered_ = 0;
 };
 
 // Sends one message to a socket path; with AwaitReply it then waits for the reply. The work starts from

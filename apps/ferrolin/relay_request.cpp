@@ -3,6 +3,8 @@
 #include "core/util/file_names.h"
 #include "ipc/copy_data.h"
 
+#include <QDir>
+
 namespace vantrel::relay {
 
 namespace {
@@ -19,7 +21,10 @@ std::optional<RelayRequest> ParseRelayArguments(const QStringList& arguments) {
     RelayRequest request;
     request.targetName = arguments.at(0);
     request.targetPath = arguments.value(1);
-    request.files = FilesForTarget(request.targetName, arguments.mid(2));
+    // The target runs elsewhere (and makes its program folder its current folder): names go as this
+    // relay's current folder means them.
+    request.files =
+        FilesForTarget(request.targetName, ipc::AbsoluteFileNames(arguments.mid(2), QDir::currentPath()));
     return request;
 }
 

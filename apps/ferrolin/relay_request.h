@@ -15,8 +15,8 @@ struct RelayRequest {
     QStringList files; // already filtered for the target
 };
 
-// The relay's command line without the program itself: target name, target path, files. Nothing at all
-// gives no request (the relay ends at once).
+// The relay's command line without the program itself: target name, target path, files (relative ones
+// made absolute against the current folder). Nothing at all gives no request (the relay ends at once).
 std::optional<RelayRequest> ParseRelayArguments(const QStringList& arguments);
 
 // The files handed to the target. For the catalogue (exact, case-sensitive name) a file is kept when its

@@ -5,6 +5,7 @@
 
 #include "core/util/error.h"
 #include "core/util/text_utils.h"
+#include "ipc/copy_data.h"
 #include "ui/common/options_dialog.h"
 #include "ui/common/program_context.h"
 #include "ui/main/main_window.h"
@@ -48,9 +49,10 @@ StartupState::StartupState(const QString& executable, AppPaths paths)
 VantrelProgram::VantrelProgram(const StartupState& state, const QStringList& files)
     : context_(std::make_unique<ProgramContext>(state.paths().programFolder())) {
     context_->CanWrite = state.CanWrite();
-    mainWindow_ =
-        std::make_unique<TfmGlownyST>(*context_, state.captionText(), state.paths().executableFolder());
-    mainWindow_->setCommandLine(files);
+    mainWindow_ = std::make_unique<TfmGlownyST>(
+        *context_, state.captionText(), state.paths().executableFolder(), state.paths().libraryFolder());
+    // Taken against the folder the program was started in, before anything can change the current folder.
+    mainWindow_->setCommandLine(ipc::AbsoluteFileNames(files, QDir::currentPath()));
 
     // The options dialog lives for the run, like the main window; it keeps its designed captions.
     auto* options = new TdlgOptions(*context_, mainWindow_.get());

@@ -39,6 +39,8 @@ AppPaths AppPaths::forRunningProgram() {
         QDir(folders.executableFolder).absoluteFilePath(QStringLiteral("../share/vantrel"));
     folders.shareFolders << installedShare;
     folders.installed = QFileInfo(installedShare).isDir();
+    folders.libraryFolder = QDir(folders.executableFolder)
+                                .absoluteFilePath(QStringLiteral("../" VANTREL_INSTALL_LIBDIR "/vantrel"));
 #ifdef VANTREL_INSTALL_DATADIR
     folders.shareFolders << QStringLiteral(VANTREL_INSTALL_DATADIR "/vantrel");
 #endif
@@ -47,6 +49,7 @@ AppPaths AppPaths::forRunningProgram() {
 
 AppPaths::AppPaths(Folders folders) : folders_(std::move(folders)) {
     folders_.executableFolder = cleanFolder(folders_.executableFolder);
+    folders_.libraryFolder = cleanFolder(folders_.libraryFolder);
     folders_.userDataFolder = cleanFolder(folders_.userDataFolder);
     QStringList shares;
     for (const QString& share : std::as_const(folders_.shareFolders)) {
@@ -82,17 +85,16 @@ QString AppPaths::findDataFile(const QString& relativePath) const {
     return {};
 }
 
+QString AppPaths::libraryFolder() const {
+    return folders_.installed && !isPortable() ? folders_.libraryFolder : folders_.executableFolder;
+}
+
 QString AppPaths::findLibrary(const QString& fileName) const {
-    if (!isPlainFileName(fileName))
+    const QString root = libraryFolder();
+    if (!isPlainFileName(fileName) || root.isEmpty())
         return {};
-    for (const QString& root : {folders_.executableFolder, programFolder_}) {
-        if (root.isEmpty())
-            continue;
-        const QFileInfo candidate(QDir(root).filePath(fileName));
-        if (candidate.isFile())
-            return candidate.absoluteFilePath();
-    }
-    return {};
+    const QFileInfo candidate(QDir(root).filePath(fileName));
+    return candidate.isFile() ? candidate.absoluteFilePath() : QString();
 }
 
 bool AppPaths::canWriteFolder(const QString& folder) {

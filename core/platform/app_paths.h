@@ -14,14 +14,15 @@ class AppPaths {
 public:
     struct Folders {
         QString executableFolder;
-        QString userDataFolder;   // used when the executable's folder is not the program folder
-        QStringList shareFolders; // searched after the program folder for shipped data
-        bool installed = false;   // the executable lies in an installation's bin/ folder
+        QString userDataFolder;     // used when the executable's folder is not the program folder
+        QStringList shareFolders;   // searched after the program folder for shipped data
+        bool installed = false;     // the executable lies in an installation's bin/ folder
+        QString libraryFolder = {}; // an installation's folder of component libraries (<prefix>/lib/vantrel)
     };
 
-    // The running program's folders: its executable folder, QStandardPaths::AppDataLocation and
-    // <prefix>/share/vantrel (relative to the executable and the installation prefix); installed when
-    // <executable folder>/../share/vantrel exists.
+    // The running program's folders: its executable folder, QStandardPaths::AppDataLocation,
+    // <prefix>/share/vantrel (relative to the executable and the installation prefix) and the library
+    // folder <prefix>/<libdir>/vantrel; installed when <executable folder>/../share/vantrel exists.
     static AppPaths forRunningProgram();
 
     // Chooses the program folder; creates the user data folder when that is the one chosen.
@@ -36,8 +37,14 @@ public:
     // folder, then beside the executable, then in the share folders; empty when none holds it.
     QString findDataFile(const QString& relativePath) const;
 
-    // A library the program loads (plug-in, component library): beside the executable, else in the
-    // program folder; empty when neither holds it. Only a plain file name is accepted.
+    // The one folder libraries are loaded from (plug-in, component library): an installed program's
+    // library folder, or the executable's own folder for a portable copy (or one not installed). Never
+    // the per-user data folder: the user, or anything running as the user, may write there, and a library
+    // found there would run inside the program at every start.
+    QString libraryFolder() const;
+
+    // A library the program loads, in libraryFolder(); empty when it is not there. Only a plain file name
+    // is accepted.
     QString findLibrary(const QString& fileName) const;
 
     // The write test of the program folder: creating and deleting a probe file both succeed.

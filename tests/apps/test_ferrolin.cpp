@@ -7,6 +7,7 @@
 #include "ipc/copy_data.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -98,9 +99,11 @@ private slots:
         QCOMPARE(onlyName->targetName, QStringLiteral("subtitlemutex"));
         QCOMPARE(onlyName->targetPath, QString());
         QCOMPARE(onlyName->files, QStringList());
-        const auto full = ParseRelayArguments({"velmaromutex", "/opt/v/Velmaro", "a.avi", "b.txt"});
+        const auto full =
+            ParseRelayArguments({"velmaromutex", "/opt/v/Velmaro", "a.avi", "b.txt", "/f/c.avi"});
         QCOMPARE(full->targetPath, QStringLiteral("/opt/v/Velmaro"));
-        QCOMPARE(full->files, QStringList{"a.avi"});
+        // Relative names are the relay's own folder's: the target runs in another one.
+        QCOMPARE(full->files, (QStringList{QDir::current().absoluteFilePath("a.avi"), "/f/c.avi"}));
     }
 
     void waitWindowLook() {
@@ -126,10 +129,11 @@ private slots:
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QStringList>("received");
         QTest::newRow("catalogue gets its films")
-            << "velmaromutex" << QStringList{"a.avi", "b.txt", "c.MPG"} << QStringList{"a.avi", "c.MPG"};
+            << "velmaromutex" << QStringList{"/f/a.avi", "/f/b.txt", "/f/c.MPG"}
+            << QStringList{"/f/a.avi", "/f/c.MPG"};
         QTest::newRow("names with spaces and quotes")
-            << "subtitlemutex" << QStringList{"/f/Matrix CD1.avi", "say \"x\".txt"}
-            << QStringList{"/f/Matrix CD1.avi", "say \"x\".txt"};
+            << "subtitlemutex" << QStringList{"/f/Matrix CD1.avi", "/f/say \"x\".txt"}
+            << QStringList{"/f/Matrix CD1.avi", "/f/say \"x\".txt"};
         QTest::newRow("no files") << "subtitlemutex" << QStringList{} << QStringList{};
     }
     void startsTargetThatDoesNotRun() {
@@ -236,13 +240,16 @@ private slots:
 
     void programStartsTargetAndEnds() {
         RecordingTarget recording;
+        QTemporaryDir films;
         QProcess relay;
+        relay.setWorkingDirectory(films.path());
         relay.start(kFerrolin,
                     {"velmaromutex", QCoreApplication::applicationFilePath(), "Film CD1.avi", "x.srt"});
         QVERIFY(relay.waitForFinished(30000));
         QCOMPARE(relay.exitCode(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(recording.record), 15000);
-        QCOMPARE(apps_test::readRecord(recording.record).mid(1), QStringList{"Film CD1.avi"});
+        QCOMPARE(apps_test::readRecord(recording.record).mid(1),
+                 QStringList{films.filePath(QStringLiteral("Film CD1.avi"))});
     }
 
     void programHandsListToRunningTarget() {
@@ -254,6 +261,16 @@ private slots:
             kFerrolin, {"subtitlemutex", "/nonexistent/Vantrel", "/f/a.avi", "/f/a b.txt"});
         QCOMPARE(out, QString());
         QCOMPARE(ipc_test::readLines(record), (QStringList{"/f/a.avi", "/f/a b.txt", "--"}));
+
+        // Names given relative to the folder the relay was started in arrive as that folder means them.
+        QProcess relay;
+        relay.setWorkingDirectory(dir.path());
+        relay.start(kFerrolin,
+                    {"subtitlemutex", "/nonexistent/Vantrel", "Film.CD1.avi", "../x/Film.CD1.txt"});
+        QVERIFY(relay.waitForFinished(30000));
+        QCOMPARE(relay.readAllStandardOutput(), QByteArray());
+        QCOMPARE(ipc_test::readLines(record).mid(3),
+                 (QStringList{dir.filePath("Film.CD1.avi"), dir.filePath("../x/Film.CD1.txt"), "--"}));
     }
 };
 

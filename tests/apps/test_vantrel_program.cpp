@@ -8,15 +8,21 @@
 #include "ui/common/options_dialog.h"
 #include "ui/common/program_context.h"
 #include "ui/main/main_window.h"
+#include "ui/main/rename_preview.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -100,6 +106,19 @@ private:
     QTimer timer_;
 };
 
+// Makes folder the current folder for a while; the one before comes back at the end (the program under
+// test changes it at its first activation).
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const QString& folder) : before_(QDir::currentPath()) { QDir::setCurrent(folder); }
+    ~CurrentFolder() { QDir::setCurrent(before_); }
+
+private:
+    QString before_;
+};
+
+const QString kFerrolin = QStringLiteral(VANTREL_BIN_DIR "/Ferrolin");
+
 } // namespace
 
 class VantrelProgramTest : public QObject {
@@ -140,6 +159,122 @@ private slots:
         QCOMPARE(program.mainWindow().lists().subtitles().value(0).FullName(), subtitles);
         QVERIFY(program.mainWindow().cmdOptions->isEnabled());
         program.mainWindow().close();
+    }
+
+    // The first activation makes the program folder the current folder; names given relative to the
+    // folder the program was started in still name the files there.
+    void relativeCommandLineNamesAreTakenAgainstTheStartFolder() {
+        QTemporaryDir root;
+        const QStringList files = MakeEmptyFiles(root, {"Film.CD1.avi", "Film.CD1.txt"});
+        QCOMPARE(files.size(), 2);
+        const StartupState state(kVantrel, pathsIn(root));
+        KomunikatCatcher catcher;
+        const CurrentFolder startedIn(root.path());
+        vantrel::app::VantrelProgram program(state, {"Film.CD1.avi", "Film.CD1.txt"});
+        program.mainWindow().show();
+        QTRY_COMPARE(catcher.texts, QStringList{QStringLiteral("Informacja: Zakończono dodawanie filmu.")});
+        QTRY_VERIFY(QDir::current() != QDir(root.path())); // the first activation has come
+        QCOMPARE(program.mainWindow().lists().films().value(0).FullName(), files[0]);
+        QCOMPARE(program.mainWindow().lists().subtitles().value(0).FullName(), files[1]);
+        program.mainWindow().close();
+    }
+
+    // A real relay started in the film folder with relative names, to a program that runs elsewhere.
+    void relayWithRelativeNamesReachesTheFiles() {
+        QTemporaryDir root;
+        const QStringList files = MakeEmptyFiles(root, {"Film.CD1.avi", "Film.CD1.txt"});
+        QCOMPARE(files.size(), 2);
+        const StartupState state(kVantrel, pathsIn(root));
+        const CurrentFolder restore(QDir::currentPath());
+        vantrel::app::VantrelProgram program(state, {});
+        vantrel::TfmGlownyST& window = program.mainWindow();
+        vantrel::app::ProgramTarget target(state, &window);
+        vantrel::app::ServeMainWindow(target, window);
+        QVERIFY2(target.listen(), qPrintable(target.errorString()));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        KomunikatCatcher catcher;
+        QProcess relay;
+        relay.setWorkingDirectory(root.path());
+        QSignalSpy ended(&relay, &QProcess::finished);
+        relay.start(kFerrolin, {"subtitlemutex", kVantrel, "Film.CD1.txt", "Film.CD1.avi"});
+        QVERIFY(ended.wait(30000));
+        QCOMPARE(catcher.texts, QStringList{QStringLiteral("Informacja: Zakończono dodawanie filmu.")});
+        QCOMPARE(window.lists().films().value(0).FullName(), files[0]);
+        QCOMPARE(window.lists().subtitles().value(0).FullName(), files[1]);
+        window.close();
+    }
+
+    // A relay's list that arrives while the renaming runs waits for it; the renaming finishes on the
+    // entries it started with, and the list replaces them afterwards.
+    void relayListWaitsForTheRenaming() {
+        QTemporaryDir root;
+        QStringList names;
+        for (int part = 1; part <= 6; ++part)
+            names << QStringLiteral("część %1.avi").arg(part) << QStringLiteral("część %1.txt").arg(part);
+        const QStringList files = MakeEmptyFiles(root, names + QStringList{"inny.avi"});
+        QCOMPARE(files.size(), 13);
+        const StartupState state(kVantrel, pathsIn(root));
+        const CurrentFolder restore(QDir::currentPath());
+        vantrel::app::VantrelProgram program(state, {});
+        vantrel::TfmGlownyST& window = program.mainWindow();
+        vantrel::app::ProgramTarget target(state, &window);
+        vantrel::app::ServeMainWindow(target, window);
+        QVERIFY2(target.listen(), qPrintable(target.errorString()));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        vantrel::TOptions& options = program.context().options;
+        options.AutoTech = false;
+        options.CzyAnaliza = false;
+        options.CzyNFO = true;
+        for (int i = 0; i < 12; ++i)
+            window.lists().ClassifyAndAdd(files[i]);
+        window.lists().setOriginalTitle(QStringLiteral("Matrix"));
+        window.EditT_ORG->setText(QStringLiteral("Matrix"));
+        QTRY_VERIFY(window.cmdSave->isEnabled());
+
+        // The relay runs while the renaming is at its first step, and ends before the renaming goes on.
+        KomunikatCatcher catcher;
+        int relayExit = -1;
+        QStringList boxesDuringRelay;
+        bool relayed = false;
+        QObject::connect(window.statusBar(), &QStatusBar::messageChanged, &window, [&](const QString& text) {
+            if (relayed || text.isEmpty())
+                return;
+            relayed = true;
+            QProcess relay;
+            QEventLoop loop;
+            QObject::connect(&relay, &QProcess::finished, &loop, &QEventLoop::quit);
+            QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+            relay.start(kFerrolin, {"subtitlemutex", kVantrel, files[12]});
+            loop.exec();
+            relayExit = relay.state() == QProcess::NotRunning ? relay.exitCode() : -2;
+            if (relay.state() != QProcess::NotRunning) {
+                relay.kill();
+                relay.waitForFinished();
+            }
+            boxesDuringRelay = catcher.texts;
+        });
+        vantrel::test::WhenDialogShows<vantrel::TdlgRenamePreview>(
+            [](vantrel::TdlgRenamePreview* preview) { preview->okButton()->click(); });
+        window.cmdSave->trigger();
+        QVERIFY(relayed);
+        QCOMPARE(relayExit, 0);
+        QCOMPARE(boxesDuringRelay, QStringList());
+        QTRY_COMPARE(
+            catcher.texts,
+            (QStringList{QStringLiteral("Informacja: Nastąpiło wznowienie operacji dodawania filmów."),
+                         QStringLiteral("Informacja: Zakończono dodawanie filmu.")}));
+        QVERIFY(vantrel::test::AllDialogsHandled());
+        for (int part = 1; part <= 6; ++part) {
+            QVERIFY(QFile::exists(root.filePath(QStringLiteral("Matrix CD%1.avi").arg(part))));
+            QVERIFY(QFile::exists(root.filePath(QStringLiteral("Matrix CD%1.txt").arg(part))));
+            QVERIFY(QFile::exists(root.filePath(QStringLiteral("Matrix CD%1.nfo").arg(part))));
+        }
+        QCOMPARE(window.lists().filmCount(), 1);
+        QCOMPARE(window.lists().films().value(0).FullName(), files[12]);
+        QCOMPARE(window.lists().subtitleCount(), 0);
+        window.close();
     }
 
     // The user's way to English: the options button of the main window, the language list, Ok; the main

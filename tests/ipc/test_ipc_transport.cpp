@@ -5,16 +5,24 @@
 #include "ipc/target_server.h"
 #include "ipc/wire_folder.h"
 #include "ipc/wire_frame.h"
+#include "ipc/wire_socket.h"
 #include "support/test_main.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -84,6 +92,76 @@ bool makeDeadSocket(const QString& path) {
     ::close(fd);
     return ok;
 }
+
+// A connection to path that has sent nothing yet; -1 when it cannot be made now (no room left).
+int connectQuietly(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    qstrncpy(address.sun_path, native.constData(), sizeof address.sun_path);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// True once the other side has closed fd (it reads end of file), waiting at most waitMs with the
+// event loop running.
+bool closedByPeer(int fd, int waitMs) {
+    QDeadlineTimer until(waitMs);
+    do {
+        char byte = 0;
+        const ssize_t got = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    } while (!until.hasExpired());
+    return false;
+}
+
+// Writes all of bytes to a non-blocking socket while this thread's event loop keeps running.
+bool sendWhileServing(int fd, const QByteArray& bytes) {
+    QDeadlineTimer until(20000);
+    qsizetype done = 0;
+    while (done < bytes.size() && !until.hasExpired()) {
+        const ssize_t n =
+            ::send(fd, bytes.constData() + done, size_t(bytes.size() - done), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n > 0)
+            done += n;
+        else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return done == bytes.size();
+}
+
+// The reply on fd, reading while this thread's event loop keeps running.
+std::optional<qint64> replyWhileServing(int fd) {
+    QDeadlineTimer until(20000);
+    QByteArray bytes;
+    while (bytes.size() < kReplySize && !until.hasExpired()) {
+        char buffer[kReplySize];
+        const ssize_t got = ::recv(fd, buffer, size_t(kReplySize - bytes.size()), MSG_DONTWAIT);
+        if (got > 0)
+            bytes.append(buffer, got);
+        else if (got == 0)
+            break;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return ParseReply(bytes);
+}
+
+struct HeldConnections {
+    std::vector<int> fds;
+    ~HeldConnections() { closeAll(); }
+    void closeAll() {
+        for (const int fd : fds)
+            ::close(fd);
+        fds.clear();
+    }
+};
 
 qint64 pidOfEndedProcess() {
     QProcess process;
@@ -168,6 +246,82 @@ private slots:
         // The target keeps serving.
         QCOMPARE(runToEnd(kRawPeer, {"send-list", kName, "b.txt"}), QStringLiteral("reply 0\n"));
         QCOMPARE(target.lists, QStringList{"\"b.txt\""});
+    }
+
+    // Running out of file descriptors is passing: the target keeps its socket, takes the queued
+    // connections once descriptors are free again, and relays reach it as before.
+    void targetOutlivesRunningOutOfDescriptors() {
+        QTemporaryDir dir;
+        const QString record = dir.filePath(QStringLiteral("lists.txt"));
+        Background target(kTestTarget, {kName, record, "0", "64"});
+        QVERIFY(target.isReady());
+        const QString path = SocketPath(runtimeFolder(), kName, target.pid());
+        HeldConnections held;
+        for (int i = 0; i < 100; ++i) {
+            const int fd = connectQuietly(path);
+            if (fd >= 0)
+                held.fds.push_back(fd);
+        }
+        QVERIFY(held.fds.size() > 64);
+        QTest::qWait(1000); // the target accepts until it has no descriptor left, and tries again
+        QVERIFY(QFileInfo::exists(path));
+        held.closeAll();
+        QCOMPARE(runToEnd(kRawPeer, {"send-list", kName, "/f/a.avi"}), QStringLiteral("reply 0\n"));
+        QCOMPARE(ipc_test::readLines(record), (QStringList{"/f/a.avi", "--"}));
+    }
+
+    // Connections beyond the cap are closed at once instead of waiting out the receive time; those
+    // within it stay open.
+    void connectionsOverTheCapAreRefusedAtOnce() {
+        QTemporaryDir dir;
+        const QString record = dir.filePath(QStringLiteral("lists.txt"));
+        Background target(kTestTarget, {kName, record});
+        QVERIFY(target.isReady());
+        const QString path = SocketPath(runtimeFolder(), kName, target.pid());
+        HeldConnections held;
+        for (int i = 0; i < WireServer::kMaxConnections; ++i)
+            held.fds.push_back(connectQuietly(path));
+        QVERIFY(std::find(held.fds.begin(), held.fds.end(), -1) == held.fds.end());
+        QTest::qWait(300);
+        const int over = connectQuietly(path);
+        QVERIFY(over >= 0);
+        QVERIFY(closedByPeer(over, 3000));
+        ::close(over);
+        QVERIFY(!closedByPeer(held.fds.front(), 0));
+        QVERIFY(!closedByPeer(held.fds.back(), 0));
+        held.closeAll();
+        QCOMPARE(runToEnd(kRawPeer, {"send-list", kName, "/f/a.avi"}), QStringLiteral("reply 0\n"));
+    }
+
+    // The frames being received hold at most the budget together: a sender whose header asks for more
+    // room than is left is dropped; the others are served, and their room comes back.
+    void framesBeyondTheBufferBudgetAreDropped() {
+        QTemporaryDir dir;
+        constexpr quint32 kLength = 400 * 1024;
+        constexpr qint64 kFrame = kFrameHeaderSize + kLength;
+        WireServer server;
+        server.setBufferBudget(1024 * 1024);
+        server.setHandler(
+            [](WireRequest& request) { return std::optional<qint64>(request.message().data.size()); });
+        QVERIFY2(server.listen(dir.filePath(QStringLiteral("budget.1"))), qPrintable(server.errorString()));
+        const QByteArray body(kLength, 'x');
+        const QByteArray header = frameHeader(kRestore, 0, 0, kLength);
+
+        HeldConnections senders;
+        for (int i = 0; i < 3; ++i) {
+            senders.fds.push_back(connectQuietly(server.path()));
+            QVERIFY(senders.fds.back() >= 0);
+            QVERIFY(sendWhileServing(senders.fds.back(), header + body.left(1000)));
+            if (i < 2)
+                QTRY_COMPARE(server.bufferedBytes(), (i + 1) * kFrame);
+        }
+        QVERIFY(closedByPeer(senders.fds[2], 3000));
+        QCOMPARE(server.bufferedBytes(), 2 * kFrame);
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(sendWhileServing(senders.fds[i], body.mid(1000)));
+            QCOMPARE(replyWhileServing(senders.fds[i]), std::optional<qint64>(kLength));
+        }
+        QTRY_COMPARE(server.bufferedBytes(), qint64(0));
     }
 
     // A modal dialog runs its own event loop; lists must still be taken, inside it.

@@ -1,8 +1,9 @@
 // A target program built on our own TargetServer, for tests that need one running in its own process:
-//   ipc_test_target NAME RECORD [REPLY]
-// holds NAME's mutex, answers queries with the identity "fmTestTarget" / its path / "Test target v1 ",
-// appends each received list to RECORD as the names split from it (one per line, then a line "--"),
-// replies REPLY (default 0), and prints "ready" once it listens.
+//   ipc_test_target NAME RECORD [REPLY [MAXFILES]]
+// runs with at most MAXFILES open file descriptors when given, holds NAME's mutex, answers queries with the
+// identity "fmTestTarget" / its path / "Test target v1 ", appends each received list to RECORD as the names
+// split from it (one per line, then a line "--"), replies REPLY (default 0), and prints "ready" once it
+// listens.
 #include "core/platform/named_mutex.h"
 #include "ipc/copy_data.h"
 #include "ipc/target_server.h"
@@ -11,8 +12,15 @@
 #include <QFile>
 
 #include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
 
 int main(int argc, char** argv) {
+    if (argc > 4) {
+        const rlimit limit{rlim_t(std::atoi(argv[4])), rlim_t(std::atoi(argv[4]))};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return 3;
+    }
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 3)

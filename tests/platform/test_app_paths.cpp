@@ -157,6 +157,36 @@ private slots:
         if (found)
             QCOMPARE(paths.findLibrary(name), QDir(exe).filePath(name));
     }
+
+    // A library in the per-user data folder is never loaded: anything running as the user may put one
+    // there, and it would run inside the program at every start.
+    void librariesComeOnlyFromTheProgramsOwnFolder_data() {
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<bool>("portable");
+        QTest::addColumn<QString>("libraryFolder"); // below root
+        QTest::newRow("installed") << true << false << "lib/vantrel";
+        QTest::newRow("installed, marked portable") << true << true << "bin";
+        QTest::newRow("portable copy") << false << false << "bin";
+    }
+    void librariesComeOnlyFromTheProgramsOwnFolder() {
+        QFETCH(bool, installed);
+        QFETCH(bool, portable);
+        QFETCH(QString, libraryFolder);
+        QTemporaryDir root;
+        const QString exe = root.filePath(QStringLiteral("bin"));
+        const QString data = root.filePath(QStringLiteral("data"));
+        QDir().mkpath(exe);
+        if (portable)
+            writeFile(QDir(exe).filePath(QStringLiteral("portable")));
+        for (const QString& folder : {exe, data, root.filePath(QStringLiteral("lib/vantrel"))})
+            writeFile(QDir(folder).filePath(QStringLiteral("libQuorrel.so")));
+        writeFile(QDir(data).filePath(QStringLiteral("libSubTitle.so")));
+        const AppPaths paths({exe, data, {}, installed, root.filePath(QStringLiteral("lib/vantrel"))});
+        QCOMPARE(paths.libraryFolder(), root.filePath(libraryFolder));
+        QCOMPARE(paths.findLibrary(QStringLiteral("libQuorrel.so")),
+                 root.filePath(libraryFolder + QStringLiteral("/libQuorrel.so")));
+        QCOMPARE(paths.findLibrary(QStringLiteral("libSubTitle.so")), QString());
+    }
 };
 
 std::unique_ptr<QObject> makeAppPathsTest() {

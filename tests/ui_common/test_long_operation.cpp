@@ -14,9 +14,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStringListModel>
@@ -93,6 +95,38 @@ private Q_SLOTS:
         QVERIFY(w.shortcut->isEnabled());
         QVERIFY(!w.disabled->isEnabled()); // was off before, stays off
         QVERIFY(!w.stop->isEnabled());
+    }
+
+    // An editor or a preview the window built earlier (its child windows) is what the operation may be
+    // waiting on: their commands stay usable; the window's own pop-up menu is held like the window.
+    void windowsItOpensKeepTheirCommands() {
+        Window w;
+        QDialog editor(&w.widget);
+        auto* ok = new QPushButton(QStringLiteral("Ok"), &editor);
+        auto* editorStop = new QPushButton(QStringLiteral("STOP"), &editor);
+        auto* editorAction = new QAction(QStringLiteral("Zapisz"), &editor);
+        editor.addAction(editorAction);
+        auto* editorShortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+S")), &editor);
+        auto* menu = new QMenu(&w.widget);
+        QAction* menuAction = menu->addAction(QStringLiteral("Dodaj pliki"));
+        {
+            LongOperation op(context(), &w.widget, w.stop);
+            QVERIFY(!w.run->isEnabled());
+            QVERIFY(!menuAction->isEnabled());
+            QVERIFY(ok->isEnabled());
+            QVERIFY(editorStop->isEnabled());
+            QVERIFY(editorAction->isEnabled());
+            QVERIFY(editorShortcut->isEnabled());
+
+            // The editor's own operation, run while the window's one waits on it, has a working STOP.
+            LongOperation inner(context(), &editor, editorStop);
+            QVERIFY(!ok->isEnabled());
+            editorStop->click();
+            QVERIFY(inner.stopRequested());
+            QVERIFY(!op.stopRequested());
+        }
+        QVERIFY(ok->isEnabled());
+        QVERIFY(menuAction->isEnabled());
     }
 
     void anExceptionPutsTheCommandsBackBeforeTheErrorBox() {

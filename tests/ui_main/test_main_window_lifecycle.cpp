@@ -70,6 +70,16 @@ private slots:
         QCOMPARE(DialogsSeen(), seen);
     }
 
+    // The per-user program folder is no place to load code from: anything running as the user may write
+    // there, and the library would run inside the program at every start.
+    void componentLibraryInTheProgramFolderIsLeftAlone() {
+        MainWindowFixture f;
+        QVERIFY(QFile::copy(QStringLiteral(FAKE_QUORREL),
+                            f.programFolder.filePath(QStringLiteral("libQuorrel.so"))));
+        f.create();
+        QCOMPARE(Registry::classLibraryPath(QLatin1String(vantrel::quorrel::kQuorrelClassId)), QString());
+    }
+
     void damagedCatalogueKeyIsReported() {
         QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tervane"),
                         QStringLiteral("Velmaro"));

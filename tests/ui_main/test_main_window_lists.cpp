@@ -133,7 +133,8 @@ private slots:
             QCOMPARE(dialog->windowTitle(),
                      films ? QStringLiteral("Dodaj pliki filmowe") : QStringLiteral("Dodaj pliki tekstowe"));
             QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
-            QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(f.programFolder.path()).canonicalPath());
+            // Nothing added yet: the user's home, never the program's folder.
+            QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir::home().canonicalPath());
             QVERIFY(dialog->nameFilters().contains(films ? QStringLiteral("AVI (*.avi)")
                                                          : QStringLiteral("All (*)")));
             dialog->setDirectory(folder);
@@ -151,6 +152,44 @@ private slots:
         QCOMPARE(ListTexts(films ? w.lbTXT : w.lbAVI), QStringList());
         QCOMPARE(w.lists().films().value(0).FullName(), films ? first : QString());
         Q_UNUSED(second);
+    }
+
+    void openDialogStartsBesideTheLastAddedFile_data() {
+        QTest::addColumn<bool>("films");
+        QTest::addColumn<QStringList>("dropped");
+        QTest::addColumn<QString>("startFolder");
+        QTest::newRow("film dialog, films from two folders")
+            << true << QStringList{"stary/a.avi", "nowy film/b.avi", "napisy/b.txt"} << "nowy film";
+        QTest::newRow("subtitle dialog, subtitles there")
+            << false << QStringList{"filmy/a.avi", "napisy/a.txt"} << "napisy";
+        QTest::newRow("subtitle dialog, only films yet") << false << QStringList{"filmy/a.avi"} << "filmy";
+    }
+
+    void openDialogStartsBesideTheLastAddedFile() {
+        QFETCH(bool, films);
+        QFETCH(QStringList, dropped);
+        QFETCH(QString, startFolder);
+        MainWindowFixture f;
+        TfmGlownyST& w = f.open();
+        QStringList paths;
+        for (const QString& name : std::as_const(dropped))
+            paths << f.makeFile(name);
+        DropFiles(w.lbAVI, paths);
+        QString shownFolder;
+        QString selectedFilter;
+        WhenDialogShows<QFileDialog>([&](QFileDialog* dialog) {
+            shownFolder = QDir(dialog->directory()).canonicalPath();
+            selectedFilter = dialog->selectedNameFilter();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        w.cmdADDClick(films ? PairingListKind::Films : PairingListKind::Subtitles);
+        QVERIFY(vantrel::test::AllDialogsHandled());
+        QCOMPARE(shownFolder, QDir(f.userPath(startFolder)).canonicalPath());
+        if (!films) {
+            // The first filter shows every subtitle kind, not TMPlayer's *.txt alone.
+            QCOMPARE(selectedFilter, QStringLiteral("All Subtitle Files (*.txt *.sub *.dks *.scr *.mpl *.pjs "
+                                                    "*.psb *.srt *.tts *.vsf *.zeg)"));
+        }
     }
 
     void cancelledOpenDialogAddsNothing() {

@@ -7,13 +7,16 @@
 #include "ui/common/message_box.h"
 #include "ui/main/file_list_view.h"
 #include "ui/main/received_list.h"
+#include "ui/main/rename_preview.h"
 #include "ui/main/subtitle_editor_launcher.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -45,6 +48,27 @@ public:
         });
         open.exec();
         return answer;
+    }
+};
+
+// The automatic analysis during renaming as the main window sees it: each call returns when the editor is
+// closed; duringAnalysis runs (from the event loop) while it is open.
+class AnalysingEditor : public SubtitleEditorLauncher {
+public:
+    std::function<void(int call)> duringAnalysis;
+    int calls = 0;
+
+    std::optional<QString> editSubtitle(QWidget*, const QString&, const QString&) override { return {}; }
+    std::optional<QString> analyseSubtitle(QWidget*, const QString&, const QString&) override {
+        const int call = ++calls;
+        QEventLoop open;
+        QTimer::singleShot(0, &open, [&] {
+            if (duringAnalysis)
+                duringAnalysis(call);
+            open.quit();
+        });
+        open.exec();
+        return std::nullopt;
     }
 };
 
@@ -99,6 +123,84 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(DialogsSeen(), seen);
         QCOMPARE(w.lists().filmCount(), 1);
+    }
+
+    // Some desktops never activate a newly started window; the files are taken once it is up.
+    void commandLineIsTakenWithoutActivation() {
+        MainWindowFixture f;
+        const QString film = f.makeFile(QStringLiteral("film.avi"));
+        const QString subs = f.makeFile(QStringLiteral("napisy.txt"));
+        struct NoActivation : QObject {
+            bool eventFilter(QObject*, QEvent* event) override {
+                return event->type() == QEvent::WindowActivate;
+            }
+        } noActivation;
+        TfmGlownyST& w = f.create({film, subs});
+        w.installEventFilter(&noActivation);
+        ExpectBox(kDone);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY(AllDialogsHandled());
+        QCOMPARE(ListTexts(w.lbAVI), QStringList{QStringLiteral("CD 01: film.avi")});
+        QCOMPARE(ListTexts(w.lbTXT), QStringList{QStringLiteral("CD 01: napisy.txt")});
+        // A later activation does not take them again.
+        w.removeEventFilter(&noActivation);
+        const int seen = DialogsSeen();
+        w.activateWindow();
+        QTest::qWait(50);
+        QCOMPARE(DialogsSeen(), seen);
+        QCOMPARE(w.lists().filmCount(), 1);
+    }
+
+    // Names that cannot point at the file the sender meant are refused and named in the completion
+    // message; the others are added.
+    void unusableNamesAreRefusedWithTheirReason_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason"); // empty: added
+        QTest::newRow("relative name")
+            << "Film.CD1.avi" << QStringLiteral("Nazwa pliku nie jest ścieżką bezwzględną.");
+        QTest::newRow("relative name with a folder")
+            << "film/Film.CD1.txt" << QStringLiteral("Nazwa pliku nie jest ścieżką bezwzględną.");
+        QTest::newRow("name that was not UTF-8")
+            << QStringLiteral("<dir>/Film\uFFFD.avi")
+            << QStringLiteral("Nazwa pliku nie była zapisana w UTF-8 i nie wskazuje żadnego pliku.");
+        QTest::newRow("existing file named with U+FFFD")
+            << QStringLiteral("<dir>/Kopia\uFFFD.avi") << QString();
+    }
+
+    void unusableNamesAreRefusedWithTheirReason() {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        MainWindowFixture f;
+        TfmGlownyST& w = f.open();
+        const QString kept = f.makeFile(QStringLiteral("Film.CD2.avi"));
+        f.makeFile(QStringLiteral("Kopia\uFFFD.avi"));
+        name.replace(QStringLiteral("<dir>"), f.userFiles.path());
+        const QString expected = reason.isEmpty() ? kDone
+                                                  : kDone + QStringLiteral("\n\nTych plików nie dodano:\n") +
+                                                        name + QStringLiteral(": ") + reason;
+        ExpectBox(expected);
+        QCOMPARE(w.ReceiveFileList(vantrel::JoinReceivedList({kept, name})), 0);
+        QVERIFY(AllDialogsHandled());
+        QCOMPARE(w.lists().filmCount() + w.lists().subtitleCount(), reason.isEmpty() ? 2 : 1);
+        QCOMPARE(w.lists().films().first().FullName(), kept);
+    }
+
+    void longListOfRefusedNamesIsCutShort() {
+        MainWindowFixture f;
+        TfmGlownyST& w = f.open();
+        QStringList names;
+        QStringList shown;
+        for (int i = 1; i <= 25; ++i) {
+            names << QStringLiteral("plik %1.avi").arg(i);
+            if (i <= 20)
+                shown << names.last() + QStringLiteral(": Nazwa pliku nie jest ścieżką bezwzględną.");
+        }
+        ExpectBox(kDone + QStringLiteral("\n\nTych plików nie dodano:\n") + shown.join(QLatin1Char('\n')) +
+                  QStringLiteral("\n… (+5)"));
+        w.ReceiveFileList(vantrel::JoinReceivedList(names));
+        QVERIFY(AllDialogsHandled());
+        QCOMPARE(w.lists().filmCount(), 0);
     }
 
     void receivedListReplacesBothLists() {
@@ -163,7 +265,7 @@ private slots:
             QCOMPARE(w.addingState(), AddingState::Pending);
             QCOMPARE(w.lists().films().at(0).FileName, QStringLiteral("old.avi")); // nothing added yet
             seenWhileOpen = DialogsSeen();
-            w.ReceiveFileList(second); // ignored, without a word
+            QCOMPARE(w.ReceiveFileList(second), 1); // ignored without a word, but the sender is told
             QCOMPARE(DialogsSeen(), seenWhileOpen);
             QTest::qWait(30); // idle time with the editor still open resumes nothing
             QCOMPARE(w.addingState(), AddingState::Pending);
@@ -179,6 +281,53 @@ private slots:
         QCOMPARE(ListTexts(w.lbAVI), QStringList{QStringLiteral("CD 01: first.avi")});
         QCOMPARE(ListTexts(w.lbTXT), QStringList{QStringLiteral("CD 01: first.txt")});
         QCOMPARE(editor.calls, QStringList{f.userPath("old.txt") + QStringLiteral("|")});
+    }
+
+    // The renaming opens the editor once per subtitle; a list that came while the first one was open
+    // waits for the whole renaming, not only for that editor.
+    void listWaitsForTheWholeRenaming() {
+        MainWindowFixture f;
+        AnalysingEditor editor;
+        TfmGlownyST& w = f.create();
+        w.setEditorLauncher(&editor);
+        f.open();
+        f.context->options.AutoTech = false;
+        f.context->options.CzyAnaliza = true;
+        f.context->options.CzyNFO = true;
+        QStringList files;
+        for (int part = 1; part <= 3; ++part)
+            files << f.makeFile(QStringLiteral("część %1.avi").arg(part))
+                  << f.makeFile(QStringLiteral("część %1.txt").arg(part));
+        DropFiles(w.lbAVI, files);
+        w.EditT_ORG->setText(QStringLiteral("Matrix"));
+        w.lists().setOriginalTitle(QStringLiteral("Matrix"));
+        QTRY_VERIFY(w.cmdSave->isEnabled());
+
+        const QString list = vantrel::JoinReceivedList({f.makeFile(QStringLiteral("inny.avi"))});
+        QStringList seen;
+        editor.duringAnalysis = [&](int call) {
+            if (call == 1)
+                QCOMPARE(w.ReceiveFileList(list), 0);
+            QTest::qWait(60); // idle time, with the editor open and between two editors
+            seen
+                << QStringLiteral("%1: %2 %3").arg(call).arg(int(w.addingState())).arg(w.lists().filmCount());
+        };
+        WhenDialogShows<vantrel::TdlgRenamePreview>(
+            [](vantrel::TdlgRenamePreview* preview) { preview->okButton()->click(); });
+        ExpectBox(
+            QStringLiteral("Trwa edycja napisów. Wznowienie nastąpi po zakończeniu bieżącej operacji."));
+        ExpectBox(QStringLiteral("Nastąpiło wznowienie operacji dodawania filmów."));
+        ExpectBox(kDone);
+        w.cmdSave->trigger();
+        QTRY_VERIFY(AllDialogsHandled());
+        const QString pending = QString::number(int(AddingState::Pending));
+        QCOMPARE(seen, (QStringList{"1: " + pending + " 3", "2: " + pending + " 3", "3: " + pending + " 3"}));
+        for (int part = 1; part <= 3; ++part) {
+            QVERIFY(QFile::exists(f.userPath(QStringLiteral("Matrix CD%1.nfo").arg(part))));
+            QVERIFY(QFile::exists(f.userPath(QStringLiteral("Matrix CD%1.txt").arg(part))));
+        }
+        QCOMPARE(ListTexts(w.lbAVI), QStringList{QStringLiteral("CD 01: inny.avi")});
+        QCOMPARE(w.addingState(), AddingState::Idle);
     }
 
     void editorHandsBackItsNewName() {

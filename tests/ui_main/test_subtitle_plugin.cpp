@@ -107,6 +107,15 @@ private slots:
         QCOMPARE(MenuItems(w.pmTXT), (QStringList{"Dodaj pliki tekstowe", "-", "Usuń pozycję"}));
     }
 
+    // The per-user program folder is writable by anything running as the user: no code is loaded from it.
+    void pluginInTheUsersProgramFolderIsNotLoaded() {
+        MainWindowFixture f;
+        InstallPlugin(QStringLiteral(FAKE_SUBTITLE_PLUGIN), f.programFolder.path());
+        TfmGlownyST& w = f.open();
+        QVERIFY(!w.plugin().isLoaded());
+        QCOMPARE(MenuItems(w.pmTXT), (QStringList{"Dodaj pliki tekstowe", "-", "Usuń pozycję"}));
+    }
+
     void pluginIsLoadedOnlyFromTheProgramsFolders() {
         // A library found through a link that leaves the folder is refused.
         QTemporaryDir outside;

@@ -39,6 +39,17 @@ bool insideCompositeOrView(const QWidget* widget, const QWidget* window) {
     return false;
 }
 
+// Windows the operation's window opened (an editor or a preview built earlier as its child) keep their
+// own commands: the operation may be waiting on them. The window's pop-up menus are part of it.
+bool belongsTo(const QObject* object, const QWidget* window) {
+    for (const QObject* o = object; o; o = o->parent()) {
+        const auto* widget = qobject_cast<const QWidget*>(o);
+        if (widget && widget->isWindow() && widget->windowType() != Qt::Popup)
+            return widget == window;
+    }
+    return false;
+}
+
 bool isCommand(const QWidget* widget) {
     if (qobject_cast<const QScrollBar*>(widget))
         return false;
@@ -130,9 +141,9 @@ void LongOperation::disableCommands(QAbstractButton* stopButton) {
     if (auto* tool = qobject_cast<QToolButton*>(stopButton))
         stopAction = tool->defaultAction();
 
-    QList<QAction*> actions = window->findChildren<QAction*>();
-    for (QAction* action : window->actions()) {
-        if (!actions.contains(action))
+    QList<QAction*> actions = window->actions();
+    for (QAction* action : window->findChildren<QAction*>()) {
+        if (!actions.contains(action) && belongsTo(action, window))
             actions.append(action);
     }
     for (QAction* action : std::as_const(actions)) {
@@ -142,13 +153,14 @@ void LongOperation::disableCommands(QAbstractButton* stopButton) {
         }
     }
     for (QShortcut* shortcut : window->findChildren<QShortcut*>()) {
-        if (shortcut->isEnabled()) {
+        if (belongsTo(shortcut, window) && shortcut->isEnabled()) {
             shortcut->setEnabled(false);
             disabledShortcuts_.append(shortcut);
         }
     }
     for (QWidget* widget : window->findChildren<QWidget*>()) {
-        if (widget == stopButton || widget->isWindow() || insideCompositeOrView(widget, window))
+        if (widget == stopButton || widget->isWindow() || !belongsTo(widget, window) ||
+            insideCompositeOrView(widget, window))
             continue;
         if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
             // Lists stay as they look; they only stop taking clicks and keys that would move the row

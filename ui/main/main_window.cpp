@@ -53,10 +53,11 @@ void SetHint(QWidget* widget, const QString& hint) {
 } // namespace
 
 TfmGlownyST::TfmGlownyST(ProgramContext& context, const QString& captionText, const QString& executableFolder,
-                         QWidget* parent)
+                         const QString& libraryFolder, QWidget* parent)
     : QMainWindow(parent), context_(context), captionText_(captionText),
       executableFolder_(executableFolder.isEmpty() ? QCoreApplication::applicationDirPath()
                                                    : executableFolder),
+      libraryFolder_(libraryFolder.isEmpty() ? executableFolder_ : libraryFolder),
       lists_(new PairingLists(this)), media_(new TMediaInfo(this)), idleTimer_(new QTimer(this)) {
     setObjectName(QLatin1String(kComponentName));
     setWindowTitle(captionText_);
@@ -408,12 +409,15 @@ void TfmGlownyST::cmdADDClick(PairingListKind target) {
     RunCommand(this, [&] {
         const bool films = target == PairingListKind::Films;
         const QString title = (films ? cmdADD : cmdADDT)->text().remove(QLatin1Char('&'));
-        QFileDialog openDlg(this, title, context_.programFolder());
+        QFileDialog openDlg(this, title, OpenDialogFolder(*lists_, target));
         openDlg.setObjectName(QStringLiteral("openDlg"));
         openDlg.setFileMode(QFileDialog::ExistingFiles);
         openDlg.setAcceptMode(QFileDialog::AcceptOpen);
-        openDlg.setNameFilters(
-            FileDialogNameFilters(QString::fromUtf8(films ? kFilmFileFilter : kSubtitleFileFilter)));
+        QStringList filters =
+            FileDialogNameFilters(QString::fromUtf8(films ? kFilmFileFilter : kSubtitleFileFilter));
+        if (!films)
+            filters.prepend(EveryKindFilter(QStringLiteral("All Subtitle Files"), filters));
+        openDlg.setNameFilters(filters);
         openDlg.setSizeGripEnabled(true);
         if (openDlg.exec() != QDialog::Accepted)
             return;

@@ -46,10 +46,13 @@ public:
     // Creating the window is the program's first step after the shared state: the program's registry key
     // is written, the catalogue program is looked up, the component library beside the program is
     // registered and the media component gets its codec file. executableFolder is the folder of the
-    // program's executables (the running executable's when empty): the relay, the plug-in and the component
-    // library are looked for there (the plug-in and the component library also in the program folder).
+    // program's executables (the running executable's when empty), where the relay is looked for.
+    // libraryFolder is the one folder the plug-in and the component library are loaded from (the
+    // executable folder when empty); never the per-user program folder, which anything running as the
+    // user may write to.
     TfmGlownyST(ProgramContext& context, const QString& captionText,
-                const QString& executableFolder = QString(), QWidget* parent = nullptr);
+                const QString& executableFolder = QString(), const QString& libraryFolder = QString(),
+                QWidget* parent = nullptr);
     ~TfmGlownyST() override;
 
     // --- set up by the program before the window is shown ---
@@ -75,9 +78,11 @@ public:
 
     // --- the exchange transport's entry points ---
 public Q_SLOTS:
-    // A file-list text arrived ("\"a.avi\" \"b.txt\""): both lists are replaced by its files, now or, while
-    // the subtitle editor is open, once it is closed. A list arriving while another waits or is being
-    // added is ignored. Returns the reply for the sender (0: taken).
+    // A file-list text arrived ("\"/f/a.avi\" \"/f/b.txt\""): both lists are replaced by its files, now or,
+    // while the subtitle editor is open or a long operation (the renaming) works on the lists, once that
+    // has ended. A list arriving while another waits or is being added is ignored. Names that are not
+    // absolute, or that were not UTF-8 on the way, are refused and named in the completion message.
+    // Returns the reply for the sender: 0 when the list was taken, 1 when it was ignored.
     int ReceiveFileList(const QString& text);
     // A restore request: the window leaves the minimised state.
     void RestoreRequest();
@@ -174,7 +179,6 @@ private:
     void registerProgram();
     void findCatalogue();
     void registerComponentLibrary();
-    QStringList libraryFolders() const;
     // start-up pieces
     void LoadSettings();
     void placeWindow();
@@ -187,6 +191,8 @@ private:
     void EventsActivate();
     void TakeCommandLine();
     void ProcessFileList();
+    // The editor is open or a long operation works on the lists: received lists wait.
+    bool listsAreBusy() const;
     void addReceivedFiles();
     void closeDialogsInFront();
     void bringToFront(QWidget* window);
@@ -203,6 +209,7 @@ private:
     ProgramContext& context_;
     QString captionText_;
     QString executableFolder_;
+    QString libraryFolder_;
     PairingLists* lists_;
     TMediaInfo* media_;
     SubtitlePlugin plugin_;

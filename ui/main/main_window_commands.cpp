@@ -46,6 +46,68 @@ private:
     std::function<void()> done_;
 };
 
+// The renaming runs on its own copy of the lists, taken when the user confirmed the preview, so that
+// nothing the event loop delivers meanwhile can pull entries from under it. Each entry the run changes is
+// copied back to the window's lists while they still hold that entry at that place.
+class RenameCopy {
+public:
+    RenameCopy(PairingLists& shown) : shown_(shown) {
+        for (const TFileAVI& film : shown.films()) {
+            copy_.AddFilmFile(film.FullName());
+            copy_.setFilmTechnical(copy_.filmCount() - 1, film.Media);
+            filmNames_ << film.FullName();
+        }
+        for (const TFileTXT& subtitle : shown.subtitles()) {
+            copy_.AddSubtitleFile(subtitle.FullName());
+            subtitleNames_ << subtitle.FullName();
+        }
+        if (copy_.films() != shown.films() || copy_.subtitles() != shown.subtitles())
+            throw Error(QStringLiteral("Nieznany błąd zapisu."));
+        copy_.setOriginalTitle(shown.originalTitle());
+        copy_.setLocalTitle(shown.localTitle());
+        copy_.setTitleChoice(shown.titleChoice());
+        QObject::connect(copy_.filmModel(), &QAbstractItemModel::dataChanged, &copy_,
+                         [this](const QModelIndex& top, const QModelIndex& bottom) {
+                             for (int row = top.row(); row <= bottom.row(); ++row)
+                                 copyFilmBack(row);
+                         });
+        QObject::connect(copy_.subtitleModel(), &QAbstractItemModel::dataChanged, &copy_,
+                         [this](const QModelIndex& top, const QModelIndex& bottom) {
+                             for (int row = top.row(); row <= bottom.row(); ++row)
+                                 copySubtitleBack(row);
+                         });
+    }
+
+    PairingLists& lists() { return copy_; }
+
+private:
+    void copyFilmBack(int row) {
+        if (row < 0 || row >= copy_.filmCount() || row >= shown_.filmCount() ||
+            shown_.films().at(row).FullName() != filmNames_.at(row))
+            return;
+        const TFileAVI& done = copy_.films().at(row);
+        if (done.FullName() != filmNames_.at(row))
+            shown_.setFilmName(row, done.FullName());
+        if (shown_.films().at(row).Media != done.Media)
+            shown_.setFilmTechnical(row, done.Media);
+        filmNames_[row] = done.FullName();
+    }
+    void copySubtitleBack(int row) {
+        if (row < 0 || row >= copy_.subtitleCount() || row >= shown_.subtitleCount() ||
+            shown_.subtitles().at(row).FullName() != subtitleNames_.at(row))
+            return;
+        const QString done = copy_.subtitles().at(row).FullName();
+        if (done != subtitleNames_.at(row))
+            shown_.setSubtitleName(row, done);
+        subtitleNames_[row] = done;
+    }
+
+    PairingLists& shown_;
+    PairingLists copy_;
+    QStringList filmNames_;
+    QStringList subtitleNames_;
+};
+
 } // namespace
 
 // --- renaming ---------------------------------------------------------------------------------------
@@ -65,6 +127,8 @@ void TfmGlownyST::cmdSaveClick() {
         RenameReport report;
         std::exception_ptr failure;
         {
+            RenameCopy run(*lists_);
+            PairingLists& runLists = run.lists();
             LongOperation operation(context_, this);
             RenameServices services = DefaultRenameServices(media_, &operation.mediaHost(*media_));
             services.progress = operation.renameProgress([this](int done, int total, const QString& current) {
@@ -72,17 +136,17 @@ void TfmGlownyST::cmdSaveClick() {
                     QStringLiteral("%1 (%2/%3)").arg(QFileInfo(current).fileName()).arg(done + 1).arg(total));
             });
             if (editorLauncher_) {
-                services.analyseSubtitle = [this](int index,
-                                                  const QString& fullName) -> std::optional<QString> {
+                services.analyseSubtitle =
+                    [this, &runLists](int index, const QString& fullName) -> std::optional<QString> {
                     const QString fps =
-                        index < lists_->filmCount() ? lists_->films().at(index).Media.Fps : QString();
+                        index < runLists.filmCount() ? runLists.films().at(index).Media.Fps : QString();
                     EditingScope scope(editing_, [this] { scheduleIdle(); });
                     return editorLauncher_->analyseSubtitle(this, fullName, fps);
                 };
             }
             const NfoTexts texts{memoNag_, memoStop_, rbT_ORG->text(), rbT_PL->text()};
             try {
-                report = RunRenaming(*lists_, context_.options, context_.nfoFields, texts, services);
+                report = RunRenaming(runLists, context_.options, context_.nfoFields, texts, services);
             } catch (const RenamingError& e) {
                 report = e.report();
                 failure = std::current_exception();

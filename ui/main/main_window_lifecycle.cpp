@@ -13,6 +13,7 @@
 #include "core/util/text_utils.h"
 #include "ui/common/colors.h"
 #include "ui/common/layout_apply.h" // LoadDockBackground
+#include "ui/common/long_operation.h"
 #include "ui/common/message_box.h"
 #include "ui/common/program_context.h"
 #include "ui/common/run_command.h"
@@ -40,6 +41,7 @@ namespace {
 
 constexpr const char* kOwnRegistryApplication = "Vantrel";
 constexpr const char* kComponentLibraryFile = "libQuorrel.so";
+constexpr qsizetype kRefusedNamesShown = 20;
 
 QString WithSeparator(const QString& folder) {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -96,25 +98,14 @@ void TfmGlownyST::findCatalogue() {
     }
 }
 
-QStringList TfmGlownyST::libraryFolders() const {
-    QStringList folders{executableFolder_};
-    const QString program = context_.programFolder();
-    if (QFileInfo(program).canonicalFilePath() != QFileInfo(executableFolder_).canonicalFilePath())
-        folders << program;
-    return folders;
-}
-
 void TfmGlownyST::registerComponentLibrary() {
-    for (const QString& folder : libraryFolders()) {
-        const QString path = LibraryLoader::pathInside(folder, QLatin1String(kComponentLibraryFile));
-        if (path.isEmpty() || !QFileInfo(path).isFile())
-            continue;
-        try {
-            RegisterLibrary(path);
-        } catch (const std::exception&) {
-            // A missing or failing component library is not the user's concern here.
-        }
+    const QString path = LibraryLoader::pathInside(libraryFolder_, QLatin1String(kComponentLibraryFile));
+    if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
+    try {
+        RegisterLibrary(path);
+    } catch (const std::exception&) {
+        // A missing or failing component library is not the user's concern here.
     }
 }
 
@@ -125,8 +116,15 @@ void TfmGlownyST::setCommandLine(const QStringList& files) {
 // --- start-up ---------------------------------------------------------------------------------------
 
 void TfmGlownyST::showEvent(QShowEvent* event) {
-    if (!startedUp_)
+    if (!startedUp_) {
         FormShow();
+        // Not every desktop activates a new window (focus-stealing prevention, a bare X server, "Open
+        // with"): the files are taken once the window is up and the event loop runs.
+        QTimer::singleShot(0, this, [this] {
+            if (!commandLineTaken_)
+                TakeCommandLine();
+        });
+    }
     QMainWindow::showEvent(event);
 }
 
@@ -200,7 +198,7 @@ void TfmGlownyST::applyWindowLayout() {
 }
 
 void TfmGlownyST::LoadSubtitlePlugin() {
-    if (!plugin_.load(libraryFolders()) || !plugin_.hasEntry())
+    if (!plugin_.load({libraryFolder_}) || !plugin_.hasEntry())
         return;
     pmTXT->addSeparator();
     cmdDownload = pmTXT->addAction(context_.LookupMessage(QStringLiteral("Ściąganie napisów")));
@@ -254,13 +252,18 @@ void TfmGlownyST::TakeCommandLine() {
 // --- received lists ---------------------------------------------------------------------------------
 
 int TfmGlownyST::ReceiveFileList(const QString& text) {
+    // Another list waits or is being added: this one is ignored, and the sender is told so.
+    if (addingState_ != AddingState::Idle)
+        return 1;
     RunCommand(this, [&] {
-        if (addingState_ != AddingState::Idle)
-            return; // another list waits or is being added: this one is ignored
         receivedText_ = text;
         ProcessFileList();
     });
     return 0;
+}
+
+bool TfmGlownyST::listsAreBusy() const {
+    return editing_ || LongOperation::isRunning(this);
 }
 
 void TfmGlownyST::ProcessFileList() {
@@ -269,14 +272,18 @@ void TfmGlownyST::ProcessFileList() {
     receivedNames_ = SplitReceivedList(receivedText_);
     if (isMinimized())
         RestoreRequest();
-    if (editing_) {
-        bringToFront(this);
-        ShowKomunikat(context_, MessageIcon::Warning, context_.LookupMessage(QStringLiteral("Uwaga")),
-                      context_.LookupMessage(QStringLiteral(
-                          "Trwa edycja napisów. Wznowienie nastąpi po zakończeniu bieżącej operacji.")),
-                      {ButtonKind::Ok});
+    if (listsAreBusy()) {
+        // A long operation (the renaming) works on the lists: the list waits for it as for the editor.
+        // Only the editor, which the user has in front, is worth a box; the operation shows its progress.
         addingState_ = AddingState::Pending;
-        bringToFront(noted);
+        if (editing_) {
+            bringToFront(this);
+            ShowKomunikat(context_, MessageIcon::Warning, context_.LookupMessage(QStringLiteral("Uwaga")),
+                          context_.LookupMessage(QStringLiteral(
+                              "Trwa edycja napisów. Wznowienie nastąpi po zakończeniu bieżącej operacji.")),
+                          {ButtonKind::Ok});
+            bringToFront(noted);
+        }
         return;
     }
     addingState_ = AddingState::Adding;
@@ -295,9 +302,15 @@ void TfmGlownyST::addReceivedFiles() {
     closeDialogsInFront();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     lists_->Clear();
+    QStringList refused;
     try {
-        for (const QString& name : std::as_const(receivedNames_))
-            lists_->ClassifyAndAdd(name);
+        for (const QString& name : std::as_const(receivedNames_)) {
+            const QString reason = RefusedReceivedName(name);
+            if (reason.isEmpty())
+                lists_->ClassifyAndAdd(name);
+            else
+                refused << name + QStringLiteral(": ") + context_.LookupMessage(reason);
+        }
     } catch (const std::exception&) {
         QApplication::restoreOverrideCursor();
         ShowKomunikat(context_, MessageIcon::Error, context_.LookupMessage(QStringLiteral("Błąd")),
@@ -306,8 +319,18 @@ void TfmGlownyST::addReceivedFiles() {
     }
     QApplication::restoreOverrideCursor();
     bringToFront(this);
+    QString done = context_.LookupMessage(QStringLiteral("Zakończono dodawanie filmu."));
+    if (refused.size() > kRefusedNamesShown) {
+        // A whole list of unusable names would make a box taller than the screen.
+        const qsizetype more = refused.size() - kRefusedNamesShown;
+        refused = refused.mid(0, kRefusedNamesShown);
+        refused << QStringLiteral("… (+%1)").arg(more);
+    }
+    if (!refused.isEmpty())
+        done += QStringLiteral("\n\n") + context_.LookupMessage(QStringLiteral("Tych plików nie dodano:")) +
+                QLatin1Char('\n') + refused.join(QLatin1Char('\n'));
     ShowKomunikat(context_, MessageIcon::Information, context_.LookupMessage(QStringLiteral("Informacja")),
-                  context_.LookupMessage(QStringLiteral("Zakończono dodawanie filmu.")), {ButtonKind::Ok});
+                  done, {ButtonKind::Ok});
     emit receivedListAdded();
 }
 
@@ -339,7 +362,7 @@ void TfmGlownyST::RestoreRequest() {
 }
 
 void TfmGlownyST::EventsIdle() {
-    if (addingState_ == AddingState::Pending && !editing_) {
+    if (addingState_ == AddingState::Pending && !listsAreBusy()) {
         addingState_ = AddingState::Adding;
         RunCommand(this, [&] {
             ShowKomunikat(

@@ -1,5 +1,8 @@
 #include "ui/main/open_file_filters.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace vantrel {
 
 const char* const kFilmFileFilter =
@@ -36,6 +39,36 @@ QStringList FileDialogNameFilters(const QString& filter) {
         filters << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return filters;
+}
+
+QString EveryKindFilter(const QString& description, const QStringList& filters) {
+    QStringList patterns;
+    for (const QString& filter : filters) {
+        const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+        if (open < 0 || !filter.endsWith(QLatin1Char(')')))
+            continue;
+        const QString inside = filter.mid(open + 1, filter.size() - open - 2);
+        for (const QString& pattern : inside.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (pattern != QLatin1String("*") && !patterns.contains(pattern))
+                patterns << pattern;
+        }
+    }
+    return description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+QString OpenDialogFolder(const PairingLists& lists, PairingListKind target) {
+    const auto lastFolder = [&lists](PairingListKind kind) {
+        if (kind == PairingListKind::Films)
+            return lists.films().isEmpty() ? QString() : lists.films().last().Path;
+        return lists.subtitles().isEmpty() ? QString() : lists.subtitles().last().Path;
+    };
+    const PairingListKind other =
+        target == PairingListKind::Films ? PairingListKind::Subtitles : PairingListKind::Films;
+    for (const QString& folder : {lastFolder(target), lastFolder(other)}) {
+        if (!folder.isEmpty() && QDir::isAbsolutePath(folder) && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QDir::homePath();
 }
 
 } // namespace vantrel

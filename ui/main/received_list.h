@@ -14,4 +14,9 @@ QStringList SplitReceivedList(const QString& text);
 // inside a name is doubled so that it survives the split.
 QString JoinReceivedList(const QStringList& names);
 
+// Why a received name cannot become an entry (a message key), or empty when it can. A relative name
+// would be taken against this program's folder instead of the sender's; a name that was not UTF-8 on the
+// way arrives with U+FFFD in place of its bytes and names no file.
+QString RefusedReceivedName(const QString& name);
+
 } // namespace vantrel
