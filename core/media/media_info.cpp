@@ -4,6 +4,7 @@
 #include "core/media/avi_reader.h"
 #include "core/media/byte_source.h"
 #include "core/media/dvd_reader.h"
+#include "core/media/matroska_reader.h"
 #include "core/media/media_read_context.h"
 #include "core/media/mpeg_reader.h"
 #include "core/media/ogm_reader.h"
@@ -133,6 +134,9 @@ void TMediaInfo::runReader(ByteSource& source, MediaHost& host) {
             break;
         case MediaKind::DvdIfo:
             ReadDvd(ctx);
+            break;
+        case MediaKind::Matroska:
+            ReadMatroska(ctx);
             break;
         default:
             // Audio files and unknown kinds: none of the ten values describes them.

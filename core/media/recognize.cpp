@@ -1,5 +1,6 @@
 #include "core/media/recognize.h"
 
+#include "core/media/matroska_reader.h"
 #include "core/media/mpeg_audio_frame.h"
 #include "core/media/reader_support.h"
 #include "core/media/vorbis_check.h"
@@ -106,6 +107,12 @@ RecognizeResult RecognizeKind(ByteSource& source, MediaHost& host, const bool& s
     }
     if (startsWith(sixteen, ".RMF", 4)) {
         result.kind = FindRealMediaStreamKind(source, host);
+        return result;
+    }
+    // The newer containers come before the start-code test: a box size of 256 to 511 bytes begins with
+    // the bytes 00 00 01.
+    if (IsMatroskaHeader(source)) {
+        result.kind = MediaKind::Matroska;
         return result;
     }
     const auto* b = reinterpret_cast<const uint8_t*>(sixteen.constData());

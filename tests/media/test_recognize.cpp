@@ -80,6 +80,8 @@ private Q_SLOTS:
             << (QByteArray(20, 'x') + kMpegAudioHeader) << 31 << false;
         QTest::newRow("free-format header is not audio")
             << padded(QByteArray("\xFF\xFD\x04\x40", 4)) << 0 << false;
+        QTest::newRow("EBML header") << padded(QByteArray("\x1A\x45\xDF\xA3", 4)) << 60 << false;
+        QTest::newRow("EBML header one byte off") << padded(QByteArray("\x1A\x45\xDF\xA2", 4)) << 0 << false;
         QTest::newRow("ten bytes") << QByteArray("0123456789") << 0 << true;
         QTest::newRow("three bytes") << QByteArray("MAC") << 0 << true;
         QTest::newRow("empty") << QByteArray() << 0 << true;
@@ -127,6 +129,9 @@ private Q_SLOTS:
         QTest::newRow("DVD title set") << "dvd_two_titles/VIDEO_TS/VTS_01_0.IFO" << 29;
         QTest::newRow("DVD manager") << "dvd_two_titles/VIDEO_TS/VIDEO_TS.IFO" << 29;
         QTest::newRow("DVD video object is MPEG") << "dvd_two_titles/VIDEO_TS/VTS_01_1.VOB" << 4;
+        QTest::newRow("Matroska") << "mkv_h264_aac.mkv" << 60;
+        QTest::newRow("WebM") << "webm_vp9_opus.webm" << 60;
+        QTest::newRow("Matroska live recording") << "mkv_live_unknown_size.mkv" << 60;
     }
     void kindOfRealFiles() {
         QFETCH(QString, file);

@@ -5,12 +5,14 @@ int runVorbisCheckTest(int argc, char** argv);
 int runOgmReaderTest(int argc, char** argv);
 int runAsfReaderTest(int argc, char** argv);
 int runRealMediaReaderTest(int argc, char** argv);
+int runFilmContainersTest(int argc, char** argv);
+int runMatroskaReaderTest(int argc, char** argv);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int failed = 0;
     for (auto run : {runRealFixturesTest, runVorbisCheckTest, runOgmReaderTest, runAsfReaderTest,
-                     runRealMediaReaderTest})
+                     runRealMediaReaderTest, runFilmContainersTest, runMatroskaReaderTest})
         failed += run(argc, argv);
     return failed;
 }
