@@ -4,6 +4,7 @@
 #include "core/media/avi_reader.h"
 #include "core/media/byte_source.h"
 #include "core/media/dvd_reader.h"
+#include "core/media/iso_media_reader.h"
 #include "core/media/matroska_reader.h"
 #include "core/media/media_read_context.h"
 #include "core/media/mpeg_reader.h"
@@ -137,6 +138,9 @@ void TMediaInfo::runReader(ByteSource& source, MediaHost& host) {
             break;
         case MediaKind::Matroska:
             ReadMatroska(ctx);
+            break;
+        case MediaKind::IsoMedia:
+            ReadIsoMedia(ctx);
             break;
         default:
             // Audio files and unknown kinds: none of the ten values describes them.

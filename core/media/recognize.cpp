@@ -1,5 +1,6 @@
 #include "core/media/recognize.h"
 
+#include "core/media/iso_media_reader.h"
 #include "core/media/matroska_reader.h"
 #include "core/media/mpeg_audio_frame.h"
 #include "core/media/reader_support.h"
@@ -113,6 +114,10 @@ RecognizeResult RecognizeKind(ByteSource& source, MediaHost& host, const bool& s
     // the bytes 00 00 01.
     if (IsMatroskaHeader(source)) {
         result.kind = MediaKind::Matroska;
+        return result;
+    }
+    if (IsIsoMediaHeader(source)) {
+        result.kind = MediaKind::IsoMedia;
         return result;
     }
     const auto* b = reinterpret_cast<const uint8_t*>(sixteen.constData());

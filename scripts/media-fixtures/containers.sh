@@ -50,6 +50,37 @@ ff $(pic 25) $(tone 48000) -f lavfi -i sine=frequency=300:sample_rate=44100:dura
 # duration.
 ff $(pic 25) $(tone 48000) -t $seconds -c:v libx264 -preset veryfast $small -c:a ac3 -ac 2 -b:a 96k $exact \
     -f matroska - > "$out/mkv_live_unknown_size.mkv"
+
+# --- MP4, M4V and MOV ------------------------------------------------------------------------------------
+# ffmpeg writes the movie box after the media data unless told to move it to the front.
+ff $(pic 25) $(tone 48000) -t $seconds -c:v libx264 -preset veryfast $small -c:a aac -ac 2 -b:a 64k $exact \
+    "$out/mp4_h264_aac_moov_at_end.mp4"
+ff $(pic 25) $(tone 48000) -t $seconds -c:v libx264 -preset veryfast $small -c:a aac -ac 2 -b:a 64k \
+    -movflags +faststart $exact "$out/mp4_h264_aac_faststart.mp4"
+ff $(pic 25) $(tone 48000) -t $seconds -c:v libx265 -preset ultrafast -x265-params log-level=none $small \
+    -tag:v hvc1 -c:a eac3 -ac 6 -b:a 192k $exact "$out/mp4_hevc_eac3_51.mp4"
+ff $(pic 25) $(tone 48000) -t $seconds -c:v libaom-av1 -cpu-used 8 $small -c:a libopus -ac 2 -b:a 48k $exact \
+    "$out/mp4_av1_opus.mp4"
+ff $(pic 25) $(tone 44100) -t $seconds -c:v libvpx-vp9 -deadline realtime $small -c:a flac -ac 1 -strict -2 \
+    $exact "$out/mp4_vp9_flac_mono.mp4"
+ff $(pic 30000/1001) $(tone 44100) -t $seconds -c:v libxvid $small -c:a libmp3lame -ac 2 -b:a 128k $exact \
+    "$out/mp4_xvid_mp3_2997.mp4"
+ff $(pic 24000/1001) $(tone 48000) -t $seconds -c:v mpeg2video $small -c:a mp2 -ac 2 -b:a 128k $exact -f mp4 \
+    "$out/m4v_mpeg2_mp2_23976.m4v"
+ff $(pic 25) $(tone 8000) -t $seconds -c:v prores_ks -profile:v 0 -qscale:v 32 -c:a pcm_s16le -ac 2 $exact \
+    "$out/mov_prores_pcm.mov"
+ff $(pic 60000/1001) $(tone 48000) -t $seconds -c:v libx264 -preset veryfast $small -c:a ac3 -ac 2 -b:a 96k $exact \
+    "$out/mov_h264_ac3_5994.mov"
+ff $(pic 24000/1001) $(tone 48000) -t $seconds -c:v libx264 -preset veryfast $small -c:a dca -strict -2 -ac 2 \
+    -b:a 320k $exact "$out/mp4_h264_dts_23976.mp4"
+# Fragmented, as streaming and live encoders write: an empty movie box, then fragment after fragment.
+ff $(pic 25) $(tone 48000) -t $seconds -c:v libx264 -preset veryfast $small -g 10 -c:a aac -ac 2 -b:a 64k \
+    -movflags frag_keyframe+empty_moov+default_base_moof $exact "$out/mp4_fragmented_h264_aac.mp4"
+# Two audio tracks and a subtitle track.
+ff $(pic 25) $(tone 48000) -f lavfi -i sine=frequency=300:sample_rate=44100:duration=$seconds \
+    -i "$out/.containers_sub.srt" -map 0:v -map 1:a -map 2:a -map 3:s -t $seconds -c:v libx264 -preset veryfast \
+    $small -c:a:0 ac3 -ac:a:0 6 -b:a:0 192k -c:a:1 aac -ac:a:1 1 -b:a:1 32k -c:s mov_text $exact \
+    "$out/mp4_two_audio_subtitle.mp4"
 rm -f "$out/.containers_sub.srt"
 
 # --- expectations ----------------------------------------------------------------------------------------
@@ -75,6 +106,14 @@ json="$out/containers.ffprobe.json"
             printf ', "vorbis_nominal_bit_rate": "%s"' "$(ffprobe -v error -select_streams a:0 \
                 -show_entries stream=bit_rate -of csv=p=0 "$out/.containers_vorbis.ogg")"
             rm -f "$out/.containers_vorbis.ogg"
+            ;;
+        mp3)
+            # MP4 names MPEG audio of either layer by one object type, which ffprobe reads as mp3; the
+            # frames alone, probed as a raw stream, say which layer it is.
+            ff -i "$f" -map 0:a:0 -c copy -f mp3 "$out/.containers_audio.bin"
+            printf ', "raw_audio_codec_name": "%s"' "$(ffprobe -v error -select_streams a:0 \
+                -show_entries stream=codec_name -of csv=p=0 "$out/.containers_audio.bin")"
+            rm -f "$out/.containers_audio.bin"
             ;;
         esac
         printf '}'

@@ -82,6 +82,15 @@ private Q_SLOTS:
             << padded(QByteArray("\xFF\xFD\x04\x40", 4)) << 0 << false;
         QTest::newRow("EBML header") << padded(QByteArray("\x1A\x45\xDF\xA3", 4)) << 60 << false;
         QTest::newRow("EBML header one byte off") << padded(QByteArray("\x1A\x45\xDF\xA2", 4)) << 0 << false;
+        // A box of 256 to 511 bytes starts with 00 00 01: the box test comes before the start-code test.
+        QTest::newRow("movie box of 416 bytes")
+            << padded(QByteArray("\0\0\x01\xA0moov", 8), 416) << 61 << false;
+        QTest::newRow("file type box") << padded(QByteArray("\0\0\0\x14"
+                                                            "ftypisom",
+                                                            12))
+                                       << 61 << false;
+        QTest::newRow("QuickTime wide box") << padded(QByteArray("\0\0\0\x08wide", 8)) << 61 << false;
+        QTest::newRow("box larger than the file") << padded(QByteArray("\0\0\x10\0moov", 8)) << 0 << false;
         QTest::newRow("ten bytes") << QByteArray("0123456789") << 0 << true;
         QTest::newRow("three bytes") << QByteArray("MAC") << 0 << true;
         QTest::newRow("empty") << QByteArray() << 0 << true;
@@ -132,6 +141,10 @@ private Q_SLOTS:
         QTest::newRow("Matroska") << "mkv_h264_aac.mkv" << 60;
         QTest::newRow("WebM") << "webm_vp9_opus.webm" << 60;
         QTest::newRow("Matroska live recording") << "mkv_live_unknown_size.mkv" << 60;
+        QTest::newRow("MP4, movie box at the end") << "mp4_h264_aac_moov_at_end.mp4" << 61;
+        QTest::newRow("MP4, movie box first") << "mp4_h264_aac_faststart.mp4" << 61;
+        QTest::newRow("MP4 fragmented") << "mp4_fragmented_h264_aac.mp4" << 61;
+        QTest::newRow("QuickTime") << "mov_prores_pcm.mov" << 61;
     }
     void kindOfRealFiles() {
         QFETCH(QString, file);

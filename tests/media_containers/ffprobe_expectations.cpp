@@ -125,7 +125,13 @@ ProbedFilm ProbedExpectation(const QString& fileName) {
 
     double audioBps = -1;
     if (!audio.isEmpty()) {
-        v.AudioCodec = audioText(audio);
+        QJsonObject probedAudio = audio;
+        if (entry.contains(QStringLiteral("raw_audio_codec_name"))) {
+            probedAudio.insert(QStringLiteral("codec_name"),
+                               entry.value(QStringLiteral("raw_audio_codec_name")));
+            film.note += QStringLiteral("MPEG audio layer from the frames probed alone; ");
+        }
+        v.AudioCodec = audioText(probedAudio);
         v.SampleRate = audio.value(QStringLiteral("sample_rate")).toString() + QStringLiteral(" Hz");
         v.Channels = ChannelsText(uint16_t(audio.value(QStringLiteral("channels")).toInt()));
         audioBps = number(audio, "bit_rate");
