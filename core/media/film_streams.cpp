@@ -202,6 +202,7 @@ std::optional<AudioFrameFacts> ParseAc3Frame(const uint8_t* p, int64_t n, const 
         f.sampleRate = kRates[fscod];
         f.channels = Ac3Channels(acmod, lfe);
         f.bitsPerSecond = kKbits[frmsizecod / 2] * 1000.0;
+        f.samplesPerFrame = 1536;
         return f;
     }
     if (bsid > 16)
@@ -225,6 +226,7 @@ std::optional<AudioFrameFacts> ParseAc3Frame(const uint8_t* p, int64_t n, const 
     f.codec = QString::fromLatin1(kEac3CodecText);
     f.channels = Ac3Channels(acmod, (p[4] & 1) != 0);
     f.bitsPerSecond = double(frmsiz + 1) * 2.0 * 8.0 * double(f.sampleRate) / (blocks * 256.0);
+    f.samplesPerFrame = blocks * 256;
     return f;
 }
 
@@ -238,7 +240,9 @@ std::optional<AudioFrameFacts> ParseDtsFrame(const uint8_t* p, int64_t n) {
                                           1344, 1408, 1411.2, 1472, 1536, 1920, 2048, 3072, 3840};
     static constexpr int kChannels[16] = {1, 2, 2, 2, 2, 3, 3, 4, 4, 5, 6, 6, 6, 7, 8, 8};
     Bits b(p + 4, n - 4);
-    b.get(1 + 5 + 1 + 7 + 14); // frame type, deficit samples, CRC flag, blocks, frame size
+    b.get(1 + 5 + 1); // frame type, deficit samples, CRC flag
+    const int blocks = int(b.get(7)) + 1;
+    b.get(14); // frame size
     const int amode = int(b.get(6));
     const int sfreq = int(b.get(4));
     const int rate = int(b.get(5));
@@ -247,6 +251,7 @@ std::optional<AudioFrameFacts> ParseDtsFrame(const uint8_t* p, int64_t n) {
     AudioFrameFacts f;
     f.codec = QString::fromLatin1(kDtsCodecText);
     f.sampleRate = kRates[sfreq];
+    f.samplesPerFrame = blocks * 32;
     if (amode < 16)
         f.channels = kChannels[amode] + (lff == 1 || lff == 2 ? 1 : 0);
     if (rate < 29)
@@ -268,6 +273,8 @@ std::optional<AudioFrameFacts> ParseAdtsFrame(const uint8_t* p, int64_t n) {
     f.codec = AacCodecText(profile + 1);
     f.sampleRate = kAacRates[rateIndex];
     f.channels = channelConfig == 7 ? 8 : channelConfig;
+    f.samplesPerFrame = 1024;
+    f.frameBytes = ((p[3] & 0x03) << 11) | (p[4] << 3) | (p[5] >> 5);
     return f;
 }
 
@@ -281,6 +288,12 @@ std::optional<AudioFrameFacts> ParseMpegAudioFrame(const uint8_t* p, int64_t n, 
     f.channels = (info.modeCode & 3) == 3 ? 1 : 2;
     if (info.bitRateKbits() > 0)
         f.bitsPerSecond = info.bitRateKbits() * 1000.0;
+    if (info.layerCode == 3)
+        f.samplesPerFrame = 384;
+    else if (info.layerCode == 1 && info.versionCode != 3)
+        f.samplesPerFrame = 576;
+    else
+        f.samplesPerFrame = 1152;
     return f;
 }
 

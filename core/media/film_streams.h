@@ -82,6 +82,8 @@ struct AudioFrameFacts {
     int64_t sampleRate = 0;
     int channels = 0;
     double bitsPerSecond = -1;
+    int samplesPerFrame = 0; // the time one frame covers, in samples
+    int frameBytes = 0;      // the frame's length, when its header states it
 };
 // AC-3 and E-AC-3 (sync 0B 77) at p with n bytes available.
 std::optional<AudioFrameFacts> ParseAc3Frame(const uint8_t* p, int64_t n, const CodecTables& codecs);

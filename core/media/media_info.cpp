@@ -8,6 +8,7 @@
 #include "core/media/matroska_reader.h"
 #include "core/media/media_read_context.h"
 #include "core/media/mpeg_reader.h"
+#include "core/media/mpeg_ts_reader.h"
 #include "core/media/ogm_reader.h"
 #include "core/media/realmedia_reader.h"
 #include "core/media/recognize.h"
@@ -141,6 +142,9 @@ void TMediaInfo::runReader(ByteSource& source, MediaHost& host) {
             break;
         case MediaKind::IsoMedia:
             ReadIsoMedia(ctx);
+            break;
+        case MediaKind::MpegTs:
+            ReadMpegTs(ctx);
             break;
         default:
             // Audio files and unknown kinds: none of the ten values describes them.

@@ -3,6 +3,7 @@
 #include "core/media/iso_media_reader.h"
 #include "core/media/matroska_reader.h"
 #include "core/media/mpeg_audio_frame.h"
+#include "core/media/mpeg_ts_reader.h"
 #include "core/media/reader_support.h"
 #include "core/media/vorbis_check.h"
 
@@ -118,6 +119,10 @@ RecognizeResult RecognizeKind(ByteSource& source, MediaHost& host, const bool& s
     }
     if (IsIsoMediaHeader(source)) {
         result.kind = MediaKind::IsoMedia;
+        return result;
+    }
+    if (MpegTsPacketSize(source) != 0) {
+        result.kind = MediaKind::MpegTs;
         return result;
     }
     const auto* b = reinterpret_cast<const uint8_t*>(sixteen.constData());

@@ -83,6 +83,21 @@ ff $(pic 25) $(tone 48000) -f lavfi -i sine=frequency=300:sample_rate=44100:dura
     "$out/mp4_two_audio_subtitle.mp4"
 rm -f "$out/.containers_sub.srt"
 
+# --- MPEG transport streams ------------------------------------------------------------------------------
+ff $(pic 25) $(tone 48000) -t $seconds -c:v libx264 -preset veryfast $small -c:a aac -ac 2 -b:a 64k $exact \
+    "$out/ts_h264_aac.ts"
+ff $(pic 30000/1001) $(tone 48000) -t $seconds -c:v mpeg2video $small -c:a mp2 -ac 2 -b:a 128k $exact \
+    "$out/ts_mpeg2_mp2_2997.ts"
+ff $(pic 25) $(tone 48000) -t $seconds -c:v libx265 -preset ultrafast -x265-params log-level=none $small \
+    -c:a eac3 -ac 2 -b:a 96k $exact "$out/ts_hevc_eac3.ts"
+ff $(pic 24000/1001) $(tone 48000) -t $seconds -c:v libx264 -preset veryfast $small -c:a dca -strict -2 -ac 2 \
+    -b:a 320k $exact "$out/ts_h264_dts_23976.ts"
+ff $(pic 25) $(tone 44100) -t $seconds -c:v libx264 -preset veryfast $small -c:a libmp3lame -ac 1 -b:a 64k \
+    $exact "$out/ts_h264_mp3_mono.ts"
+# The Blu-ray form: a 4-byte time code before each packet.
+ff $(pic 60000/1001) $(tone 48000) -t $seconds -c:v libx264 -preset veryfast $small -c:a ac3 -ac 6 -b:a 192k \
+    -mpegts_m2ts_mode 1 $exact -f mpegts "$out/m2ts_h264_ac3_51_5994.m2ts"
+
 # --- expectations ----------------------------------------------------------------------------------------
 probe() {
     ffprobe -v error -of json -show_entries \

@@ -36,6 +36,14 @@ QByteArray realMedia(const QList<QByteArray>& names, int firstAt = 50) {
     return padded(b, int(b.size()) + 100);
 }
 
+// Five packets: a sync byte every size bytes from offset on.
+QByteArray transportPackets(int size, int offset) {
+    QByteArray b(size * 5, '\0');
+    for (int i = 0; i < 5; ++i)
+        b[i * size + offset] = 0x47;
+    return b;
+}
+
 const QByteArray kMpegAudioHeader("\xFF\xFD\xB4\x40", 4); // MPEG-1 Layer II, 224 kbit/s, 48 kHz, joint stereo
 
 } // namespace
@@ -91,6 +99,9 @@ private Q_SLOTS:
                                        << 61 << false;
         QTest::newRow("QuickTime wide box") << padded(QByteArray("\0\0\0\x08wide", 8)) << 61 << false;
         QTest::newRow("box larger than the file") << padded(QByteArray("\0\0\x10\0moov", 8)) << 0 << false;
+        QTest::newRow("transport packets") << transportPackets(188, 0) << 62 << false;
+        QTest::newRow("transport packets with time codes") << transportPackets(192, 4) << 62 << false;
+        QTest::newRow("sync byte once only") << padded("G", 1000) << 0 << false;
         QTest::newRow("ten bytes") << QByteArray("0123456789") << 0 << true;
         QTest::newRow("three bytes") << QByteArray("MAC") << 0 << true;
         QTest::newRow("empty") << QByteArray() << 0 << true;
@@ -145,6 +156,8 @@ private Q_SLOTS:
         QTest::newRow("MP4, movie box first") << "mp4_h264_aac_faststart.mp4" << 61;
         QTest::newRow("MP4 fragmented") << "mp4_fragmented_h264_aac.mp4" << 61;
         QTest::newRow("QuickTime") << "mov_prores_pcm.mov" << 61;
+        QTest::newRow("transport stream") << "ts_h264_aac.ts" << 62;
+        QTest::newRow("transport stream with time codes") << "m2ts_h264_ac3_51_5994.m2ts" << 62;
     }
     void kindOfRealFiles() {
         QFETCH(QString, file);
