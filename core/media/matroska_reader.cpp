@@ -3,6 +3,7 @@
 #include "core/media/film_streams.h"
 #include "core/media/wave_format.h"
 
+#include <QHash>
 #include <QtEndian>
 
 #include <cmath>
@@ -40,6 +41,14 @@ constexpr uint32_t kSamplingFrequency = 0xB5;
 constexpr uint32_t kOutputSamplingFrequency = 0x78B5;
 constexpr uint32_t kChannels = 0x9F;
 constexpr uint32_t kBitDepth = 0x6264;
+constexpr uint32_t kTrackUid = 0x73C5;
+constexpr uint32_t kTags = 0x1254C367;
+constexpr uint32_t kTag = 0x7373;
+constexpr uint32_t kTargets = 0x63C0;
+constexpr uint32_t kTagTrackUid = 0x63C5;
+constexpr uint32_t kSimpleTag = 0x67C8;
+constexpr uint32_t kTagName = 0x45A3;
+constexpr uint32_t kTagString = 0x4487;
 constexpr uint32_t kCluster = 0x1F43B675;
 constexpr uint32_t kSimpleBlock = 0xA3;
 constexpr uint32_t kBlockGroup = 0xA0;
@@ -151,6 +160,7 @@ template <typename Fn> void forEachChild(const QByteArray& body, Fn&& fn) {
 
 struct Track {
     uint64_t number = 0;
+    uint64_t uid = 0;
     int type = 0;
     QByteArray codecId;
     QByteArray codecPrivate;
@@ -176,6 +186,7 @@ private:
     void readAt(int64_t position, uint32_t expected, int depth);
     void readInfo(const QByteArray& body);
     void readTracks(const QByteArray& body);
+    void readTags(const QByteArray& body);
     void readFirstAudioFrame();
     void durationFromLastCluster();
     FilmVideo videoOf(const Track& t) const;
@@ -191,6 +202,8 @@ private:
     double duration_ = -1;
     std::optional<Track> video_, audio_;
     std::optional<AudioFrameFacts> audioFrame_;
+    QHash<uint64_t, double> statisticsRate_; // track UID → bits per second from the statistics tags
+    bool haveTags_ = false;
     int seekHeads_ = 0;
 };
 
@@ -226,6 +239,9 @@ void MatroskaReader::readTracks(const QByteArray& b) {
             switch (id) {
             case kTrackNumber:
                 t.number = uintValue(v);
+                break;
+            case kTrackUid:
+                t.uid = uintValue(v);
                 break;
             case kTrackType:
                 t.type = int(uintValue(v));
@@ -275,6 +291,40 @@ void MatroskaReader::readTracks(const QByteArray& b) {
     });
 }
 
+// Muxers such as mkvmerge store per-track statistics (BPS: the track's bytes over its duration) as tags.
+void MatroskaReader::readTags(const QByteArray& b) {
+    haveTags_ = true;
+    forEachChild(b, [this](uint32_t id, const QByteArray& tag) {
+        if (id != kTag)
+            return;
+        QList<uint64_t> tracks;
+        double bps = -1;
+        forEachChild(tag, [&](uint32_t id, const QByteArray& v) {
+            if (id == kTargets) {
+                forEachChild(v, [&](uint32_t id, const QByteArray& x) {
+                    if (id == kTagTrackUid)
+                        tracks.append(uintValue(x));
+                });
+            } else if (id == kSimpleTag) {
+                QByteArray name, value;
+                forEachChild(v, [&](uint32_t id, const QByteArray& x) {
+                    if (id == kTagName)
+                        name = x;
+                    else if (id == kTagString)
+                        value = x;
+                });
+                bool ok = false;
+                const double rate = value.toDouble(&ok);
+                if ((name == "BPS" || name == "BPS-eng") && ok && rate >= 0)
+                    bps = rate;
+            }
+        });
+        if (bps >= 0)
+            for (uint64_t uid : std::as_const(tracks))
+                statisticsRate_.insert(uid, bps);
+    });
+}
+
 void MatroskaReader::readSeekHead(const ElementHeader& h, int depth) {
     if (++seekHeads_ > kMaxSeekHeads)
         return;
@@ -298,7 +348,8 @@ void MatroskaReader::readSeekHead(const ElementHeader& h, int depth) {
     for (const Target& t : std::as_const(targets)) {
         if (t.position < 0)
             continue;
-        if ((t.id == kInfo && !haveInfo_) || (t.id == kTracks && !haveTracks_) || t.id == kSeekHead)
+        if ((t.id == kInfo && !haveInfo_) || (t.id == kTracks && !haveTracks_) ||
+            (t.id == kTags && !haveTags_) || t.id == kSeekHead)
             readAt(segmentStart_ + t.position, t.id, depth + 1);
     }
 }
@@ -313,6 +364,8 @@ void MatroskaReader::readAt(int64_t position, uint32_t expected, int depth) {
         readInfo(body(*h, "Info"));
     else if (expected == kTracks)
         readTracks(body(*h, "Tracks"));
+    else if (expected == kTags)
+        readTags(body(*h, "Tags"));
     else if (expected == kSeekHead)
         readSeekHead(*h, depth);
 }
@@ -333,6 +386,8 @@ void MatroskaReader::walkSegment() {
             readInfo(body(*h, "Info"));
         else if (h->id == kTracks)
             readTracks(body(*h, "Tracks"));
+        else if (h->id == kTags && !haveTags_)
+            readTags(body(*h, "Tags"));
         else if (h->id == kSeekHead)
             readSeekHead(*h, 0);
         // Elements are stepped over by their sizes, unread, up to the first cluster.
@@ -595,10 +650,16 @@ void MatroskaReader::read() {
     film.fileSize = src_.size();
     if (duration_ >= 0)
         film.seconds = duration_ * timestampScale_ / 1e9;
-    if (video_)
+    if (video_) {
         film.video = videoOf(*video_);
-    if (audio_)
+        if (film.video->bitsPerSecond < 0 && statisticsRate_.contains(video_->uid))
+            film.video->bitsPerSecond = statisticsRate_.value(video_->uid);
+    }
+    if (audio_) {
         film.audio = audioOf(*audio_);
+        if (film.audio->bitsPerSecond < 0 && statisticsRate_.contains(audio_->uid))
+            film.audio->bitsPerSecond = statisticsRate_.value(audio_->uid);
+    }
     WriteFilmValues(film, values);
 }
 

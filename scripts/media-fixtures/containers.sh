@@ -2,7 +2,7 @@
 # Writes the Matroska/WebM, MP4/MOV and MPEG transport stream fixtures into tests/fixtures/media (or the
 # folder given as $1), and beside them containers.ffprobe.json: what ffprobe reports of each file, which
 # the tests compare the readers with (the tests run without ffmpeg). Needs ffmpeg with libx264, libx265,
-# libaom, libvpx, libxvid, libmp3lame, libopus and libvorbis. Safe to run again.
+# libaom, libvpx, libxvid, libmp3lame, libopus and libvorbis, and mkvmerge. Safe to run again.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -82,6 +82,10 @@ ff $(pic 25) $(tone 48000) -f lavfi -i sine=frequency=300:sample_rate=44100:dura
     $small -c:a:0 ac3 -ac:a:0 6 -b:a:0 192k -c:a:1 aac -ac:a:1 1 -b:a:1 32k -c:s mov_text $exact \
     "$out/mp4_two_audio_subtitle.mp4"
 rm -f "$out/.containers_sub.srt"
+# mkvmerge (mkvtoolnix) writes per-track statistics tags: the rates of AAC and H.264, which no header states.
+if command -v mkvmerge > /dev/null 2>&1; then
+    mkvmerge -q -o "$out/mkv_mkvmerge_statistics.mkv" "$out/mkv_h264_aac.mkv"
+fi
 
 # --- MPEG transport streams ------------------------------------------------------------------------------
 ff $(pic 25) $(tone 48000) -t $seconds -c:v libx264 -preset veryfast $small -c:a aac -ac 2 -b:a 64k $exact \
@@ -101,7 +105,7 @@ ff $(pic 60000/1001) $(tone 48000) -t $seconds -c:v libx264 -preset veryfast $sm
 # --- expectations ----------------------------------------------------------------------------------------
 probe() {
     ffprobe -v error -of json -show_entries \
-        format=duration,size,bit_rate:stream=index,codec_type,codec_name,codec_tag_string,profile,width,height,r_frame_rate,avg_frame_rate,sample_rate,channels,bit_rate \
+        format=duration,size,bit_rate:stream=index,codec_type,codec_name,codec_tag_string,profile,width,height,r_frame_rate,avg_frame_rate,sample_rate,channels,bit_rate:stream_tags=BPS \
         "$1"
 }
 json="$out/containers.ffprobe.json"

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 
 #include <cmath>
+#include <cstring>
 
 namespace vantrel::test {
 
@@ -32,7 +33,10 @@ QJsonObject firstStream(const QJsonObject& probe, const QString& type) {
 }
 
 double number(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
+    QJsonValue v = o.value(QLatin1String(key));
+    // A track's statistics tag stands for a rate the stream's headers do not state.
+    if (v.isUndefined() && std::strcmp(key, "bit_rate") == 0)
+        v = o.value(QStringLiteral("tags")).toObject().value(QStringLiteral("BPS"));
     bool ok = false;
     const double d = v.toString().toDouble(&ok);
     return ok ? d : -1;
