@@ -62,10 +62,25 @@ private:
 
 } // namespace
 
+namespace {
+
+// Damaged headers can give any number: what no film has is no value, and never a conversion out of range.
+constexpr double kMaxSeconds = 100.0 * 365 * 24 * 3600;
+constexpr double kMaxBitsPerSecond = 1e12;
+constexpr double kMaxFps = 10000;
+
+bool within(double v, double max) {
+    return std::isfinite(v) && v >= 0 && v <= max;
+}
+
+} // namespace
+
 void WriteFilmValues(const FilmStreams& film, MediaValues& v) {
     v.FileSize = SizeText(film.fileSize);
-    if (film.seconds >= 0)
+    const bool timed = within(film.seconds, kMaxSeconds);
+    if (timed)
         v.Duration = DurationText(int64_t(std::trunc(film.seconds)));
+    double audioBps = -1;
     if (film.audio) {
         const FilmAudio& a = *film.audio;
         v.AudioCodec = a.codec;
@@ -73,23 +88,22 @@ void WriteFilmValues(const FilmStreams& film, MediaValues& v) {
             v.SampleRate = QString::number(a.sampleRate) + QStringLiteral(" Hz");
         if (a.channels > 0)
             v.Channels = ChannelsText(uint16_t(a.channels));
-        if (a.bitsPerSecond >= 0)
-            v.AudioBitrate = AudioBitrateText(int32_t(std::trunc(a.bitsPerSecond / 1000.0)));
+        if (within(a.bitsPerSecond, kMaxBitsPerSecond)) {
+            audioBps = a.bitsPerSecond;
+            v.AudioBitrate = AudioBitrateText(int32_t(std::trunc(std::min(audioBps / 1000.0, 2e9))));
+        }
     }
     if (film.video) {
         const FilmVideo& f = *film.video;
         v.VideoCodec = f.codec;
         if (f.width > 0 && f.height > 0)
             v.Resolution = ResolutionText(f.width, f.height);
-        if (f.fps > 0)
+        if (f.fps > 0 && within(f.fps, kMaxFps))
             v.Fps = FrameRateText(f.fps);
-        double bps = f.bitsPerSecond;
-        if (bps < 0 && film.seconds > 0) {
-            const double audio = film.audio ? film.audio->bitsPerSecond : 0;
-            if (audio >= 0)
-                bps = std::max(0.0, double(film.fileSize) * 8.0 / film.seconds - audio);
-        }
-        if (bps >= 0)
+        double bps = within(f.bitsPerSecond, kMaxBitsPerSecond) ? f.bitsPerSecond : -1;
+        if (bps < 0 && timed && film.seconds > 0 && (!film.audio || audioBps >= 0))
+            bps = std::max(0.0, double(film.fileSize) * 8.0 / film.seconds - std::max(0.0, audioBps));
+        if (within(bps, kMaxBitsPerSecond))
             v.VideoBitrate = BitrateText(int64_t(std::trunc(bps / 1000.0)));
     }
 }

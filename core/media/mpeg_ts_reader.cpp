@@ -56,8 +56,10 @@ public:
         int zeros = 0;
         while (bits(1) == 0 && zeros < 32 && !overrun_)
             ++zeros;
-        if (zeros >= 32)
+        if (zeros >= 32) {
             overrun_ = true;
+            return 0;
+        }
         return zeros == 0 ? 0 : ((1u << zeros) - 1 + bits(zeros));
     }
     int32_t se() {

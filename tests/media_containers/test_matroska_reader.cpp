@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 using namespace vantrel;
 using namespace vantrel::test;
@@ -146,6 +148,24 @@ private slots:
         QVERIFY(run.threw);
         QVERIFY2(run.error.contains(reason), qPrintable(run.error));
         QCOMPARE(run.values, MediaValues{});
+    }
+
+    // A damaged duration is no duration: no hours beyond any film, no rate worked out from it.
+    void absurdDurationGivesNoValue_data() {
+        QTest::addColumn<double>("durationMs");
+        QTest::newRow("1e30 ms") << 1e30;
+        QTest::newRow("not a number") << std::nan("");
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity();
+        QTest::newRow("negative") << -5000.0;
+    }
+    void absurdDurationGivesNoValue() {
+        QFETCH(double, durationMs);
+        const QByteArray file = ebmlHeader() + el(0x18538067, info(durationMs) + tracks());
+        const ReaderRun run = runReader(ReadMatroska, file);
+        QVERIFY2(!run.threw, qPrintable(run.error));
+        QCOMPARE(run.values.Duration, QString());
+        QCOMPARE(run.values.VideoBitrate, QString());
+        QCOMPARE(run.values.Resolution, QStringLiteral("1920 x 1080"));
     }
 
     // A real file cut anywhere gives either everything the header holds or, with a reason, nothing;
