@@ -14,6 +14,11 @@ trap 'rm -rf "$work"' EXIT
 # 200 files: the film fixtures copied round-robin under new names.
 set -- "$fixtures"/avi_*.avi "$fixtures"/mpeg_*.mpg "$fixtures"/vcd_*.dat "$fixtures"/wmv_*.wmv \
     "$fixtures"/ogm_*.ogm "$fixtures"/rm_*.rm
+# MEDIA_SET=containers: the Matroska, MP4/MOV and transport stream fixtures only.
+if [ "${MEDIA_SET:-}" = containers ]; then
+    set -- "$fixtures"/mkv_*.mkv "$fixtures"/webm_*.webm "$fixtures"/mp4_*.mp4 "$fixtures"/mov_*.mov \
+        "$fixtures"/m4v_*.m4v "$fixtures"/ts_*.ts "$fixtures"/m2ts_*.m2ts
+fi
 i=0
 while [ $i -lt 200 ]; do
     for f in "$@"; do

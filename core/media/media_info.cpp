@@ -4,8 +4,11 @@
 #include "core/media/avi_reader.h"
 #include "core/media/byte_source.h"
 #include "core/media/dvd_reader.h"
+#include "core/media/iso_media_reader.h"
+#include "core/media/matroska_reader.h"
 #include "core/media/media_read_context.h"
 #include "core/media/mpeg_reader.h"
+#include "core/media/mpeg_ts_reader.h"
 #include "core/media/ogm_reader.h"
 #include "core/media/realmedia_reader.h"
 #include "core/media/recognize.h"
@@ -133,6 +136,15 @@ void TMediaInfo::runReader(ByteSource& source, MediaHost& host) {
             break;
         case MediaKind::DvdIfo:
             ReadDvd(ctx);
+            break;
+        case MediaKind::Matroska:
+            ReadMatroska(ctx);
+            break;
+        case MediaKind::IsoMedia:
+            ReadIsoMedia(ctx);
+            break;
+        case MediaKind::MpegTs:
+            ReadMpegTs(ctx);
             break;
         default:
             // Audio files and unknown kinds: none of the ten values describes them.

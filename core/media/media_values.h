@@ -39,6 +39,9 @@ enum class MediaKind : uint8_t {
     MonkeysAudio = 34,
     RealMediaNoVideo = 36,
     Musepack = 59,
+    Matroska = 60, // Matroska and WebM (EBML)
+    IsoMedia = 61, // MP4, MOV, M4V (ISO base media, QuickTime)
+    MpegTs = 62,   // MPEG transport stream, plain or with 4-byte time codes (M2TS)
 };
 
 // What the MPEG reader took the stream for: the version its first pack header names, or else the kind of

@@ -1,6 +1,9 @@
 #include "core/media/recognize.h"
 
+#include "core/media/iso_media_reader.h"
+#include "core/media/matroska_reader.h"
 #include "core/media/mpeg_audio_frame.h"
+#include "core/media/mpeg_ts_reader.h"
 #include "core/media/reader_support.h"
 #include "core/media/vorbis_check.h"
 
@@ -106,6 +109,20 @@ RecognizeResult RecognizeKind(ByteSource& source, MediaHost& host, const bool& s
     }
     if (startsWith(sixteen, ".RMF", 4)) {
         result.kind = FindRealMediaStreamKind(source, host);
+        return result;
+    }
+    // The newer containers come before the start-code test: a box size of 256 to 511 bytes begins with
+    // the bytes 00 00 01.
+    if (IsMatroskaHeader(source)) {
+        result.kind = MediaKind::Matroska;
+        return result;
+    }
+    if (IsIsoMediaHeader(source)) {
+        result.kind = MediaKind::IsoMedia;
+        return result;
+    }
+    if (MpegTsPacketSize(source) != 0) {
+        result.kind = MediaKind::MpegTs;
         return result;
     }
     const auto* b = reinterpret_cast<const uint8_t*>(sixteen.constData());

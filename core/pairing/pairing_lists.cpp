@@ -12,9 +12,14 @@ namespace {
 // The extension test is containment in these texts, not equality with one item: "T" qualifies for
 // both lists (it occurs in "QT" and in "TXT").
 const QString kFilmExtensions = QStringLiteral("AVI, ASF, VCD, MPE, MPG, MPEG, OGM, MOV, QT, WMV, WM, DAT, "
-                                               "M1V, MP2, MP2V, MPV2, MPA, RMVB, RM, RMF, IFO");
+                                               "M1V, MP2, MP2V, MPV2, MPA, RMVB, RM, RMF, IFO, "
+                                               "MKV, MK3D, WEBM, MP4, M4V, TS, M2TS, MTS");
 const QString kSubtitleExtensions =
     QStringLiteral("TXT, SUB, DKS, PSB, SMM, SCR, MPL, PJS, SRT, TTS, VSF, ZEG");
+
+bool isListedItem(const QString& list, const QString& ext) {
+    return list.split(QStringLiteral(", ")).contains(ext);
+}
 
 } // namespace
 
@@ -22,7 +27,11 @@ ListMembership ClassifyFileName(const QString& fullName) {
     const QString ext = FileNameExtension(fullName).mid(1).toUpper();
     if (ext.isEmpty())
         return {};
-    return {kFilmExtensions.contains(ext), kSubtitleExtensions.contains(ext)};
+    ListMembership m{kFilmExtensions.contains(ext), kSubtitleExtensions.contains(ext)};
+    // A film extension named in full is no subtitle for being part of one ("TS" in "TTS").
+    if (isListedItem(kFilmExtensions, ext) && !isListedItem(kSubtitleExtensions, ext))
+        m.subtitle = false;
+    return m;
 }
 
 // --- PairingListModel -------------------------------------------------------------------------------

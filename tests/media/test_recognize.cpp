@@ -36,6 +36,14 @@ QByteArray realMedia(const QList<QByteArray>& names, int firstAt = 50) {
     return padded(b, int(b.size()) + 100);
 }
 
+// Five packets: a sync byte every size bytes from offset on.
+QByteArray transportPackets(int size, int offset) {
+    QByteArray b(size * 5, '\0');
+    for (int i = 0; i < 5; ++i)
+        b[i * size + offset] = 0x47;
+    return b;
+}
+
 const QByteArray kMpegAudioHeader("\xFF\xFD\xB4\x40", 4); // MPEG-1 Layer II, 224 kbit/s, 48 kHz, joint stereo
 
 } // namespace
@@ -80,6 +88,20 @@ private Q_SLOTS:
             << (QByteArray(20, 'x') + kMpegAudioHeader) << 31 << false;
         QTest::newRow("free-format header is not audio")
             << padded(QByteArray("\xFF\xFD\x04\x40", 4)) << 0 << false;
+        QTest::newRow("EBML header") << padded(QByteArray("\x1A\x45\xDF\xA3", 4)) << 60 << false;
+        QTest::newRow("EBML header one byte off") << padded(QByteArray("\x1A\x45\xDF\xA2", 4)) << 0 << false;
+        // A box of 256 to 511 bytes starts with 00 00 01: the box test comes before the start-code test.
+        QTest::newRow("movie box of 416 bytes")
+            << padded(QByteArray("\0\0\x01\xA0moov", 8), 416) << 61 << false;
+        QTest::newRow("file type box") << padded(QByteArray("\0\0\0\x14"
+                                                            "ftypisom",
+                                                            12))
+                                       << 61 << false;
+        QTest::newRow("QuickTime wide box") << padded(QByteArray("\0\0\0\x08wide", 8)) << 61 << false;
+        QTest::newRow("box larger than the file") << padded(QByteArray("\0\0\x10\0moov", 8)) << 0 << false;
+        QTest::newRow("transport packets") << transportPackets(188, 0) << 62 << false;
+        QTest::newRow("transport packets with time codes") << transportPackets(192, 4) << 62 << false;
+        QTest::newRow("sync byte once only") << padded("G", 1000) << 0 << false;
         QTest::newRow("ten bytes") << QByteArray("0123456789") << 0 << true;
         QTest::newRow("three bytes") << QByteArray("MAC") << 0 << true;
         QTest::newRow("empty") << QByteArray() << 0 << true;
@@ -127,6 +149,15 @@ private Q_SLOTS:
         QTest::newRow("DVD title set") << "dvd_two_titles/VIDEO_TS/VTS_01_0.IFO" << 29;
         QTest::newRow("DVD manager") << "dvd_two_titles/VIDEO_TS/VIDEO_TS.IFO" << 29;
         QTest::newRow("DVD video object is MPEG") << "dvd_two_titles/VIDEO_TS/VTS_01_1.VOB" << 4;
+        QTest::newRow("Matroska") << "mkv_h264_aac.mkv" << 60;
+        QTest::newRow("WebM") << "webm_vp9_opus.webm" << 60;
+        QTest::newRow("Matroska live recording") << "mkv_live_unknown_size.mkv" << 60;
+        QTest::newRow("MP4, movie box at the end") << "mp4_h264_aac_moov_at_end.mp4" << 61;
+        QTest::newRow("MP4, movie box first") << "mp4_h264_aac_faststart.mp4" << 61;
+        QTest::newRow("MP4 fragmented") << "mp4_fragmented_h264_aac.mp4" << 61;
+        QTest::newRow("QuickTime") << "mov_prores_pcm.mov" << 61;
+        QTest::newRow("transport stream") << "ts_h264_aac.ts" << 62;
+        QTest::newRow("transport stream with time codes") << "m2ts_h264_ac3_51_5994.m2ts" << 62;
     }
     void kindOfRealFiles() {
         QFETCH(QString, file);

@@ -95,6 +95,15 @@ private slots:
         QTest::newRow("dot in folder is no extension") << "/m/dir.avi/film" << false << false;
         QTest::newRow("mpeg") << "film.mpeg" << true << false;
         QTest::newRow("srt") << "film.srt" << false << true;
+        QTest::newRow("mkv") << "film.mkv" << true << false;
+        QTest::newRow("mk3d") << "film.mk3d" << true << false;
+        QTest::newRow("webm") << "film.webm" << true << false;
+        QTest::newRow("mp4") << "film.MP4" << true << false;
+        QTest::newRow("m4v") << "film.m4v" << true << false;
+        QTest::newRow("m2ts") << "film.m2ts" << true << false;
+        QTest::newRow("mts") << "film.mts" << true << false;
+        QTest::newRow("ts is a film though TTS contains it") << "film.ts" << true << false;
+        QTest::newRow("tts stays a subtitle") << "film.tts" << false << true;
     }
     void classify() {
         QFETCH(QString, name);

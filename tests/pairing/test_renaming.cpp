@@ -296,6 +296,34 @@ private slots:
         QVERIFY(nfo.contains("FPS: " + direct.GetFps().toLatin1() + "\r\n"));
     }
 
+    // A Matroska film dropped with its subtitle file: the film list takes the film, the subtitle list
+    // the subtitle, and renaming writes the film's NFO from its own headers.
+    void droppedMatroskaFilmGetsItsNfo() {
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        QVERIFY(QFile::copy(QStringLiteral(VANTREL_FIXTURES "/media/mkv_h264_aac.mkv"),
+                            dir.filePath("film.mkv")));
+        QVERIFY(WriteBytes(dir.filePath("film.srt"), "1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\n"));
+        PairingLists lists;
+        lists.ClassifyAndAdd(dir.filePath("film.mkv"));
+        lists.ClassifyAndAdd(dir.filePath("film.srt"));
+        QCOMPARE(lists.filmCount(), 1);
+        QCOMPARE(lists.subtitleCount(), 1);
+        QCOMPARE(lists.films().first().FileName, QStringLiteral("film.mkv"));
+        lists.setOriginalTitle(QStringLiteral("Matrix"));
+        TOptions options = NoExtras();
+        options.AutoTech = true;
+        options.CzyNFO = true;
+        const NfoFields fields = nfoROZDZIEL | nfoFPS | nfoCVIDEO | nfoCAUDIO;
+        QVERIFY(RunRenaming(lists, options, fields, {}, DefaultRenameServices()).succeeded());
+        QCOMPARE(Listing(dir), QStringList({"Matrix.mkv", "Matrix.nfo", "Matrix.srt"}));
+        const QByteArray nfo = ReadBytes(dir.filePath("Matrix.nfo"));
+        QVERIFY2(nfo.contains("Kodek Video: AVC - H.264/MPEG-4 AVC\r\n"), nfo.constData());
+        QVERIFY2(nfo.contains("64 x 48\r\n"), nfo.constData());
+        QVERIFY2(nfo.contains("FPS: 25.000\r\n"), nfo.constData());
+        QVERIFY2(nfo.contains("AAC LC\r\n"), nfo.constData());
+    }
+
     // Only regular files are renamed; what stands in a film's place otherwise is reported, left as it is,
     // and neither analysed (a pipe would never answer) nor given an NFO file.
     void onlyRegularFilesAreRenamed_data() {

@@ -192,6 +192,24 @@ private slots:
         }
     }
 
+    // The film filter offers the containers of today's films beside the older ones.
+    void filmFilterOffersTodaysContainers() {
+        MainWindowFixture f;
+        TfmGlownyST& w = f.open();
+        QStringList offered;
+        WhenDialogShows<QFileDialog>([&](QFileDialog* dialog) {
+            offered = dialog->nameFilters();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        w.cmdADDClick(PairingListKind::Films);
+        QVERIFY(vantrel::test::AllDialogsHandled());
+        QVERIFY2(offered.contains(QStringLiteral("Matroska (*.mkv *.mk3d *.webm)")),
+                 qPrintable(offered.join('|')));
+        QVERIFY(offered.contains(QStringLiteral("MPEG-4 (*.mp4 *.m4v)")));
+        QVERIFY(offered.contains(QStringLiteral("MPEG-TS (*.ts *.m2ts *.mts)")));
+        QVERIFY(offered.contains(QStringLiteral("Quick Time (*.mov *.qt)")));
+    }
+
     void cancelledOpenDialogAddsNothing() {
         MainWindowFixture f;
         TfmGlownyST& w = f.open();

@@ -9,7 +9,9 @@ const char* const kFilmFileFilter =
     "AVI (*.avi)|*.avi|DVD (*.ifo)|*.ifo|MPEG (*.mpg; *.mpeg; *.mpe; *.m1v;  *.mp2; *.mp2v; *.mpv2; "
     "*.mpa;)|*.mpg; *.mpeg; *.mpe; *.m1v;  *.mp2; *.mp2v; *.mpv2; *.mpa|VCD - SVCD (*.dat; *.vcd)|*.dat; "
     "*.vcd|ASF (*.asf)|*.asf|OGM (*.ogm)|*.ogm|WMV (*.wm; *.wmv)|*.wm; *.wmv|Quick Time (*.mov; *.qt)|*.mov; "
-    "*.qt|RealMedia (*.rm; *.rmvb; *.rmf)|*.rm; *.rmvb; *.rmf|";
+    "*.qt|RealMedia (*.rm; *.rmvb; *.rmf)|*.rm; *.rmvb; *.rmf|Matroska (*.mkv; *.mk3d; *.webm)|*.mkv; "
+    "*.mk3d; "
+    "*.webm|MPEG-4 (*.mp4; *.m4v)|*.mp4; *.m4v|MPEG-TS (*.ts; *.m2ts; *.mts)|*.ts; *.m2ts; *.mts|";
 
 const char* const kSubtitleFileFilter =
     "TMPlayer Text File (*.txt)|*.txt|MicroDVD Text File (*.sub;*.txt)|*.sub;*.txt|Dks Text File "
