@@ -4,7 +4,6 @@
 #include "support/dialog_driver.h"
 #include "support/test_main.h"
 
-#include "ui/common/hint_style.h"
 #include "ui/main/file_list_view.h"
 
 #include <QAction>
