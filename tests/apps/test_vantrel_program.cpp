@@ -179,7 +179,8 @@ private slots:
         window.cmdOptions->trigger();
         QVERIFY(vantrel::test::AllDialogsHandled());
         QCOMPARE(window.rbT_ORG->text(), QStringLiteral("Original title:"));
-        QCOMPARE(window.cmdSave->toolTip(), QStringLiteral("Rename the files as set in the options (Ctrl+R)"));
+        QCOMPARE(window.cmdSave->toolTip(),
+                 QStringLiteral("Rename the files as set in the options (Ctrl+R)"));
         QCOMPARE(program.context().LookupMessage(QStringLiteral("Uwaga")), QStringLiteral("Warning"));
         window.close();
     }
