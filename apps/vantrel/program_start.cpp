@@ -21,7 +21,8 @@ namespace vantrel::app {
 void ConfigureApplication(QApplication& application) {
     application.setOrganizationName(QStringLiteral("Tervane"));
     application.setApplicationName(QStringLiteral("Vantrel"));
-    application.setApplicationDisplayName(QStringLiteral("Vantrel"));
+    // No display name of its own: the platform would append it to every window's caption, and each
+    // caption is the window's own text. The desktop entry names the program.
     application.setApplicationVersion(QStringLiteral(VANTREL_VERSION_TEXT));
 }
 

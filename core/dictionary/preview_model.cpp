@@ -4,7 +4,28 @@
 
 namespace vantrel {
 
+TextChange ChangeBetween(const QString& oldText, const QString& newText) {
+    const qsizetype shorter = std::min(oldText.size(), newText.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && oldText[prefix] == newText[prefix])
+        ++prefix;
+    // The common end may not reach into the common beginning ("aa" to "aaa" inserts one "a" after two).
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix &&
+           oldText[oldText.size() - 1 - suffix] == newText[newText.size() - 1 - suffix])
+        ++suffix;
+    return {int(prefix), int(oldText.size() - prefix - suffix), int(newText.size() - prefix - suffix)};
+}
+
 PreviewModel::PreviewModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void PreviewModel::setOldTextTitle(const QString& title) {
+    oldTextTitle_ = title;
+    if (titles_.size() > oldTextColumn()) {
+        titles_[oldTextColumn()] = title;
+        emit headerDataChanged(Qt::Horizontal, oldTextColumn(), oldTextColumn());
+    }
+}
 
 void PreviewModel::setRows(SubtitleFormat format, const QList<PreviewRow>& rows) {
     beginResetModel();
@@ -12,7 +33,7 @@ void PreviewModel::setRows(SubtitleFormat format, const QList<PreviewRow>& rows)
     titles_ = SubtitleColumnTitles(format);
     keyCount_ = titles_.isEmpty() ? 0 : int(titles_.size()) - 1;
     if (!titles_.isEmpty())
-        titles_.append(QStringLiteral("Stan"));
+        titles_ << QStringLiteral("Stan") << oldTextTitle_;
     rows_ = format == SubtitleFormat::Unknown ? QList<PreviewRow>() : rows;
     ascendingColumn_ = -1;
     endResetModel();
@@ -39,7 +60,32 @@ QString PreviewModel::field(const PreviewRow& row, int column) const {
         return row.keys.value(column);
     if (column == textColumn())
         return row.text;
+    if (column == oldTextColumn())
+        return oldText(row);
     return QString(row.mark);
+}
+
+QString PreviewModel::oldText(const PreviewRow& row) {
+    if (!row.sourceText.isEmpty() || row.mark != u'D')
+        return row.sourceText;
+    return row.text; // a line that goes shows its own text
+}
+
+QVariant PreviewModel::change(const PreviewRow& row, int column, int role) const {
+    int start = 0;
+    int length = 0;
+    if (row.mark == u'D') {
+        if (column != oldTextColumn())
+            return {};
+        length = int(oldText(row).size());
+    } else {
+        const TextChange change = ChangeBetween(oldText(row), row.text);
+        start = change.start;
+        length = column == oldTextColumn() ? change.oldLength : change.newLength;
+    }
+    if (length <= 0)
+        return {};
+    return role == ChangeStartRole ? start : length;
 }
 
 QVariant PreviewModel::data(const QModelIndex& index, int role) const {
@@ -51,6 +97,9 @@ QVariant PreviewModel::data(const QModelIndex& index, int role) const {
         return field(row, column);
     if (role == Qt::TextAlignmentRole && column == markColumn())
         return int(Qt::AlignCenter);
+    if ((role == ChangeStartRole || role == ChangeLengthRole) &&
+        (column == textColumn() || column == oldTextColumn()))
+        return change(row, column, role);
     if (role != Qt::DisplayRole)
         return {};
     if (IsFrameFormat(format_) && column == 0)
@@ -81,7 +130,7 @@ bool PreviewModel::removeRows(int row, int count, const QModelIndex& parent) {
 }
 
 bool PreviewModel::sortByTitle(int column) {
-    // The text is a memo field and the mark is not sortable.
+    // The texts are memo fields and the mark is not sortable.
     if (keyCount_ == 0 || column < 0 || column >= textColumn())
         return false;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);

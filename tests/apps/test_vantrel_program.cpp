@@ -144,6 +144,18 @@ private slots:
         window.close();
     }
 
+    // Qt appends a display name the program sets to every window's caption on the desktop ("Opcje
+    // programu — Vantrel"); the program sets none, so each caption stays the window's own text.
+    void captionsGetNoProgramNameAppended() {
+        vantrel::app::ConfigureApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+        const QString name = QCoreApplication::applicationName();
+        QCOMPARE(name, QStringLiteral("Vantrel"));
+        QCoreApplication::setApplicationName(QStringLiteral("probe"));
+        const QString display = QGuiApplication::applicationDisplayName();
+        QCoreApplication::setApplicationName(name);
+        QCOMPARE(display, QStringLiteral("probe")); // no display name of the program's own
+    }
+
     void startedWithFilesShowsThemInTheLists() {
         QTemporaryDir root;
         const QStringList files = MakeEmptyFiles(root, {"film.avi", "napisy.txt"});
@@ -302,7 +314,8 @@ private slots:
         window.cmdOptions->trigger();
         QVERIFY(vantrel::test::AllDialogsHandled());
         QCOMPARE(window.rbT_ORG->text(), QStringLiteral("Original title:"));
-        QCOMPARE(window.cmdSave->toolTip(), QStringLiteral("Rename the files as set in the options"));
+        QCOMPARE(window.cmdSave->toolTip(),
+                 QStringLiteral("Rename the files as set in the options (Ctrl+R)"));
         QCOMPARE(program.context().LookupMessage(QStringLiteral("Uwaga")), QStringLiteral("Warning"));
         window.close();
     }

@@ -41,6 +41,39 @@ class TestInputDialogs : public QObject {
     ProgramContext& context() { return *fixture.context; }
 
 private Q_SLOTS:
+    void dialogsHaveNoMinimiseOrMaximiseButton_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("message box") << "OknoKomunikatu";
+        QTest::newRow("one-value input") << "TextEdit";
+        QTest::newRow("two-value input") << "Text2Edit";
+    }
+    void dialogsHaveNoMinimiseOrMaximiseButton() {
+        QFETCH(QString, dialog);
+        WhenDialogShows([&](QWidget* shown) {
+            QCOMPARE(shown->objectName(), dialog);
+            const Qt::WindowFlags flags = shown->windowFlags();
+            QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+            QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+            QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+            QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+            // Without it the platform adds its default buttons whatever the flags ask for.
+            QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+            // A fixed border: the size cannot be changed either.
+            QCOMPARE(shown->minimumSize(), shown->maximumSize());
+            QTest::keyClick(shown->focusWidget() ? shown->focusWidget() : shown, Qt::Key_Escape);
+        });
+        if (dialog == QLatin1String("OknoKomunikatu")) {
+            ShowKomunikat(context(), MessageIcon::Information, QStringLiteral("Informacja"),
+                          QStringLiteral("x"), {ButtonKind::Ok});
+        } else if (dialog == QLatin1String("TextEdit")) {
+            QString text;
+            ExecuteTextEdit(context(), text);
+        } else {
+            ExecuteText2Edit(context());
+        }
+        QVERIFY(AllDialogsHandled());
+    }
+
     void textEditKeys_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("result");

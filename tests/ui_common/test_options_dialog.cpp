@@ -9,6 +9,7 @@
 #include "support/dialog_driver.h"
 #include "support/test_main.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -223,8 +224,9 @@ private Q_SLOTS:
             auto* list = find<QComboBox>(d, "cbLanguage");
             QVERIFY(list->findText(QStringLiteral("Polish (Poland)")) >= 0);
             QVERIFY(list->findText(QStringLiteral("Polish (Poland) (ISpell)")) >= 0);
-            // "0": the plain speller, nothing chosen yet.
-            QCOMPARE(list->currentIndex(), -1);
+            // "0": the plain speller, nothing chosen yet; it checks in the language it falls back on.
+            QCOMPARE(list->currentText(), QStringLiteral("Polish (Poland) (ISpell)"));
+            QCOMPARE(p.context.options.ALanguage, QStringLiteral("0"));
             QCOMPARE(find<QLabel>(d, "Label3")->text(), QStringLiteral("ISpell"));
             QVERIFY(!find<QGroupBox>(d, "gbSpellOptions")->isEnabled());
             QVERIFY(!find<QPushButton>(d, "cmdDictOrt")->isEnabled());
@@ -246,6 +248,82 @@ private Q_SLOTS:
         WhenDialogShows<TdlgOptions>([&](TdlgOptions* d) {
             QCOMPARE(find<QComboBox>(d, "cbLanguage")->currentText(), QStringLiteral("Polish (Poland)"));
             QCOMPARE(find<QLabel>(d, "Label3")->text(), QStringLiteral("MS Office"));
+            PressButton(d, QStringLiteral("cmdCancel"));
+        });
+        p.dialog->execGeneral();
+        QVERIFY(AllDialogsHandled());
+    }
+
+    void spellerLanguageListIsNeverBlankOnItsFirstShowing_data() {
+        QTest::addColumn<QString>("aLanguage");
+        QTest::addColumn<bool>("alone"); // the speller's own request shows the page alone
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no language chosen") << "0" << false << "Polish (Poland) (ISpell)";
+        QTest::newRow("no language chosen, the speller asks") << "0" << true << "Polish (Poland) (ISpell)";
+        QTest::newRow("the plain speller in Polish") << "1045#I" << false << "Polish (Poland) (ISpell)";
+        QTest::newRow("a language without its dictionary") << "1036#O" << false << "(last)";
+    }
+
+    void spellerLanguageListIsNeverBlankOnItsFirstShowing() {
+        QFETCH(QString, aLanguage);
+        QFETCH(bool, alone);
+        QFETCH(QString, shown);
+        if (!havePolishDictionary())
+            QSKIP("the Polish Hunspell dictionary is not installed (scripts/install-deps installs it)");
+        Program p;
+        p.context.options.ALanguage = aLanguage;
+        WhenDialogShows<TdlgOptions>([&](TdlgOptions* d) {
+            auto* list = find<QComboBox>(d, "cbLanguage");
+            QVERIFY(list->count() > 0);
+            QVERIFY(!list->currentText().isEmpty());
+            if (shown == QLatin1String("(last)"))
+                QCOMPARE(list->currentIndex(), list->count() - 1);
+            else
+                QCOMPARE(list->currentText(), shown);
+            // Showing is not choosing: the option stays until the user picks an entry.
+            QCOMPARE(p.context.options.ALanguage, aLanguage);
+            PressButton(d, QStringLiteral("cmdOk"));
+        });
+        if (alone)
+            p.dialog->ShowSpellerOptions();
+        else
+            p.dialog->execGeneral();
+        QVERIFY(AllDialogsHandled());
+    }
+
+    void everyCheckBoxHasACaption() {
+        Program p;
+        for (QCheckBox* box : p.dialog->findChildren<QCheckBox*>()) {
+            QVERIFY2(!box->text().trimmed().isEmpty(), qPrintable(box->objectName()));
+            QVERIFY2(box->text() != box->objectName(), qPrintable(box->objectName()));
+        }
+        QCOMPARE(find<QCheckBox>(p.dialog, "cbdictRateSuggestions")->text(),
+                 QStringLiteral("Porządkuj podpowiedzi wg podobieństwa"));
+        QCOMPARE(find<QCheckBox>(p.dialog, "cbdictFindInitialNumerals")->text(),
+                 QStringLiteral("Znajdź wyrazy zaczynające się cyfrą"));
+    }
+
+    void designedSizeAndFrame() {
+        Program p;
+        WhenDialogShows<TdlgOptions>([&](TdlgOptions* d) {
+            QCOMPARE(d->size(), QSize(474, 350));
+            QCOMPARE(d->minimumSize(), d->maximumSize());
+            const Qt::WindowFlags flags = d->windowFlags();
+            QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+            QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+            QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+            QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+            // Nothing on either page is squeezed below the size its text needs.
+            for (int page = 0; page < d->pages()->count(); ++page) {
+                d->pages()->setCurrentIndex(page);
+                for (QWidget* w : d->pages()->widget(page)->findChildren<QWidget*>()) {
+                    if (!w->isVisible() || !(qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w)))
+                        continue;
+                    QVERIFY2(w->width() >= w->minimumSizeHint().width() &&
+                                 w->height() >= w->minimumSizeHint().height(),
+                             qPrintable(w->objectName()));
+                }
+            }
             PressButton(d, QStringLiteral("cmdCancel"));
         });
         p.dialog->execGeneral();

@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -147,7 +149,7 @@ private slots:
             QCOMPARE(Column(&dialog->model(), text),
                      (QStringList{"Ala ma kota", "reklama napisy.org", "Ola ma kota"}));
             QVERIFY(dialog->gridWork->isColumnHidden(1));
-            QCOMPARE(dialog->gridWork->columnWidth(text), 400);
+            QCOMPARE(dialog->gridWork->columnWidth(text), 250);
             // The "Stan" title sorts nothing.
             dialog->gridWorkTitleClick(mark);
             QCOMPARE(Column(&dialog->model(), mark), (QStringList{"R", "D", "R"}));
@@ -165,6 +167,111 @@ private slots:
         QCOMPARE(f.document().currentRow(), 0);
         QCOMPARE(f.editor->undoStack().count(), 1);
         QCOMPARE(f.editor->previewDialog()->model().rowCount(), 0); // the preview table is closed
+    }
+
+    void previewShowsTheOldTextBesideTheNewWithTheChangeMarked() {
+        EditorFixture f;
+        f.context->options.AView = true;
+        f.addCut(QStringLiteral("reklama"));
+        f.addReplace(QStringLiteral("psa"), QStringLiteral("kota"));
+        f.openLines({QStringLiteral("00:00:01:Ala ma psa!"), QStringLiteral("00:00:02:reklama napisy.org")});
+        WhenPreviewReady([&](TdlgWork* dialog) {
+            PreviewModel& model = dialog->model();
+            const int old = model.oldTextColumn();
+            const int text = model.textColumn();
+            QCOMPARE(model.headerData(old, Qt::Horizontal).toString(), QStringLiteral("Poprzedni tekst"));
+            QCOMPARE(Column(&model, old), (QStringList{"Ala ma psa!", "reklama napisy.org"}));
+            QCOMPARE(Column(&model, text), (QStringList{"Ala ma kota!", "reklama napisy.org"}));
+            // Beside the new text, left of it.
+            QHeaderView* header = dialog->gridWork->horizontalHeader();
+            QVERIFY(!dialog->gridWork->isColumnHidden(old));
+            QCOMPARE(header->visualIndex(old) + 1, header->visualIndex(text));
+
+            // The part that changes stands out on the mark colour, in both texts; a line that goes is
+            // marked whole in the old text.
+            dialog->gridWork->clearSelection();
+            dialog->gridWork->setCurrentIndex(QModelIndex());
+            const QImage picture = dialog->gridWork->viewport()->grab().toImage();
+            const QRgb mark = TdlgWork::changeMarkColour().rgb();
+            // The first column of a cell that shows the mark colour, -1 when none does.
+            const auto markedFrom = [&](int row, int column) {
+                const QRect cell = dialog->gridWork->visualRect(model.index(row, column));
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    for (int y = cell.top(); y <= cell.bottom(); ++y)
+                        if (picture.pixel(x, y) == mark)
+                            return x - cell.left();
+                return -1;
+            };
+            const QFontMetrics metrics(dialog->gridWork->font());
+            const int unchanged = metrics.horizontalAdvance(QStringLiteral("Ala ma "));
+            QVERIFY(markedFrom(0, old) >= unchanged);
+            QVERIFY(markedFrom(0, text) >= unchanged);
+            QVERIFY(markedFrom(0, old) < unchanged + metrics.horizontalAdvance(QStringLiteral("psa")));
+            QVERIFY(markedFrom(1, old) >= 0);
+            QVERIFY(markedFrom(1, old) < metrics.horizontalAdvance(QStringLiteral("r")) + 8);
+            QCOMPARE(markedFrom(1, text), -1);
+            PressButton(dialog, QStringLiteral("cmdOk"));
+        });
+        QTest::mouseClick(f.editor->cmdAnalizaSl, Qt::LeftButton);
+        QVERIFY(AllDialogsHandled());
+    }
+
+    void dictionaryPromptsNameTheirValues_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("cut");
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<QString>("replacement");
+        QTest::newRow("Polish") << "Polish"
+                                << "Fraza do wycięcia:"
+                                << "Szukana fraza:"
+                                << "Zamień na:";
+        QTest::newRow("English") << "English"
+                                 << "Phrase to cut:"
+                                 << "Phrase to find:"
+                                 << "Replace with:";
+    }
+
+    // Each field of the input dialogs says what it takes, through the label that names it.
+    void dictionaryPromptsNameTheirValues() {
+        QFETCH(QString, language);
+        QFETCH(QString, cut);
+        QFETCH(QString, find);
+        QFETCH(QString, replacement);
+        EditorFixture f;
+        f.context->options.Lang = language;
+        f.context->setLanguage(language);
+        f.context->translateWindows();
+        f.openLines({QStringLiteral("00:00:01:Ala")});
+        const auto labelOf = [](QWidget* dialog, const char* field) {
+            auto* edit = dialog->findChild<QLineEdit*>(QLatin1String(field));
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                if (edit && label->buddy() == edit && label->isVisible())
+                    return label->text();
+            return QStringLiteral("(no label)");
+        };
+        QStringList labels;
+        WhenDialogShows<TdlgSlownikTXT>([&](TdlgSlownikTXT* dialog) {
+            // A fixed frame without minimise and maximise buttons.
+            QVERIFY(!dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+            QVERIFY(!dialog->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+            QVERIFY(dialog->windowFlags().testFlag(Qt::CustomizeWindowHint));
+            QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+            WhenDialogShows<TTextEdit>([&](TTextEdit* input) {
+                labels << labelOf(input, "EditText");
+                PressButton(input, QStringLiteral("cmdCancel"));
+            });
+            PressButton(dialog, QStringLiteral("cmdADD"));
+            dialog->pgSlownik->setCurrentWidget(dialog->tsZamien);
+            WhenDialogShows<TText2Edit>([&](TText2Edit* input) {
+                labels << labelOf(input, "EditText1") << labelOf(input, "EditText2");
+                PressButton(input, QStringLiteral("cmdCancel"));
+            });
+            PressButton(dialog, QStringLiteral("cmdADD"));
+            PressButton(dialog, QStringLiteral("cmdOk"));
+        });
+        QTest::mouseClick(f.editor->cmdSlownik, Qt::LeftButton);
+        QVERIFY(AllDialogsHandled());
+        QCOMPARE(labels, (QStringList{cut, find, replacement}));
     }
 
     void previewCancelAllOrCloseAppliesNothing_data() {

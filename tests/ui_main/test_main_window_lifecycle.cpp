@@ -207,7 +207,7 @@ private slots:
         MainWindowFixture f;
         f.writeSettings({"[OPTIONS]", "Lang=English"});
         TfmGlownyST& w = f.open();
-        QCOMPARE(w.cmdSave->toolTip(), QStringLiteral("Rename the files as set in the options"));
+        QCOMPARE(w.cmdSave->toolTip(), QStringLiteral("Rename the files as set in the options (Ctrl+R)"));
         QCOMPARE(w.rbT_ORG->text(), QStringLiteral("Original title:"));
         QCOMPARE(w.Label1->text(), QStringLiteral("CD count:"));
         QCOMPARE(w.cmdADD->text(), QStringLiteral("Add film files"));
@@ -222,7 +222,7 @@ private slots:
         // Back to Polish: the Polish file names every path as well, so nothing stays English.
         f.context->setLanguage(QStringLiteral("Polish"));
         f.context->translateWindows();
-        QCOMPARE(w.cmdSave->toolTip(), QStringLiteral("Zmień nazwy plików wg opcji"));
+        QCOMPARE(w.cmdSave->toolTip(), QStringLiteral("Zmień nazwy plików wg opcji (Ctrl+R)"));
         QCOMPARE(w.rbT_ORG->text(), QStringLiteral("Tytuł oryginalny:"));
     }
 
@@ -271,7 +271,8 @@ private slots:
             QVERIFY2(!action->toolTip().isEmpty(), qPrintable(action->objectName()));
         }
         QCOMPARE(w.TBSubmenuItem1->toolTip(), QStringLiteral("Przełącz na"));
-        QCOMPARE(w.cmdExit->toolTip(), QStringLiteral("Zamknij program"));
+        QCOMPARE(w.cmdExit->toolTip(), QStringLiteral("Zamknij program (Ctrl+Q)"));
+        QCOMPARE(w.cmdExit->statusTip(), QStringLiteral("Zamknij program"));
         QVERIFY(!w.pbUpdate->isVisible());
         w.cmdExit->trigger();
         QTRY_VERIFY(!w.isVisible());

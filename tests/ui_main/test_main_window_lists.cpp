@@ -415,6 +415,42 @@ private slots:
         QCOMPARE(w.lbAVI->selectedRow(), -1);
     }
 
+    void rightClickKeepsTheSelectionsInStep_data() {
+        QTest::addColumn<bool>("onFilms"); // the list right-clicked
+        QTest::addColumn<int>("row");      // the entry under the pointer, -1 below the last one
+        QTest::newRow("film list, below the last entry") << true << -1;
+        QTest::newRow("subtitle list, below the last entry") << false << -1;
+        QTest::newRow("film list, on an entry") << true << 2;
+        QTest::newRow("subtitle list, on an entry") << false << 0;
+    }
+
+    // Through the window system, as a user's click comes: the press, the pop-up menu it opens, the release.
+    void rightClickKeepsTheSelectionsInStep() {
+        QFETCH(bool, onFilms);
+        QFETCH(int, row);
+        MainWindowFixture f;
+        TfmGlownyST& w = f.open();
+        DropFiles(w.lbAVI, {f.makeFile("a.avi"), f.makeFile("b.avi"), f.makeFile("c.avi"),
+                            f.makeFile("a.txt"), f.makeFile("b.txt")});
+        const QPoint second = w.lbAVI->visualRect(w.lbAVI->model()->index(1, 0)).center();
+        QTest::mouseClick(w.lbAVI->viewport(), Qt::LeftButton, {}, second);
+        QCOMPARE(w.lbTXT->selectedRow(), 1);
+
+        FileListView* view = onFilms ? w.lbAVI : w.lbTXT;
+        const QPoint at = row >= 0 ? view->visualRect(view->model()->index(row, 0)).center()
+                                   : QPoint(5, view->viewport()->height() - 4);
+        const QPoint inWindow = view->viewport()->mapTo(&w, at);
+        QTest::mouseClick(w.windowHandle(), Qt::RightButton, {}, inWindow);
+        QMenu* menu = onFilms ? w.pmAVI : w.pmTXT;
+        QTRY_VERIFY(menu->isVisible());
+        menu->close();
+        QTest::qWait(20);
+        const int expected = row < view->model()->rowCount() ? row : -1;
+        QCOMPARE(view->selectedRow(), expected);
+        QCOMPARE(view->peer()->selectedRow(), expected < view->peer()->model()->rowCount() ? expected : -1);
+        QCOMPARE(view->currentIndex().isValid() ? view->currentIndex().row() : -1, expected);
+    }
+
     void altKeysReachTheTitleFields() {
         MainWindowFixture f;
         TfmGlownyST& w = f.open();

@@ -4,6 +4,7 @@
 #include "ui/common/colors.h"
 #include "ui/common/message_box.h"
 #include "ui/common/program_context.h"
+#include "ui/common/window_flags.h"
 #include "ui/common/window_utils.h"
 
 #include <QComboBox>
@@ -22,9 +23,6 @@ constexpr int kPanelHeight = 36;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
 constexpr int kFieldHeight = 21;
-
-constexpr Qt::WindowFlags kFixedDialog = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
@@ -84,7 +82,7 @@ const QString kHeadingTemplate =
 
 // ---------------------------------------------------------------- TTextEdit
 
-TTextEdit::TTextEdit(QWidget* parent) : QDialog(parent, kFixedDialog) {
+TTextEdit::TTextEdit(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     setObjectName(QStringLiteral("TextEdit"));
     comment_ = makeLabel(this, "Coments");
     QFont bold = comment_->font();
@@ -92,6 +90,7 @@ TTextEdit::TTextEdit(QWidget* parent) : QDialog(parent, kFixedDialog) {
     comment_->setFont(bold);
     label_ = makeLabel(this, "Label1");
     edit_ = makeEdit(this, "EditText");
+    label_->setBuddy(edit_); // the label names the field, for screen readers too
     panel_ = makePanel(this);
     ok_ = makeButton(panel_, "cmdOk", QStringLiteral("&Ok"));
     cancel_ = makeButton(panel_, "cmdCancel", QStringLiteral("&Anuluj"));
@@ -176,12 +175,14 @@ int ExecuteTextEdit(ProgramContext& context, QString& text) {
 
 // ---------------------------------------------------------------- TText2Edit
 
-TText2Edit::TText2Edit(QWidget* parent) : QDialog(parent, kFixedDialog) {
+TText2Edit::TText2Edit(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     setObjectName(QStringLiteral("Text2Edit"));
     label1_ = makeLabel(this, "Label1");
     label2_ = makeLabel(this, "Label2");
     edit1_ = makeEdit(this, "EditText1");
     edit2_ = makeEdit(this, "EditText2");
+    label1_->setBuddy(edit1_);
+    label2_->setBuddy(edit2_);
     panel_ = makePanel(this);
     ok_ = makeButton(panel_, "cmdOk", QStringLiteral("&Ok"));
     cancel_ = makeButton(panel_, "cmdCancel", QStringLiteral("&Anuluj"));
@@ -274,7 +275,7 @@ TText2EditResult ExecuteText2Edit(ProgramContext& context) {
 
 // ---------------------------------------------------------------- TdlgTableName3D
 
-TdlgTableName3D::TdlgTableName3D(QWidget* parent) : QDialog(parent, kFixedDialog) {
+TdlgTableName3D::TdlgTableName3D(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     setObjectName(QStringLiteral("dlgTableName3D"));
     top_ = new QFrame(this);
     top_->setObjectName(QStringLiteral("pTOP"));

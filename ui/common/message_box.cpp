@@ -2,6 +2,7 @@
 
 #include "ui/common/colors.h"
 #include "ui/common/program_context.h"
+#include "ui/common/window_flags.h"
 #include "ui/common/window_utils.h"
 
 #include <QApplication>
@@ -134,8 +135,7 @@ QList<WinColor> LayoutMessageColours(const TGrafika& layout) {
 TOknoKomunikatu::TOknoKomunikatu(const ButtonCaptions& captions, QWidget* parent)
     : QDialog(parent), captions_(captions) {
     setObjectName(QStringLiteral("OknoKomunikatu"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(kFixedDialogFlags);
     setFixedSize(kClientWidth, kClientHeight);
 
     icon_ = new QLabel(this);

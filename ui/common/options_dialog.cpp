@@ -3,9 +3,11 @@
 #include "core/config/language.h"
 #include "core/config/speller_language.h"
 #include "core/dictionary/dictionary_store.h"
+#include "core/spelling/speller.h" // kDefaultSpellerLanguage
 #include "ui/common/colors.h"
 #include "ui/common/message_box.h"
 #include "ui/common/program_context.h"
+#include "ui/common/window_flags.h"
 #include "ui/common/window_utils.h"
 
 #include <QCheckBox>
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -79,13 +82,30 @@ const std::array<FieldBox, 12> kSpellerBoxes{{
      "Usuń spację przed znakiem interpunkcyjnym"},
     {&TOptions::dictFindSpacesAfterPunc, "cbdictFindSpacesAfterPunc",
      "Dodaj spację po znaku interpunkcyjnym"},
-    {&TOptions::dictRateSuggestions, "cbdictRateSuggestions", "cbdictRateSuggestions"},
-    {&TOptions::dictFindInitialNumerals, "cbdictFindInitialNumerals", "cbdictFindInitialNumerals"},
+    {&TOptions::dictRateSuggestions, "cbdictRateSuggestions", "Porządkuj podpowiedzi wg podobieństwa"},
+    {&TOptions::dictFindInitialNumerals, "cbdictFindInitialNumerals", "Znajdź wyrazy zaczynające się cyfrą"},
 }};
 
 template <typename T> T* named(T* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
     return widget;
+}
+
+// The page's controls inside a scroll area: the dialog keeps its designed size where this platform's
+// controls take more room than the design gave them, and scrolls rather than cutting any of them.
+QWidget* ScrollingContent(QWidget* page) {
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(page);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget;
+    content->setObjectName(page->objectName() + QStringLiteral("Content"));
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    pageLayout->addWidget(scroll);
+    return content;
 }
 
 QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
@@ -122,11 +142,13 @@ TframeNFO::TframeNFO(ProgramContext& context, QWidget* parent)
         for (QCheckBox* box : boxes_)
             box->setChecked(!box->isChecked());
     });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
+    // The two buttons beside the boxes keep the group low.
+    grid->setVerticalSpacing(2);
+    auto* buttons = new QVBoxLayout;
     buttons->addWidget(selectAll);
     buttons->addWidget(invert);
-    grid->addLayout(buttons, 4, 0, 1, 3);
+    buttons->addStretch();
+    grid->addLayout(buttons, 0, 3, 4, 1);
 }
 
 void TframeNFO::FrameEnter() {
@@ -147,9 +169,7 @@ QCheckBox* TframeNFO::checkBox(NfoField field) const {
 // ---------------------------------------------------------------- TdlgOptions
 
 TdlgOptions::TdlgOptions(ProgramContext& context, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      context_(context), spellerFolders_(HunspellFolders()) {
+    : QDialog(parent, kFixedDialogFlags), context_(context), spellerFolders_(HunspellFolders()) {
     setObjectName(QStringLiteral("dlgOptions"));
     setWindowTitle(QStringLiteral("Opcje programu"));
 
@@ -182,14 +202,22 @@ TdlgOptions::TdlgOptions(ProgramContext& context, QWidget* parent)
         connect(b, &QPushButton::clicked, this, [this, b] { cmdOkClick(b); });
     }
     layout->addWidget(panel);
-    setFixedSize(sizeHint().expandedTo(QSize(474, 350)));
+    fitSize();
+}
+
+void TdlgOptions::fitSize() {
+    // The designed size, larger only where the texts (a translation) need more.
+    setFixedSize(QSize(474, 350).expandedTo(minimumSizeHint()));
 }
 
 void TdlgOptions::buildGeneralPage(QWidget* page) {
+    page = ScrollingContent(page);
     auto* layout = new QVBoxLayout(page);
+    layout->setSpacing(4);
 
     auto* gbLang = named(new QGroupBox(QStringLiteral(" Język programu "), page), "gbLang");
     auto* langLayout = new QGridLayout(gbLang);
+    langLayout->setVerticalSpacing(2);
     cbLang_ = named(new QComboBox(gbLang), "cbLang");
     lbVer_ = named(new QLabel(gbLang), "lbVer");
     auto* lbAutor = named(new QLabel(QStringLiteral("Autor:"), gbLang), "lbAutor");
@@ -211,6 +239,7 @@ void TdlgOptions::buildGeneralPage(QWidget* page) {
 
     auto* gbFiles = named(new QGroupBox(QStringLiteral(" Pliki "), page), "gbFiles");
     auto* filesLayout = new QGridLayout(gbFiles);
+    filesLayout->setVerticalSpacing(2);
     auto* lbADDName = named(new QLabel(QStringLiteral("Dodaj do nazwy pliku: "), gbFiles), "lbADDName");
     editADDName_ = named(new QLineEdit(gbFiles), "EditADDName");
     lbADDName->setBuddy(editADDName_);
@@ -235,6 +264,7 @@ void TdlgOptions::buildGeneralPage(QWidget* page) {
 }
 
 void TdlgOptions::buildDictionaryPage(QWidget* page) {
+    page = ScrollingContent(page);
     auto* layout = new QVBoxLayout(page);
     auto* form = new QGridLayout;
     auto* lbLanguage = named(new QLabel(QStringLiteral("Domyślny język napisów:"), page), "lbLanguage");
@@ -258,10 +288,11 @@ void TdlgOptions::buildDictionaryPage(QWidget* page) {
 
     gbSpellOptions_ = named(new QGroupBox(QStringLiteral(" Słownik MS Office "), page), "gbSpellOptions");
     auto* grid = new QGridLayout(gbSpellOptions_);
+    grid->setVerticalSpacing(2);
     for (std::size_t i = 0; i < kSpellerBoxes.size(); ++i) {
         const FieldBox& spec = kSpellerBoxes[i];
         auto* box = named(new QCheckBox(QString::fromUtf8(spec.caption), gbSpellOptions_), spec.name);
-        grid->addWidget(box, int(i) % 6, int(i) / 6);
+        grid->addWidget(box, int(i), 0);
         optionBoxes_.append({box, spec.field});
     }
     layout->addWidget(gbSpellOptions_);
@@ -307,6 +338,7 @@ int TdlgOptions::ShowSpellerOptions() {
 
 void TdlgOptions::showEvent(QShowEvent* event) {
     FormShow();
+    fitSize();
     QDialog::showEvent(event);
 }
 
@@ -359,12 +391,27 @@ void TdlgOptions::loadControls() {
 
 void TdlgOptions::selectSpellerLanguage() {
     const TLangTypeNo parsed = ParseSpellerLanguage(context_.options.ALanguage);
-    for (int i = 0; i < spellerLanguages_.size(); ++i) {
-        if (spellerLanguages_[i].letter == parsed.Letter && spellerLanguages_[i].name == parsed.Name) {
-            const QSignalBlocker block(cbLanguage_);
-            cbLanguage_->setCurrentIndex(i);
-            break;
+    const auto find = [this](QChar letter, const QString& name) {
+        for (int i = 0; i < spellerLanguages_.size(); ++i) {
+            if (spellerLanguages_[i].letter == letter && spellerLanguages_[i].name == name)
+                return i;
         }
+        return -1;
+    };
+    int index = find(parsed.Letter, parsed.Name);
+    if (index < 0 && cbLanguage_->currentIndex() < 0 && !spellerLanguages_.isEmpty()) {
+        // Nothing chosen yet: rather than a blank list, the language the speller falls back on when the
+        // option names none ("0"), else the last entry.
+        if (parsed.Name.isEmpty()) {
+            const std::optional<int> lcid = LocaleNameToLCID(kDefaultSpellerLanguage);
+            index = lcid ? find(parsed.Letter, LCIDToLanguageName(*lcid)) : -1;
+        }
+        if (index < 0)
+            index = int(spellerLanguages_.size()) - 1;
+    }
+    if (index >= 0) {
+        const QSignalBlocker block(cbLanguage_);
+        cbLanguage_->setCurrentIndex(index);
     }
     enableSpellerOptions(parsed.Letter);
 }

@@ -77,6 +77,7 @@ private:
     void buildGeneralPage(QWidget* page);
     void buildDictionaryPage(QWidget* page);
     void FormShow();
+    void fitSize();
     void fillLanguages();
     void ShowLanguageInfo();
     void loadControls();

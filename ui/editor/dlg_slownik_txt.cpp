@@ -6,6 +6,7 @@
 #include "ui/common/input_dialogs.h"
 #include "ui/common/program_context.h"
 #include "ui/common/run_command.h"
+#include "ui/common/window_flags.h"
 #include "ui/editor/phrase_table_model.h"
 
 #include <QApplication>
@@ -46,10 +47,9 @@ QLineEdit* makeField(QWidget* parent, const char* name) {
 } // namespace
 
 TdlgSlownikTXT::TdlgSlownikTXT(ProgramContext& context, QWidget* parent)
-    : QDialog(parent), context_(context) {
+    : QDialog(parent, kFixedDialogFlags), context_(context) {
     setObjectName(QStringLiteral("dlgSlownikTXT"));
     setWindowTitle(QStringLiteral("Słownik tekstowy"));
-    resize(542, 361);
 
     DictionaryStore& store = context.dictionary();
     cutModel_ = new PhraseTableModel(store.cutList(), this);
@@ -95,6 +95,7 @@ TdlgSlownikTXT::TdlgSlownikTXT(ProgramContext& context, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pgSlownik, 1);
     layout->addWidget(pPANEL);
+    setFixedSize(QSize(542, 361).expandedTo(minimumSizeHint()));
 
     PhraseListModel* cut = store.cutList();
     PhraseListModel* replace = store.replaceList();
@@ -206,6 +207,8 @@ void TdlgSlownikTXT::cmdADDClick() {
         p.PanelColor = context_.layout.WINDOWS_MSG_PANEL;
         p.EditColor = context_.layout.WINDOWS_POLA;
         p.Value.clear();
+        // The field says what it takes, not "Wartość 1:".
+        p.Label = context_.LookupMessage(QStringLiteral("Fraza do wycięcia:"));
         QString text;
         if (ExecuteTextEdit(context_, text) == 1)
             context_.dictionary().cutList()->insertBeforeCurrent({text, QString()});
@@ -219,6 +222,8 @@ void TdlgSlownikTXT::cmdADDClick() {
         p.EditColor = context_.layout.WINDOWS_POLA;
         p.Value1.clear();
         p.Value2.clear();
+        p.Label1 = context_.LookupMessage(QStringLiteral("Szukana fraza:"));
+        p.Label2 = context_.LookupMessage(QStringLiteral("Zamień na:"));
         const TText2EditResult result = ExecuteText2Edit(context_);
         if (!result.Text1.isEmpty() && !result.Text2.isEmpty())
             context_.dictionary().replaceList()->insertBeforeCurrent({result.Text1, result.Text2});

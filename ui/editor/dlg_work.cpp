@@ -8,16 +8,20 @@
 #include "ui/common/program_context.h"
 #include "ui/common/run_command.h"
 #include "ui/common/wait_window.h"
+#include "ui/common/window_flags.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -43,6 +47,55 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
+// The old and the new text of a proposal with the part that changes standing out: bold, on the mark colour.
+class ChangeMarkDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const QVariant start = index.data(PreviewModel::ChangeStartRole);
+        const QVariant length = index.data(PreviewModel::ChangeLengthRole);
+        if (!start.isValid() || !length.isValid()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QString text = item.text;
+        item.text.clear();
+        const QWidget* widget = item.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget); // background and selection
+        const QRect area =
+            style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget).adjusted(3, 0, -3, 0);
+
+        const int from = std::clamp(start.toInt(), 0, int(text.size()));
+        const int count = std::clamp(length.toInt(), 0, int(text.size()) - from);
+        const QString pieces[3] = {text.left(from), text.mid(from, count), text.mid(from + count)};
+        QFont changedFont = item.font;
+        changedFont.setBold(true);
+        const bool selected = item.state & QStyle::State_Selected;
+        painter->save();
+        painter->setClipRect(area);
+        int x = area.left();
+        for (int i = 0; i < 3; ++i) {
+            const QFont& font = i == 1 ? changedFont : item.font;
+            const QFontMetrics metrics(font);
+            const int width = metrics.horizontalAdvance(pieces[i]);
+            const QRect box(x, area.top(), width, area.height());
+            if (i == 1)
+                painter->fillRect(box.adjusted(0, 1, 0, -1), TdlgWork::changeMarkColour());
+            painter->setFont(font);
+            painter->setPen(
+                item.palette.color(selected && i != 1 ? QPalette::HighlightedText : QPalette::Text));
+            painter->drawText(box, int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine, pieces[i]);
+            x += width;
+        }
+        painter->restore();
+    }
+};
+
 void setMaroon(QWidget* widget) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, QColor(128, 0, 0));
@@ -52,15 +105,16 @@ void setMaroon(QWidget* widget) {
 
 } // namespace
 
-TdlgWork::TdlgWork(ProgramContext& context, QWidget* parent) : QDialog(parent), context_(context) {
+TdlgWork::TdlgWork(ProgramContext& context, QWidget* parent)
+    : QDialog(parent, kFixedDialogFlags), context_(context) {
     setObjectName(QStringLiteral("dlgWork"));
     setWindowTitle(QStringLiteral("Podgląd analizy słownikowej"));
-    resize(628, 446);
 
     gridWork = new TDravikDBGrid(this);
     gridWork->setObjectName(QStringLiteral("gridWork"));
     gridWork->setModel(&model_);
     gridWork->setContextMenuPolicy(Qt::CustomContextMenu);
+    changeMark_ = new ChangeMarkDelegate(gridWork);
     Postep = new QProgressBar(this);
     Postep->setObjectName(QStringLiteral("Postep"));
     Postep->setRange(0, 100);
@@ -102,6 +156,7 @@ TdlgWork::TdlgWork(ProgramContext& context, QWidget* parent) : QDialog(parent), 
     layout->addWidget(gridWork, 1);
     layout->addWidget(Postep);
     layout->addWidget(pPANEL);
+    setFixedSize(QSize(628, 446).expandedTo(minimumSizeHint()));
 
     pmWork = new QMenu(this);
     pmWork->setObjectName(QStringLiteral("pmWork"));
@@ -129,6 +184,10 @@ TdlgWork::TdlgWork(ProgramContext& context, QWidget* parent) : QDialog(parent), 
 }
 
 TdlgWork::~TdlgWork() = default;
+
+QColor TdlgWork::changeMarkColour() {
+    return {255, 214, 102};
+}
 
 void TdlgWork::updateMenu() {
     const bool any = model_.rowCount() > 0;
@@ -207,6 +266,7 @@ void TdlgWork::AnalyseLines(QWidget* window, QPushButton* stop, bool inDialog) {
             document.first();
             throw;
         }
+        model_.setOldTextTitle(context_.LookupMessage(QStringLiteral("Poprzedni tekst")));
         model_.setRows(document.tableFormat(), rows);
         setUpColumns();
         lbIlosc->setText(QString::number(model_.rowCount()));
@@ -232,8 +292,18 @@ void TdlgWork::setUpColumns() {
             gridWork->setColumnStyle(column, keyStyle);
         }
     }
-    gridWork->setColumnHidden(model_.textColumn(), false);
-    gridWork->setColumnWidth(model_.textColumn(), 400);
+    // The old text stands left of the new one; both show what changes.
+    for (int column = 0; column < model_.columnCount(); ++column)
+        gridWork->setItemDelegateForColumn(column, nullptr);
+    for (int column : {model_.oldTextColumn(), model_.textColumn()}) {
+        gridWork->setColumnHidden(column, false);
+        gridWork->setColumnWidth(column, 250);
+        gridWork->setItemDelegateForColumn(column, changeMark_);
+    }
+    QHeaderView* header = gridWork->horizontalHeader();
+    if (header->visualIndex(model_.oldTextColumn()) > header->visualIndex(model_.textColumn()))
+        header->moveSection(header->visualIndex(model_.oldTextColumn()),
+                            header->visualIndex(model_.textColumn()));
     gridWork->setColumnHidden(model_.markColumn(), false);
     gridWork->setColumnWidth(model_.markColumn(), 40);
     gridWork->setColumnStyle(model_.markColumn(), {keyFont, QColor(0, 0, 128), Qt::AlignCenter});

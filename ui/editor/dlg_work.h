@@ -3,12 +3,14 @@
 #include "core/dictionary/dictionary_analysis.h"
 #include "core/dictionary/preview_model.h"
 
+#include <QColor>
 #include <QDialog>
 #include <QPointer>
 
 #include <functional>
 
 class QAction;
+class QStyledItemDelegate;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -52,6 +54,8 @@ public:
     bool RunDictionaryAnalysis(const AnalysisRun& run);
 
     PreviewModel& model() { return model_; }
+    // The background of the part of a text that the change touches.
+    static QColor changeMarkColour();
 
     // --- the dialog's own commands ---
     void cmdZastosujClick();
@@ -87,6 +91,7 @@ private:
 
     ProgramContext& context_;
     PreviewModel model_;
+    QStyledItemDelegate* changeMark_ = nullptr;
     AnalysisRun run_;
     bool started_ = false;
     bool applied_ = false;

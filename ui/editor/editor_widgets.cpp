@@ -1,5 +1,7 @@
 #include "ui/editor/editor_widgets.h"
 
+#include "ui/common/window_flags.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,7 +34,7 @@ QString TSpinField::textFromValue(int value) const {
     return twoDigits_ && plain.size() == 1 ? QLatin1Char('0') + plain : plain;
 }
 
-TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent) {
+TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent, kDialogFlags) {
     setObjectName(QStringLiteral("findDlg"));
     setModal(false);
     label_ = new QLabel(this);

@@ -1,5 +1,7 @@
 #include "ui/editor/speller_dialog.h"
 
+#include "ui/common/window_flags.h"
+
 #include "core/config/language.h"
 
 #include <QGridLayout>
@@ -45,7 +47,7 @@ QPushButton* makeButton(QWidget* parent, const char* name) {
 
 } // namespace
 
-TSpellerDialog::TSpellerDialog(QWidget* parent) : QDialog(parent) {
+TSpellerDialog::TSpellerDialog(QWidget* parent) : QDialog(parent, kDialogFlags) {
     setObjectName(QStringLiteral("dlgSpeller"));
     setModal(true);
 

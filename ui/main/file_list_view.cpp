@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -92,6 +93,17 @@ void FileListView::currentChanged(const QModelIndex& current, const QModelIndex&
     QListView::currentChanged(current, previous);
     if (!syncing_)
         followInPeer(current.isValid() ? current.row() : -1, false);
+}
+
+void FileListView::focusInEvent(QFocusEvent* event) {
+    // Qt makes the first entry current when a list without one gets the focus (back from its pop-up menu,
+    // say); the focus alone selects nothing, here or in the other list.
+    const bool hadCurrent = currentIndex().isValid();
+    const bool wasSyncing = std::exchange(syncing_, true);
+    QListView::focusInEvent(event);
+    if (!hadCurrent && selectedRow() < 0 && currentIndex().isValid())
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    syncing_ = wasSyncing;
 }
 
 QMimeData* FileListView::entryMimeData(int row) const {

@@ -4,6 +4,7 @@
 #include "ui/common/program_context.h"
 #include "ui/common/run_command.h"
 #include "ui/common/wait_window.h" // LongOperation holds a QPointer<WaitPanel>
+#include "ui/common/window_flags.h"
 #include "ui/main/file_list_view.h"
 #include "ui/main/open_file_filters.h"
 #include "ui/main/subtitle_editor_launcher.h"
@@ -44,6 +45,18 @@ QAction* MakeAction(QObject* owner, const char* name, const QString& hint, Toolb
     return action;
 }
 
+// A hint names the command's key, as a menu item shows it beside its caption: "Zamknij program (Ctrl+Q)".
+// Idempotent, since a language without the hint's key leaves the text that is already there.
+void ShowShortcutInHint(QAction* action) {
+    const QString keys = action->shortcut().toString(QKeySequence::NativeText);
+    if (keys.isEmpty())
+        return;
+    const QString suffix = QStringLiteral(" (%1)").arg(keys);
+    const QString hint = action->toolTip();
+    if (!hint.endsWith(suffix))
+        action->setToolTip(hint + suffix);
+}
+
 void SetHint(QWidget* widget, const QString& hint) {
     widget->setToolTip(hint);
     widget->setStatusTip(hint);
@@ -61,7 +74,7 @@ TfmGlownyST::TfmGlownyST(ProgramContext& context, const QString& captionText, co
       lists_(new PairingLists(this)), media_(new TMediaInfo(this)), idleTimer_(new QTimer(this)) {
     setObjectName(QLatin1String(kComponentName));
     setWindowTitle(captionText_);
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    setWindowFlags(kMainWindowFlags);
     setMinimumSize(480, 500);
     resize(481, 493);
 
@@ -75,9 +88,17 @@ TfmGlownyST::TfmGlownyST(ProgramContext& context, const QString& captionText, co
     context_.setMainWindow(this);
     context_.addWindow(this, translationPaths());
     connect(&context_, &ProgramContext::languageChanged, this, &TfmGlownyST::retranslateRuntimeTexts);
+    connect(&context_, &ProgramContext::languageChanged, this, &TfmGlownyST::showShortcutsInHints);
     connect(&context_, &ProgramContext::layoutChanged, this, &TfmGlownyST::applyWindowLayout);
     FormCreate();
+    showShortcutsInHints();
+    showApplicableSwitches();
     updateCommands();
+}
+
+void TfmGlownyST::showShortcutsInHints() {
+    for (QAction* action : {cmdExit, cmdClear, cmdSave, cmdAnaliza, cmdExport, cmdOptions})
+        ShowShortcutInHint(action);
 }
 
 TfmGlownyST::~TfmGlownyST() = default;
@@ -138,7 +159,7 @@ void TfmGlownyST::buildToolbars() {
                             ToolbarIconKind::Edit);
     cmdExport = MakeAction(this, "cmdExport", QStringLiteral("Exportuj do Velmaro"), ToolbarIconKind::Export);
     cmdOptions = MakeAction(this, "cmdOptions", QStringLiteral("Opcje programu"), ToolbarIconKind::Options);
-    cmdExit->setShortcut(QKeySequence::Quit);
+    cmdExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q)); // the same on every desktop
     cmdSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     cmdAnaliza->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     cmdOptions->setShortcut(QKeySequence::Preferences);
@@ -191,10 +212,13 @@ void TfmGlownyST::buildToolbars() {
     SetHint(TBSubmenuItem1, QStringLiteral("Przełącz na"));
     tbSwitch->addWidget(TBSubmenuItem1);
 
+    // A tool bar keeps its buttons out of the focus chain; here they are reached with Tab like any button.
     for (QToolBar* bar : {tbGlowny, tbSwitch}) {
         for (QAction* action : bar->actions()) {
-            if (QWidget* button = bar->widgetForAction(action))
+            if (QWidget* button = bar->widgetForAction(action)) {
                 button->setToolTipDuration(kHintDuration);
+                button->setFocusPolicy(Qt::TabFocus);
+            }
         }
     }
 
@@ -367,6 +391,17 @@ void TfmGlownyST::buildMenus() {
     pmTXT->addSeparator();
     cmdDelT = pmTXT->addAction(ToolbarIcon(ToolbarIconKind::Remove), QStringLiteral("Usuń pozycję"));
     cmdDelT->setObjectName(QStringLiteral("cmdDelT"));
+
+    // The menus show the keys the lists take (Ins adds, Del removes); the keys themselves belong to the
+    // lists, so here they act only while the menu is open.
+    for (QAction* action : {cmdADD, cmdADDT}) {
+        action->setShortcut(QKeySequence(Qt::Key_Insert));
+        action->setShortcutContext(Qt::WidgetShortcut);
+    }
+    for (QAction* action : {cmdDel, cmdDelT}) {
+        action->setShortcut(QKeySequence::Delete);
+        action->setShortcutContext(Qt::WidgetShortcut);
+    }
 
     // The menus are owned by the window; their items are found by name from it as well.
     for (QAction* action : {cmdADD, cmdDel, cmdADDT, cmdDelT})

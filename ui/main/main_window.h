@@ -187,6 +187,9 @@ private:
     void applyWindowLayout();
     void LoadSubtitlePlugin();
     void retranslateRuntimeTexts();
+    void showShortcutsInHints();
+    // Without the catalogue program neither switch entry can ever be enabled: the drop-down is hidden.
+    void showApplicableSwitches();
     // activation and received lists
     void EventsActivate();
     void TakeCommandLine();

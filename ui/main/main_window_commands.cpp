@@ -15,11 +15,13 @@
 #include "ui/main/rename_preview.h"
 #include "ui/main/subtitle_editor_launcher.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QToolBar>
 
 #include <exception>
 #include <memory>
@@ -246,6 +248,14 @@ void TfmGlownyST::TBSubmenuItem1Popup() {
     cmdVelmaro->setEnabled(context_.CatalogueInstalled && !IsCatalogueRunning());
     cmdWWWExplorer->setEnabled(!folder.trimmed().isEmpty() &&
                                QFileInfo(catalogue::BrowserExecutablePath(folder)).isFile());
+}
+
+void TfmGlownyST::showApplicableSwitches() {
+    // Both entries start from the catalogue's folder, known once at creation for the whole run.
+    const bool applicable = context_.CatalogueInstalled;
+    cmdVelmaro->setVisible(applicable);
+    cmdWWWExplorer->setVisible(applicable);
+    tbSwitch->setVisible(applicable);
 }
 
 void TfmGlownyST::cmdVelmaroClick() {

@@ -12,6 +12,7 @@
 #include "core/platform/registry.h"
 #include "core/util/text_utils.h"
 #include "ui/common/colors.h"
+#include "ui/common/hint_style.h"
 #include "ui/common/layout_apply.h" // LoadDockBackground
 #include "ui/common/long_operation.h"
 #include "ui/common/message_box.h"
@@ -52,6 +53,7 @@ QString WithSeparator(const QString& folder) {
 // --- creation ---------------------------------------------------------------------------------------
 
 void TfmGlownyST::FormCreate() {
+    InstallHintStyle(); // hints show after a tenth of a second
     receivedNames_.clear();
     context_.CatalogueInstalled = false;
     context_.options.CatalogueFolder.clear();

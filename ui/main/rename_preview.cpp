@@ -2,6 +2,7 @@
 
 #include "ui/common/colors.h"
 #include "ui/common/program_context.h"
+#include "ui/common/window_flags.h"
 
 #include <QBrush>
 
@@ -155,7 +156,7 @@ QVariant RenameRowModel::headerData(int section, Qt::Orientation orientation, in
 
 TdlgRenamePreview::TdlgRenamePreview(ProgramContext& context, Mode mode, QVector<RenameRow> rows,
                                      const QString& heading, QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent, kDialogFlags) {
     setObjectName(QStringLiteral("dlgRenamePreview"));
     setWindowTitle(context.LookupMessage(QStringLiteral("Zmiana nazw plików")));
     setModal(true);
