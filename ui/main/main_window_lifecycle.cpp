@@ -168,6 +168,7 @@ void TfmGlownyST::LoadSettings() {
                                                             context_.nfoFields, context_.exportFields);
     memoNag_ = result.nfoHeader;
     memoStop_ = result.nfoFooter;
+    lists_->setTitleSuffix(context_.options.ADDName);
     if (result.schemaError) {
         ShowKomunikat(context_, MessageIcon::Error, context_.LookupMessage(QStringLiteral("Błąd")),
                       context_.LookupMessage(QStringLiteral("Błąd schematu.")) + QLatin1Char(' ') +
