@@ -141,8 +141,26 @@ int PrintPlan(const RenamePlan& plan, CliIo& io) {
                 io.out << " -> " << p.newName << "\n";
         }
     }
-    for (const QString& nfo : plan.nfoFiles)
-        io.out << "nfo: " << nfo << "\n";
+    for (const PlannedNfo& nfo : plan.nfos) {
+        io.out << "nfo: ";
+        if (!nfo.previous.isEmpty())
+            io.out << nfo.previous << " -> ";
+        io.out << nfo.name;
+        if (nfo.problem != RenameProblem::None) {
+            io.out << " (" << Tr(QStringLiteral("would fail: %1")).arg(Tr(RenameProblemText(nfo.problem)))
+                   << ")";
+            ++problems;
+        } else if (nfo.write && !nfo.previous.isEmpty()) {
+            io.out << " (" << Tr(QStringLiteral("replaces the NFO file of the old name")) << ")";
+        }
+        io.out << "\n";
+    }
+    if (plan.countsDiffer())
+        io.err << "vantrel-cli rename: "
+               << Tr(QStringLiteral("%1 films but %2 subtitle files: not every film has its subtitles"))
+                      .arg(plan.filmCount)
+                      .arg(plan.subtitleCount)
+               << "\n";
     return problems == 0 ? kExitOk : kExitFailure;
 }
 
@@ -153,6 +171,9 @@ int PrintReport(const RenameReport& report, CliIo& io) {
         io.out << KindLabel(d.kind) << ": " << d.oldName << " (" << Tr(LeftInPlaceText()) << ")\n";
     for (const QString& nfo : report.nfoFiles)
         io.out << "nfo: " << nfo << "\n";
+    for (const RenameDone& d : report.nfoReplaced)
+        io.out << "nfo: " << d.oldName << " " << Tr(QStringLiteral("removed, replaced by")) << " "
+               << d.newName << "\n";
     for (const QString& nfo : report.nfoLossy)
         io.err << "vantrel-cli rename: " << nfo << ": "
                << Tr(QStringLiteral("characters Windows-1250 does not have were written as question marks"))

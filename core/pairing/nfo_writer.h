@@ -38,4 +38,8 @@ QStringList BuildNfoLines(const TFileAVI& film, const QString& originalTitle, co
 // extension gets ".nfo" appended; dotted folders are never cut).
 QString NfoFileName(const TFileAVI& film);
 
+// An NFO file this program wrote: a small regular file (not a link) holding the two title lines, under
+// the captions of texts or the built-in ones. Anything else named like an NFO file is the user's own.
+bool IsWrittenNfoFile(const QString& path, const NfoTexts& texts);
+
 } // namespace vantrel

@@ -2,6 +2,8 @@
 
 #include "core/util/text_utils.h"
 
+#include <QRegularExpression>
+
 #include <new>
 #include <utility>
 
@@ -117,8 +119,22 @@ bool PairingLists::appendSubtitle(const QString& fullName, bool announce) {
     return appendEntry(subtitles_, subtitleModel_, fullName, announce);
 }
 
+QString ProposedTitle(const QString& fileName, const QString& suffix) {
+    QString title = RemoveExtension(fileName);
+    const QString compact = DeleteSpaces(suffix);
+    if (!compact.isEmpty() && title.size() > compact.size() + 1 &&
+        title.endsWith(QLatin1Char(' ') + compact, Qt::CaseInsensitive))
+        title.chop(compact.size() + 1);
+    static const QRegularExpression marker(QStringLiteral("[._\\- ]+(?:cd|part|disc|disk)[ ._-]?[0-9]+$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = marker.match(title);
+    if (match.hasMatch() && match.capturedStart() > 0)
+        title.truncate(match.capturedStart());
+    return title;
+}
+
 void PairingLists::proposeTitle(const QString& fileName) {
-    const QString proposal = RemoveExtension(fileName);
+    const QString proposal = ProposedTitle(fileName, titleSuffix_);
     if (titleChoice_ == TitleChoice::Original && originalTitle_.isEmpty() && !proposal.isEmpty()) {
         originalTitle_ = proposal;
         emit titlesChanged();

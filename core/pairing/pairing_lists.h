@@ -45,6 +45,11 @@ private:
     PairingListKind kind_;
 };
 
+// The title a film's file name proposes: the name without its extension, without the renaming's suffix
+// (a single space and the suffix with its spaces removed) and without a trailing part marker ("CD1",
+// "CD 1", "cd01", "Part1", "Disc1" after ".", "_", "-" or a space), so that the set is not numbered twice.
+QString ProposedTitle(const QString& fileName, const QString& suffix = QString());
+
 // The film list and the subtitle list of one set, paired by position, with the two title fields.
 // Numbers always equal position + 1. Every change is announced through the two list models (for the
 // views) and the signals below (film count, titles).
@@ -91,6 +96,8 @@ public:
     void setOriginalTitle(const QString& title);
     void setLocalTitle(const QString& title);
     void setTitleChoice(TitleChoice choice);
+    // The renaming's suffix as the options hold it, which a proposed title drops (see ProposedTitle).
+    void setTitleSuffix(const QString& suffix) { titleSuffix_ = suffix; }
 
     // Used by the renaming: the entry takes the given name (folder and file name) or its technical
     // texts; the row is announced as changed.
@@ -119,6 +126,7 @@ private:
     QString originalTitle_;
     QString localTitle_;
     TitleChoice titleChoice_ = TitleChoice::Original;
+    QString titleSuffix_;
     PairingListModel* filmModel_;
     PairingListModel* subtitleModel_;
 };

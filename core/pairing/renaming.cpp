@@ -41,6 +41,22 @@ bool IsEmptyName(const QString& fileName) {
     return DeleteSpaces(RemoveExtension(fileName)).isEmpty();
 }
 
+// What is wrong with a file name the program would give, None when it is a plain visible name.
+RenameProblem NameProblem(const QString& fileName) {
+    if (IsEmptyName(fileName))
+        return RenameProblem::EmptyName;
+    if (fileName.contains(QLatin1Char('/')) || fileName.contains(QChar(0)))
+        return RenameProblem::SeparatorInName;
+    if (fileName.startsWith(QLatin1Char('.')))
+        return RenameProblem::HiddenName;
+    return RenameProblem::None;
+}
+
+bool IsSymLink(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 // What a plan expects on disk once its earlier renames are done: names they vacated are gone, names
 // they took are there. A real run passes no Simulation and sees the disk itself.
 struct Simulation {
@@ -62,8 +78,8 @@ struct Simulation {
 RenameProblem CheckRename(const QString& oldName, const QString& newName, const Simulation* sim) {
     if (oldName == newName)
         return RenameProblem::None;
-    if (IsEmptyName(SplitFullName(newName).fileName))
-        return RenameProblem::EmptyName;
+    if (const RenameProblem bad = NameProblem(SplitFullName(newName).fileName); bad != RenameProblem::None)
+        return bad;
     if (!(sim ? sim->exists(oldName) : EntryExists(oldName)))
         return RenameProblem::SourceMissing;
     // A name an earlier step of a plan takes is a file that step renames, so it is checked there.
@@ -93,6 +109,14 @@ PlannedRename PlanOne(RenameItemKind kind, int index, const QString& path, const
     return p;
 }
 
+QString NfoNameOf(const QString& filmFullName) {
+    TFileAVI film;
+    const SplitName parts = SplitFullName(filmFullName);
+    film.Path = parts.folder;
+    film.FileName = parts.fileName;
+    return NfoFileName(film);
+}
+
 } // namespace
 
 QString RenameProblemText(RenameProblem problem, const QString& detail) {
@@ -111,6 +135,12 @@ QString RenameProblemText(RenameProblem problem, const QString& detail) {
         return detail.isEmpty() ? QStringLiteral("Nie można zmienić nazwy pliku.") : detail;
     case RenameProblem::NotRegularFile:
         return QStringLiteral("To nie jest zwykły plik (folder, potok lub urządzenie).");
+    case RenameProblem::HiddenName:
+        return QStringLiteral("Nowa nazwa zaczynałaby się od kropki, więc plik stałby się ukryty.");
+    case RenameProblem::SeparatorInName:
+        return QStringLiteral("Nowa nazwa zawierałaby znak „/”.");
+    case RenameProblem::LinkInTheWay:
+        return QStringLiteral("W miejscu pliku stoi dowiązanie symboliczne; program go nie zastąpi.");
     }
     return detail;
 }
@@ -138,12 +168,13 @@ QString NewEntryFileName(const QString& title, int number, int count, const QStr
     return CleanFileName(title + suffix + ext);
 }
 
-RenamePlan PlanRenaming(const PairingLists& lists, const TOptions& options) {
+RenamePlan PlanRenaming(const PairingLists& lists, const TOptions& options, const NfoTexts& texts) {
     RenamePlan plan;
     plan.title = lists.chosenTitle();
     plan.suffix = NormalizeSuffix(options.ADDName);
     Simulation sim;
     const int n = lists.filmCount();
+    plan.filmCount = n;
     for (int i = 0; i < n; ++i) {
         const TFileAVI& e = lists.films().at(i);
         plan.films << PlanOne(RenameItemKind::Film, i, e.Path, e.FileName, plan.title, n, plan.suffix, sim);
@@ -160,42 +191,54 @@ RenamePlan PlanRenaming(const PairingLists& lists, const TOptions& options) {
             plan.subtitles << p;
             continue;
         }
+        ++plan.subtitleCount;
         plan.subtitles << PlanOne(RenameItemKind::Subtitle, j, e.Path, e.FileName, plan.title, m, plan.suffix,
                                   sim);
     }
-    if (options.CzyNFO) {
-        for (const PlannedRename& p : std::as_const(plan.films)) {
-            if (p.problem == RenameProblem::NotRegularFile)
-                continue;
-            TFileAVI film;
-            const SplitName parts = SplitFullName(p.problem == RenameProblem::None ? p.newName : p.oldName);
-            film.Path = parts.folder;
-            film.FileName = parts.fileName;
-            const QString nfo = NfoFileName(film);
-            if (nfo != film.FullName())
-                plan.nfoFiles << nfo;
+    for (const PlannedRename& p : std::as_const(plan.films)) {
+        if (p.problem == RenameProblem::NotRegularFile)
+            continue;
+        PlannedNfo nfo;
+        nfo.index = p.index;
+        nfo.write = options.CzyNFO;
+        nfo.name = NfoNameOf(p.changes() ? p.newName : p.oldName);
+        const QString old = NfoNameOf(p.oldName);
+        if (p.changes() && old != nfo.name && old != p.oldName && IsWrittenNfoFile(old, texts))
+            nfo.previous = old;
+        if (!nfo.write && nfo.previous.isEmpty())
+            continue; // nothing to write and nothing to carry along
+        if (nfo.write) {
+            if (nfo.name == (p.changes() ? p.newName : p.oldName))
+                nfo.problem = RenameProblem::NfoIsFilm;
+            else if (IsSymLink(nfo.name))
+                nfo.problem = RenameProblem::LinkInTheWay;
+        } else {
+            nfo.problem = CheckRename(nfo.previous, nfo.name, &sim);
+            if (nfo.problem == RenameProblem::None)
+                sim.rename(nfo.previous, nfo.name);
         }
+        if (nfo.write && nfo.problem == RenameProblem::None)
+            plan.nfoFiles << nfo.name;
+        plan.nfos << nfo;
     }
     return plan;
 }
 
 RenameReport RunRenaming(PairingLists& lists, TOptions& options, NfoFields nfoFields, const NfoTexts& texts,
                          const RenameServices& services) {
-    RenameReport report;
-    const QString title = lists.chosenTitle();
-    options.ADDName = NormalizeSuffix(options.ADDName);
-    const QString suffix = options.ADDName;
+    return RunRenaming(lists, PlanRenaming(lists, options, texts), options, nfoFields, texts, services);
+}
 
-    const int n = lists.filmCount();
-    const int m = lists.subtitleCount();
+RenameReport RunRenaming(PairingLists& lists, const RenamePlan& plan, TOptions& options, NfoFields nfoFields,
+                         const NfoTexts& texts, const RenameServices& services) {
+    RenameReport report;
+    options.ADDName = plan.suffix;
 
     // Two runs in one folder would each plan names the other is taking; the second one is refused.
     QStringList folders;
-    for (const TFileAVI& e : lists.films())
-        folders << e.Path;
-    for (const TFileTXT& e : lists.subtitles())
-        if (!DeleteSpaces(e.FileName).isEmpty())
-            folders << e.Path;
+    for (const PlannedRename& p : plan.films + plan.subtitles)
+        if (!p.skipped)
+            folders << SplitFullName(p.oldName).folder;
     folders.removeDuplicates();
     std::vector<std::unique_ptr<FolderLock>> locks;
     for (const QString& folder : std::as_const(folders)) {
@@ -207,10 +250,11 @@ RenameReport RunRenaming(PairingLists& lists, TOptions& options, NfoFields nfoFi
         if (!locks.back()->held())
             throw RenamingError(Error(kRenameFolderBusy, {locks.back()->folder()}), report);
     }
-    int total = n + (options.CzyNFO ? n : 0);
-    for (const TFileTXT& e : lists.subtitles())
-        if (!DeleteSpaces(e.FileName).isEmpty())
-            ++total;
+    int total = 0;
+    for (const PlannedRename& p : plan.films + plan.subtitles)
+        total += p.skipped ? 0 : 1;
+    for (const PlannedNfo& nfo : plan.nfos)
+        total += nfo.write ? 1 : 0;
     int done = 0;
     const auto step = [&](const QString& current) {
         if (services.progress && !services.progress(done, total, current)) {
@@ -221,80 +265,107 @@ RenameReport RunRenaming(PairingLists& lists, TOptions& options, NfoFields nfoFi
         return true;
     };
 
-    // Renames one entry; true when the entry now carries the new name.
-    const auto renameEntry = [&](RenameItemKind kind, int index, const QString& oldName,
-                                 const QString& newName) {
-        if (IsDvdStructureFile(SplitFullName(oldName).fileName)) {
-            report.leftInPlace << RenameDone{kind, index, oldName, newName};
+    // Renames one file as planned; true when it now carries the new name.
+    const auto rename = [&](const PlannedRename& p) {
+        if (p.leftInPlace) {
+            report.leftInPlace << RenameDone{p.kind, p.index, p.oldName, p.newName};
             return false;
         }
-        RenameProblem problem = CheckRename(oldName, newName, nullptr);
+        // The disk may have changed since the plan was made: it is asked again.
+        RenameProblem problem =
+            p.problem != RenameProblem::None ? p.problem : CheckRename(p.oldName, p.newName, nullptr);
         QString detail;
-        if (problem == RenameProblem::None && oldName != newName) {
-            QFile file(oldName);
-            if (!file.rename(newName)) {
-                problem = EntryExists(newName) && !IsSameFile(oldName, newName) ? RenameProblem::TargetExists
-                                                                                : RenameProblem::SystemError;
+        if (problem == RenameProblem::None && p.oldName != p.newName) {
+            QFile file(p.oldName);
+            if (!file.rename(p.newName)) {
+                problem = EntryExists(p.newName) && !IsSameFile(p.oldName, p.newName)
+                              ? RenameProblem::TargetExists
+                              : RenameProblem::SystemError;
                 detail = file.errorString();
             } else {
-                report.renamed << RenameDone{kind, index, oldName, newName};
+                report.renamed << RenameDone{p.kind, p.index, p.oldName, p.newName};
             }
         }
         if (problem != RenameProblem::None) {
-            report.failed << RenameFailure{kind, index, oldName, newName, problem, detail};
+            report.failed << RenameFailure{p.kind, p.index, p.oldName, p.newName, problem, detail};
             return false;
         }
         return true;
     };
+    // A planned entry that no longer stands in the lists as it did is not touched.
+    const auto stillListed = [](const auto& list, const PlannedRename& p) {
+        return p.index >= 0 && p.index < list.size() && list.at(p.index).FullName() == p.oldName;
+    };
+    const auto missing = [&](const PlannedRename& p) {
+        report.failed << RenameFailure{p.kind, p.index, p.oldName, p.newName, RenameProblem::SourceMissing,
+                                       {}};
+    };
 
-    for (int i = 0; i < n; ++i) {
-        const TFileAVI entry = lists.films().at(i);
-        if (!step(entry.FullName()))
+    for (const PlannedRename& p : plan.films) {
+        if (!step(p.oldName))
             return report;
-        const QString newName = entry.Path + NewEntryFileName(title, entry.Number, n, suffix, entry.FileName);
-        if (renameEntry(RenameItemKind::Film, i, entry.FullName(), newName))
-            lists.setFilmName(i, newName);
-        if (IsOtherThanFile(lists.films().at(i).FullName()))
+        if (!stillListed(lists.films(), p)) {
+            missing(p);
+            continue;
+        }
+        if (rename(p))
+            lists.setFilmName(p.index, p.newName);
+        if (IsOtherThanFile(lists.films().at(p.index).FullName()))
             continue;
         if (options.AutoTech && services.analyzeFilm)
-            lists.setFilmTechnical(i, services.analyzeFilm(lists.films().at(i).FullName()));
+            lists.setFilmTechnical(p.index, services.analyzeFilm(lists.films().at(p.index).FullName()));
     }
 
-    for (int j = 0; j < m; ++j) {
-        const TFileTXT entry = lists.subtitles().at(j);
-        if (DeleteSpaces(entry.FileName).isEmpty())
+    for (const PlannedRename& p : plan.subtitles) {
+        if (p.skipped)
             continue;
-        if (!step(entry.FullName()))
+        if (!step(p.oldName))
             return report;
-        const QString newName = entry.Path + NewEntryFileName(title, entry.Number, m, suffix, entry.FileName);
-        if (renameEntry(RenameItemKind::Subtitle, j, entry.FullName(), newName))
-            lists.setSubtitleName(j, newName);
+        if (!stillListed(lists.subtitles(), p)) {
+            missing(p);
+            continue;
+        }
+        if (rename(p))
+            lists.setSubtitleName(p.index, p.newName);
         if (options.CzyAnaliza && services.analyseSubtitle) {
             const std::optional<QString> edited =
-                services.analyseSubtitle(j, lists.subtitles().at(j).FullName());
-            if (edited && !edited->isEmpty())
-                lists.setSubtitleName(j, *edited);
+                services.analyseSubtitle(p.index, lists.subtitles().at(p.index).FullName());
+            if (edited && !edited->isEmpty() && p.index < lists.subtitleCount())
+                lists.setSubtitleName(p.index, *edited);
         }
     }
 
-    if (!options.CzyNFO)
-        return report;
-    for (int k = 0; k < n; ++k) {
-        const TFileAVI film = lists.films().at(k);
-        const QString nfoName = NfoFileName(film);
-        if (!step(nfoName))
+    for (const PlannedNfo& planned : plan.nfos) {
+        if (planned.index >= lists.filmCount())
+            continue;
+        const TFileAVI film = lists.films().at(planned.index);
+        PlannedNfo nfo = planned;
+        // A film whose rename failed after all keeps its old name, and its NFO file follows it.
+        if (NfoFileName(film) != nfo.name) {
+            nfo.name = NfoFileName(film);
+            nfo.previous.clear();
+            nfo.problem = nfo.name == film.FullName() ? RenameProblem::NfoIsFilm : RenameProblem::None;
+        }
+        if (!nfo.write) {
+            if (!nfo.previous.isEmpty())
+                rename(PlannedRename{RenameItemKind::Nfo, nfo.index, nfo.previous, nfo.name, false, false,
+                                     nfo.problem});
+            continue;
+        }
+        if (!step(nfo.name))
             return report;
         // A folder, pipe or device in place of the film was reported above and gets no NFO file.
         if (IsOtherThanFile(film.FullName()))
             continue;
-        if (nfoName == film.FullName()) {
-            report.failed << RenameFailure{RenameItemKind::Nfo,      k,        film.FullName(), nfoName,
-                                           RenameProblem::NfoIsFilm, QString()};
+        if (nfo.problem != RenameProblem::None) {
+            report.failed << RenameFailure{RenameItemKind::Nfo, nfo.index, film.FullName(), nfo.name,
+                                           nfo.problem,         QString()};
             continue;
         }
         QString subtitleFormat;
-        if (nfoFields.testFlag(nfoSUBTYPE) && k < lists.subtitleCount() && services.subtitleFormatName) {
-            const QString subtitle = lists.subtitles().at(k).FullName();
+        if (nfoFields.testFlag(nfoSUBTYPE) && nfo.index < lists.subtitleCount() &&
+            services.subtitleFormatName) {
+            const QString subtitle = lists.subtitles().at(nfo.index).FullName();
             if (IsRegularFile(subtitle)) {
                 try {
                     subtitleFormat = services.subtitleFormatName(subtitle);
@@ -309,13 +380,18 @@ RenameReport RunRenaming(PairingLists& lists, TOptions& options, NfoFields nfoFi
         for (const QString& line : lines)
             lossy = lossy || !CanEncodeWindows1250(line);
         try {
-            SaveTextFile(nfoName, lines, TextEncoding::Windows1250, false, true);
+            bool ok = true;
+            WriteFileAtomically(nfo.name, EncodeTextFile(lines, TextEncoding::Windows1250, false, &ok),
+                                LinkRule::Refuse);
         } catch (const Error& e) {
             throw RenamingError(e, report);
         }
-        report.nfoFiles << nfoName;
+        report.nfoFiles << nfo.name;
         if (lossy)
-            report.nfoLossy << nfoName;
+            report.nfoLossy << nfo.name;
+        // The old name's NFO file is replaced by the new one; checked again, as the disk may have changed.
+        if (!nfo.previous.isEmpty() && IsWrittenNfoFile(nfo.previous, texts) && QFile::remove(nfo.previous))
+            report.nfoReplaced << RenameDone{RenameItemKind::Nfo, nfo.index, nfo.previous, nfo.name};
     }
     return report;
 }

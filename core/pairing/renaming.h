@@ -40,12 +40,15 @@ enum class RenameItemKind { Film, Subtitle, Nfo };
 
 enum class RenameProblem {
     None,
-    TargetExists,   // another file already has the new name
-    SourceMissing,  // the entry's file is gone
-    EmptyName,      // the new name would consist of its extension only (or be "." or "..")
-    NfoIsFilm,      // the NFO file would replace the film itself
-    SystemError,    // the file system refused (detail holds its message)
-    NotRegularFile, // the entry names a folder, a pipe or a device: only regular files are renamed
+    TargetExists,    // another file already has the new name
+    SourceMissing,   // the entry's file is gone
+    EmptyName,       // the new name would consist of its extension only (or be "." or "..")
+    NfoIsFilm,       // the NFO file would replace the film itself
+    SystemError,     // the file system refused (detail holds its message)
+    NotRegularFile,  // the entry names a folder, a pipe or a device: only regular files are renamed
+    HiddenName,      // the new name would begin with a dot and so hide the file
+    SeparatorInName, // the new name would hold a folder separator or a null character
+    LinkInTheWay,    // a symbolic link stands where the program would write a file of its own
 };
 
 // A user-facing sentence for a problem (Polish, like the rest of the interface).
@@ -81,16 +84,35 @@ struct PlannedRename {
     }
 };
 
-// What a run would do, computed without changing anything on disk or in the lists.
+// The NFO file of one film. With NFO files on it is written under name; an NFO file this program wrote
+// under the film's old name (previous) is then removed, since the new one takes its place. With NFO
+// files off, previous is only renamed to name along with its film.
+struct PlannedNfo {
+    int index = -1; // the film
+    QString name;   // full names
+    QString previous;
+    bool write = true;
+    RenameProblem problem = RenameProblem::None;
+};
+
+// What a run does, computed without changing anything on disk or in the lists. The preview shows it and
+// the run carries it out, so both always agree; it is a plain value that a run may keep a copy of.
 struct RenamePlan {
     QString title;
     QString suffix; // normalised
     QVector<PlannedRename> films;
     QVector<PlannedRename> subtitles;
-    QStringList nfoFiles; // full names, one per film when NFO files are on
+    QVector<PlannedNfo> nfos;
+    QStringList nfoFiles; // full names of the NFO files written, one per film when NFO files are on
+    int filmCount = 0;    // the pairing counts: films, and subtitle entries with a name
+    int subtitleCount = 0;
+
+    // The lists do not pair one to one: some films or subtitle files would have no partner.
+    bool countsDiffer() const { return subtitleCount > 0 && subtitleCount != filmCount; }
 };
 
-RenamePlan PlanRenaming(const PairingLists& lists, const TOptions& options);
+// texts gives the title captions by which an NFO file this program wrote is recognised.
+RenamePlan PlanRenaming(const PairingLists& lists, const TOptions& options, const NfoTexts& texts = {});
 
 struct RenameFailure {
     RenameItemKind kind = RenameItemKind::Film;
@@ -115,6 +137,7 @@ struct RenameReport {
     QVector<RenameFailure> failed;   // every rename or NFO file that did not happen, with the reason
     QVector<RenameDone> leftInPlace; // DVD-Video structure files analysed but kept under their names
     QStringList nfoFiles;            // NFO files written
+    QVector<RenameDone> nfoReplaced; // NFO files of the films' old names, removed for their new ones
     QStringList nfoLossy;            // NFO files written with characters Windows-1250 cannot hold
     bool stopped = false;            // the progress callback asked to stop
 
@@ -144,5 +167,9 @@ private:
 // RenamingError as described above.
 RenameReport RunRenaming(PairingLists& lists, TOptions& options, NfoFields nfoFields, const NfoTexts& texts,
                          const RenameServices& services);
+// The same for a plan made before (shown in a preview): its names are the ones used. An entry that no
+// longer stands in the lists as planned is left alone and reported as missing.
+RenameReport RunRenaming(PairingLists& lists, const RenamePlan& plan, TOptions& options, NfoFields nfoFields,
+                         const NfoTexts& texts, const RenameServices& services);
 
 } // namespace vantrel

@@ -1,17 +1,22 @@
 #include "core/platform/app_paths.h"
 
+#include "core/platform/safe_file.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
 namespace vantrel {
 
 namespace {
 
-// The probe's name is the one the program family has always used for its write test.
-const QString kProbeName = QStringLiteral("_Velmaro");
+// The probe's name begins like the one the program family has always used for its write test; the rest
+// is new each time, so that nothing standing in the folder (a file, or a link someone planted) is opened.
+const QString kProbePrefix = QStringLiteral("_Velmaro.");
 
 QString cleanFolder(const QString& folder) {
     return folder.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absolutePath());
@@ -100,12 +105,12 @@ QString AppPaths::findLibrary(const QString& fileName) const {
 bool AppPaths::canWriteFolder(const QString& folder) {
     if (folder.isEmpty())
         return false;
-    const QString probePath = QDir(folder).filePath(kProbeName);
-    QFile probe(probePath);
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QString probe;
+    const int fd = CreateUniqueFile(folder, kProbePrefix, 0600, &probe);
+    if (fd < 0)
         return false;
-    probe.close();
-    return !QFileInfo::exists(probePath) || QFile::remove(probePath);
+    ::close(fd);
+    return ::unlink(QFile::encodeName(probe).constData()) == 0;
 }
 
 } // namespace vantrel

@@ -1,7 +1,8 @@
 #include "core/platform/safe_file.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -19,7 +20,58 @@ QString SystemError(int err) {
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
+QByteArray Native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+QString FolderOf(const QString& path) {
+    const QString folder = QFileInfo(path).path();
+    return folder.isEmpty() ? QStringLiteral(".") : folder;
+}
+
 } // namespace
+
+Error WriteErrorCause(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return Error(kCauseNoSpace);
+    case EROFS:
+        return Error(kCauseReadOnly);
+    case EACCES:
+    case EPERM:
+        return Error(kCauseNoPermission);
+    case EFBIG:
+        return Error(kCauseTooLarge);
+    case ENOENT:
+    case ENOTDIR:
+        return Error(kCauseNoFolder);
+    default:
+        return Error(SystemError(error));
+    }
+}
+
+int CreateUniqueFile(const QString& folder, const QString& prefix, int mode, QString* created) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const QString base =
+        QFileInfo(folder.isEmpty() ? QStringLiteral(".") : folder).filePath() + QLatin1Char('/');
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = base + prefix;
+        for (int i = 0; i < 12; ++i)
+            name += QLatin1Char(kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters - 1))]);
+        const int fd = ::open(Native(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              mode_t(mode));
+        if (fd >= 0) {
+            if (created)
+                *created = name;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
 
 bool IsSameFile(const QString& a, const QString& b) {
     std::error_code ec;
@@ -47,74 +99,113 @@ void OpenRegularFile(QFile& file, const QString& path) {
     }
 }
 
-void WriteFileAtomically(const QString& path, QByteArrayView bytes) {
-    AtomicFileWriter writer(path);
+void WriteFileAtomically(const QString& path, QByteArrayView bytes, LinkRule links) {
+    AtomicFileWriter writer(path, links);
     writer.write(bytes);
     writer.commit();
 }
 
-AtomicFileWriter::AtomicFileWriter(const QString& path) : path_(path) {
+AtomicFileWriter::AtomicFileWriter(const QString& path, LinkRule links) : path_(path), target_(path) {
+    struct stat here {};
+    if (::lstat(Native(path).constData(), &here) != 0 && errno != ENOENT)
+        failWithCause(errno);
+    if (S_ISLNK(here.st_mode)) {
+        // Another user's link, or one in another user's folder, could aim the write at any file the
+        // user may write: only the user's own links are followed, and never for the program's own names.
+        if (links == LinkRule::Refuse)
+            throw FileError(kWriteLinkRefused, {path});
+        struct stat folder {};
+        if (::stat(Native(FolderOf(path)).constData(), &folder) != 0 || folder.st_uid != ::geteuid() ||
+            here.st_uid != ::geteuid())
+            throw FileError(kWriteForeignLink, {path});
+        const QFileInfo link(path);
+        target_ = link.exists() ? link.canonicalFilePath() : link.symLinkTarget();
+    }
     // The rename would put a regular file in place of a pipe or a device node, and cut a hard link off
-    // from its other names, so those are refused before anything is written. stat() follows symbolic
-    // links as QSaveFile does.
+    // from its other names, so those are refused before anything is written.
     struct stat old {};
-    const bool exists = ::stat(QFile::encodeName(path).constData(), &old) == 0;
+    const bool exists = ::stat(Native(target_).constData(), &old) == 0;
     if (!exists && errno != ENOENT)
-        throw FileError(kCannotWriteFile, {path, SystemError(errno)});
+        failWithCause(errno);
     if (exists && !S_ISREG(old.st_mode))
         throw FileError(kWriteNotRegularFile, {path});
     if (exists && old.st_nlink > 1)
         throw FileError(kWriteHardLinked, {path, QString::number(old.st_nlink)});
 
-    file_ = std::make_unique<QSaveFile>(path);
-    // Unbuffered: every byte reaches the file system in write(), where a short write shows at once.
-    if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail(kCannotWriteFile, file_->errorString());
+    // An existing file's content stays private until its own permissions are set; a new one gets the
+    // usual permissions (0666 less the umask) at once.
+    const QFileInfo target(target_);
+    fd_ = CreateUniqueFile(target.path(), QLatin1Char('.') + target.fileName() + QLatin1Char('.'),
+                           exists ? 0600 : 0666, &temporary_);
+    if (fd_ < 0)
+        failWithCause(errno);
     if (exists) {
         struct stat fresh {};
-        if (::fstat(file_->handle(), &fresh) != 0)
-            fail(kCannotWriteFile, SystemError(errno));
+        if (::fstat(fd_, &fresh) != 0)
+            failWithCause(errno);
         if ((fresh.st_uid != old.st_uid || fresh.st_gid != old.st_gid) &&
-            ::fchown(file_->handle(), old.st_uid, old.st_gid) != 0)
+            ::fchown(fd_, old.st_uid, old.st_gid) != 0)
             fail(kWriteOwnerNotKept, SystemError(errno));
         // The group change may drop set-id bits; the permissions are the old file's in any case.
-        if (::fchmod(file_->handle(), old.st_mode & 07777) != 0)
-            fail(kCannotWriteFile, SystemError(errno));
+        if (::fchmod(fd_, old.st_mode & 07777) != 0)
+            failWithCause(errno);
     }
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
-    if (file_)
-        file_->cancelWriting();
+    discard();
+}
+
+void AtomicFileWriter::discard() noexcept {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temporary_.isEmpty()) {
+        ::unlink(Native(temporary_).constData());
+        temporary_.clear();
+    }
 }
 
 void AtomicFileWriter::fail(const QString& key, const QString& detail) {
-    if (file_)
-        file_->cancelWriting();
-    file_.reset();
+    discard();
     throw FileError(key, {path_, detail});
 }
 
+void AtomicFileWriter::failWithCause(int error) {
+    discard();
+    throw FileError(kCannotWriteFile, {path_}, WriteErrorCause(error));
+}
+
 void AtomicFileWriter::write(QByteArrayView bytes) {
-    if (!file_)
+    if (fd_ < 0)
         throw FileError(kCannotWriteFile, {path_, QStringLiteral("write after an error or after commit")});
-    if (file_->write(bytes.data(), bytes.size()) != bytes.size())
-        fail(kCannotWriteFile, file_->errorString());
+    const char* data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            failWithCause(n < 0 ? errno : ENOSPC);
+        data += n;
+        left -= n;
+    }
 }
 
 void AtomicFileWriter::commit() {
-    if (!file_)
+    if (fd_ < 0)
         throw FileError(kCannotWriteFile, {path_, QStringLiteral("commit after an error or after commit")});
-    // Qt 6.4 commits even when the flush inside commit() fails, so every step is checked here first.
-    if (!file_->flush())
-        fail(kCannotWriteFile, file_->errorString());
-    if (::fsync(file_->handle()) != 0 && errno != EINVAL && errno != EROFS)
-        fail(kCannotWriteFile, SystemError(errno));
-    const bool committed = file_->commit();
-    const QString error = file_->errorString();
-    file_.reset();
-    if (!committed)
-        throw FileError(kCannotWriteFile, {path_, error});
+    if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS)
+        failWithCause(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR)
+        failWithCause(errno);
+    // rename() replaces whatever stands at the name, a link included, and never writes through one.
+    if (::rename(Native(temporary_).constData(), Native(target_).constData()) != 0)
+        failWithCause(errno);
+    temporary_.clear();
 }
 
 } // namespace vantrel

@@ -8,7 +8,6 @@
 #include <memory>
 
 class QFile;
-class QSaveFile;
 
 // Reading and writing the user's files: only regular files are opened, and a write never leaves half a
 // file behind. Every error is a FileError whose key is
@@ -27,6 +26,35 @@ inline const QString kReadNotRegularFile =
     QStringLiteral("Nie można odczytać pliku %1: to nie jest zwykły plik (folder, potok lub urządzenie).");
 inline const QString kWriteOwnerNotKept = QStringLiteral(
     "Nie można zapisać pliku %1: nie da się zachować jego właściciela (%2); zapisz do innego pliku.");
+inline const QString kWriteLinkRefused =
+    QStringLiteral("Nie można zapisać pliku %1: w jego miejscu stoi dowiązanie symboliczne, którego program "
+                   "nie zastąpi ani nie użyje; usuń je i spróbuj ponownie.");
+inline const QString kWriteForeignLink = QStringLiteral(
+    "Nie można zapisać pliku %1: to dowiązanie symboliczne lub folder, w którym leży, należy do "
+    "innego użytkownika.");
+// Why a write failed (the last argument of kCannotWriteFile), for the causes a user can act on.
+inline const QString kCauseNoSpace = QStringLiteral("brak miejsca na dysku");
+inline const QString kCauseReadOnly = QStringLiteral("nośnik jest tylko do odczytu");
+inline const QString kCauseNoPermission = QStringLiteral("brak uprawnień do zapisu");
+inline const QString kCauseTooLarge = QStringLiteral("plik byłby większy, niż system pozwala");
+inline const QString kCauseNoFolder = QStringLiteral("folder nie istnieje");
+
+// How a write treats a symbolic link that stands at its path.
+enum class LinkRule {
+    // A name the user chose (Save as, -o): the link is written through, so its target gets the new
+    // content, but only when the link and the folder holding it belong to the user.
+    FollowOwn,
+    // A name the program makes itself (NFO files, downloads): a link there is refused, never followed.
+    Refuse,
+};
+
+// The cause of a failed write by its errno: one of the keys above, else the system's own text.
+Error WriteErrorCause(int error);
+
+// Creates a new, empty file with an unpredictable name that begins with prefix in folder, never an
+// existing name and never through a link (O_CREAT | O_EXCL | O_NOFOLLOW). Returns its descriptor, or -1
+// with errno set; created receives the full name.
+int CreateUniqueFile(const QString& folder, const QString& prefix, int mode, QString* created);
 
 // Both names lead to one existing file (through links, or by letter case on a file system that ignores
 // it).
@@ -38,10 +66,11 @@ void OpenRegularFile(QFile& file, const QString& path);
 
 // Replaces the file at path with bytes: afterwards it holds either all of them or, after an error, its
 // old content. The bytes go to a temporary file beside it that is renamed over it once written, flushed
-// and synced. Only a regular file (also through a symbolic link) or a new path is written; a file in
-// place keeps its owner, group and permissions. A file with other hard links is refused, since the
-// rename would cut it off from them, and so is one whose owner cannot be kept.
-void WriteFileAtomically(const QString& path, QByteArrayView bytes);
+// and synced. Only a regular file (also through a symbolic link, as links allows) or a new path is
+// written; a file in place keeps its owner, group and permissions. A file with other hard links is
+// refused, since the rename would cut it off from them, and so is one whose owner cannot be kept.
+// Errors name the file and, where it is known, the cause (a full disk, a read-only medium ...).
+void WriteFileAtomically(const QString& path, QByteArrayView bytes, LinkRule links = LinkRule::FollowOwn);
 
 // WriteFileAtomically in pieces, for content made as it is written (a large file need not be held
 // whole): the checks and the temporary file come with the constructor, each write() adds bytes, and
@@ -49,7 +78,7 @@ void WriteFileAtomically(const QString& path, QByteArrayView bytes);
 // file as it was and removes the temporary one.
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(const QString& path);
+    explicit AtomicFileWriter(const QString& path, LinkRule links = LinkRule::FollowOwn);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -59,9 +88,13 @@ public:
 
 private:
     [[noreturn]] void fail(const QString& key, const QString& detail);
+    [[noreturn]] void failWithCause(int error);
+    void discard() noexcept;
 
-    QString path_;
-    std::unique_ptr<QSaveFile> file_;
+    QString path_;   // as given, for messages
+    QString target_; // the file replaced: path_, or the target of the user's link there
+    QString temporary_;
+    int fd_ = -1;
 };
 
 } // namespace vantrel

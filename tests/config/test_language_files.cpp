@@ -232,7 +232,10 @@ private slots:
                                kCannotReadFile,       kReadNotRegularFile,         kWriteOwnerNotKept,
                                kTextNotEncodable,     kSubtitleFileTooLarge,       kNotAnIntegerMessage,
                                kNotATimeMessage,      kOutOfRangeMessage,          kNotAFrameRateMessage,
-                               kConversionRowMessage, kConversionRowInFileMessage, kRenameFolderBusy};
+                               kConversionRowMessage, kConversionRowInFileMessage, kRenameFolderBusy,
+                               kWriteLinkRefused,     kWriteForeignLink,           kCauseNoSpace,
+                               kCauseReadOnly,        kCauseNoPermission,          kCauseTooLarge,
+                               kCauseNoFolder};
         QStringList missing;
         for (const QString& key : keys) {
             if (!ini.ValueExists(QStringLiteral("Messages"), key))

@@ -153,6 +153,33 @@ private slots:
         QCOMPARE(again.out, QString());
     }
 
+    // A script learns of films and subtitle files that do not pair, and of NFO files replaced, before
+    // and after anything is done.
+    void dryRunWarnsAndRunNamesReplacedNfoFiles() {
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        PlaceFilms(dir, {"a.avi", "b.avi", "c.avi"});
+        for (const char* s : {"1.txt", "2.txt", "3.txt", "4.txt"})
+            QVERIFY(WriteBytes(dir.filePath(s), "x"));
+        const QStringList set{"--films", "a.avi", "b.avi", "c.avi", "--subs",
+                              "1.txt",   "2.txt", "3.txt", "4.txt"};
+        const CliResult plan =
+            RunCli(QStringList{"--title", "Matrix", "--no-tech", "--dry-run"} + set, dir.path());
+        QCOMPARE(plan.exitCode, 0);
+        QCOMPARE(plan.err,
+                 QStringLiteral(
+                     "vantrel-cli rename: 3 films but 4 subtitle files: not every film has its subtitles\n"));
+
+        QCOMPARE(RunCli({"--title", "Matrix", "--no-tech", "--films", "a.avi"}, dir.path()).exitCode, 0);
+        const CliResult again =
+            RunCli({"--title", "Reloaded", "--no-tech", "--films", "Matrix.avi"}, dir.path());
+        QCOMPARE(again.exitCode, 0);
+        QVERIFY2(again.out.contains(QStringLiteral("nfo: Matrix.nfo removed, replaced by Reloaded.nfo\n")),
+                 qPrintable(again.out));
+        QVERIFY(!dir.exists("Matrix.nfo"));
+        QVERIFY(dir.exists("Reloaded.nfo"));
+    }
+
     void failedRenameExitsNonZero() {
         QTemporaryDir tmp;
         QDir dir(tmp.path());

@@ -186,6 +186,58 @@ private slots:
         QCOMPARE(lists->localTitle(), localTitle);
     }
 
+    // A set renamed before, or named part by part, proposes the title without its part marker (and
+    // without the renaming's suffix), so that renaming it again does not number it twice.
+    void proposalDropsPartMarker_data() {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("proposal");
+        QTest::newRow("dot CD1") << "Film.CD1.avi"
+                                 << ""
+                                 << "Film";
+        QTest::newRow("space CD space 1") << "Film CD 1.avi"
+                                          << ""
+                                          << "Film";
+        QTest::newRow("underscore cd01") << "Film_cd01.avi"
+                                         << ""
+                                         << "Film";
+        QTest::newRow("dash Part1") << "Film-Part1.avi"
+                                    << ""
+                                    << "Film";
+        QTest::newRow("space Disc1") << "Film Disc1.mpg"
+                                     << ""
+                                     << "Film";
+        QTest::newRow("marker before the suffix") << "Film CD1 PL.avi"
+                                                  << "PL"
+                                                  << "Film";
+        QTest::newRow("suffix typed with spaces") << "Film CD2 Plsub.avi"
+                                                  << "Pl sub"
+                                                  << "Film";
+        QTest::newRow("suffix alone") << "Film PL.avi"
+                                      << " PL"
+                                      << "Film";
+        QTest::newRow("no separator before the marker") << "ABCD1.avi"
+                                                        << ""
+                                                        << "ABCD1";
+        QTest::newRow("only a marker") << "CD1.avi"
+                                       << ""
+                                       << "CD1";
+        QTest::newRow("number without marker") << "Film 2.avi"
+                                               << ""
+                                               << "Film 2";
+        QTest::newRow("marker inside the name") << "Film.CD1.Extended.avi"
+                                                << ""
+                                                << "Film.CD1.Extended";
+    }
+    void proposalDropsPartMarker() {
+        QFETCH(QString, fileName);
+        QFETCH(QString, suffix);
+        QFETCH(QString, proposal);
+        lists->setTitleSuffix(suffix);
+        lists->AddFilmFile(QStringLiteral("/films/") + fileName);
+        QCOMPARE(lists->originalTitle(), proposal);
+    }
+
     void removeRenumbersOnlyItsList() {
         for (const char* n : {"/f/a.avi", "/f/b.avi", "/f/c.avi"})
             lists->AddFilmFile(QString::fromUtf8(n));

@@ -3,6 +3,7 @@
 #include "core/media/media_info.h"
 #include "core/pairing/renaming.h"
 #include "core/platform/folder_lock.h"
+#include "core/platform/safe_file.h"
 
 #include "support/small_disk.h"
 
@@ -10,7 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QProcess>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vantrel;
 using namespace vantrel::testing;
@@ -89,8 +93,8 @@ private slots:
             << QStringList{"a.avi"} << QStringList{"a.txt"} << "Matrix: Reloaded?"
             << "" << QStringList{"Matrix Reloaded.avi", "Matrix Reloaded.txt"} << "";
         QTest::newRow("slashes cannot leave the folder")
-            << QStringList{"a.avi"} << QStringList{} << "../up\\Matrix"
-            << "" << QStringList{"..upMatrix.avi"} << "";
+            << QStringList{"a.avi"} << QStringList{} << "up/../down\\Matrix"
+            << "" << QStringList{"up..downMatrix.avi"} << "";
         QTest::newRow("film without extension") << QStringList{"film"} << QStringList{} << "Matrix"
                                                 << "" << QStringList{"Matrix"} << "";
         QTest::newRow("last extension only") << QStringList{"film.cd1.avi"} << QStringList{} << "Matrix"
@@ -643,6 +647,225 @@ private slots:
                 planned << p.newName;
         QCOMPARE(done, planned);
         QCOMPARE(report.nfoFiles, plan.nfoFiles);
+    }
+
+    // The NFO file a plan names is the one the run writes, also for a film that keeps its name.
+    void planNamesTheNfoFilesTheRunWrites_data() {
+        QTest::addColumn<QStringList>("films");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("nfoFiles");
+        QTest::newRow("DVD-Video structure file among the parts")
+            << QStringList{"a.avi", "b.avi", "VTS_01_0.IFO"} << "Film Test"
+            << "Pl sub" << QStringList{}
+            << QStringList{"Film Test CD1 Plsub.nfo", "Film Test CD2 Plsub.nfo", "VTS_01_0.nfo"};
+        QTest::newRow("film whose new name is taken")
+            << QStringList{"a.avi"} << "Matrix"
+            << "" << QStringList{"Matrix.avi"} << QStringList{"a.nfo"};
+    }
+    void planNamesTheNfoFilesTheRunWrites() {
+        QFETCH(QStringList, films);
+        QFETCH(QString, title);
+        QFETCH(QString, suffix);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, nfoFiles);
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        const QDir dvd(QStringLiteral(VANTREL_FIXTURES "/media/dvd_two_titles/VIDEO_TS"));
+        PairingLists lists;
+        for (const QString& film : films) {
+            if (film.endsWith(QLatin1String(".IFO")))
+                QVERIFY(QFile::copy(dvd.filePath(film), dir.filePath(film)));
+            else
+                PlaceFilms(dir, {film});
+            lists.AddFilmFile(dir.filePath(film));
+        }
+        for (const QString& p : present)
+            QVERIFY(WriteBytes(dir.filePath(p), "keep me"));
+        lists.setOriginalTitle(title);
+        TOptions options = NoExtras();
+        options.CzyNFO = true;
+        options.ADDName = suffix;
+        QStringList expected;
+        for (const QString& nfo : nfoFiles)
+            expected << dir.filePath(nfo);
+
+        const RenamePlan plan = PlanRenaming(lists, options);
+        QCOMPARE(plan.nfoFiles, expected);
+        const RenameReport report = RunRenaming(lists, plan, options, {}, {}, {});
+        QCOMPARE(report.nfoFiles, expected);
+        for (const QString& nfo : expected)
+            QVERIFY2(QFile::exists(nfo), qPrintable(nfo));
+    }
+
+    // A name that would hide the file, be empty or reach another folder is refused before anything is done,
+    // and the run keeps to it.
+    void namesThatHideTheFileAreRefused_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("problem");
+        QTest::newRow("two dots") << ".." << int(RenameProblem::HiddenName);
+        QTest::newRow("one dot") << "." << int(RenameProblem::HiddenName);
+        QTest::newRow("leading dot") << ".Matrix" << int(RenameProblem::HiddenName);
+        QTest::newRow("climbing title") << "../up\\Matrix" << int(RenameProblem::HiddenName);
+        QTest::newRow("blank title") << "   " << int(RenameProblem::EmptyName);
+    }
+    void namesThatHideTheFileAreRefused() {
+        QFETCH(QString, title);
+        QFETCH(int, problem);
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        PairingLists lists;
+        lists.AddFilmFile(PlaceFilms(dir, {QStringLiteral("a.avi")}).first());
+        QVERIFY(WriteBytes(dir.filePath("a.txt"), "x"));
+        lists.AddSubtitleFile(dir.filePath("a.txt"));
+        lists.setOriginalTitle(title);
+        TOptions options = NoExtras();
+        const RenamePlan plan = PlanRenaming(lists, options);
+        QCOMPARE(int(plan.films.first().problem), problem);
+        QCOMPARE(int(plan.subtitles.first().problem), problem);
+        QVERIFY(!RenameProblemText(RenameProblem(problem)).isEmpty());
+        const RenameReport report = RunRenaming(lists, plan, options, {}, {}, {});
+        QCOMPARE(report.failed.size(), 2);
+        QCOMPARE(int(report.failed.first().problem), problem);
+        QCOMPARE(Listing(dir), QStringList({"a.avi", "a.txt"}));
+    }
+
+    void countsThatDoNotPairAreNoticed_data() {
+        QTest::addColumn<int>("films");
+        QTest::addColumn<QStringList>("subtitles");
+        QTest::addColumn<bool>("differ");
+        QTest::newRow("three films, four subtitle files")
+            << 3 << QStringList{"1.txt", "2.txt", "3.txt", "4.txt"} << true;
+        QTest::newRow("two films, one subtitle file") << 2 << QStringList{"1.txt"} << true;
+        QTest::newRow("one to one") << 2 << QStringList{"1.txt", "2.txt"} << false;
+        QTest::newRow("films without subtitles") << 2 << QStringList{} << false;
+        QTest::newRow("blank subtitle entry does not count") << 1 << QStringList{"1.txt", "   "} << false;
+    }
+    void countsThatDoNotPairAreNoticed() {
+        QFETCH(int, films);
+        QFETCH(QStringList, subtitles);
+        QFETCH(bool, differ);
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        PairingLists lists;
+        for (int i = 0; i < films; ++i)
+            lists.AddFilmFile(PlaceFilms(dir, {QStringLiteral("%1.avi").arg(i)}).first());
+        for (const QString& s : subtitles) {
+            QVERIFY(WriteBytes(dir.filePath(s), "x"));
+            lists.AddSubtitleFile(dir.filePath(s));
+        }
+        lists.setOriginalTitle(QStringLiteral("Matrix"));
+        const RenamePlan plan = PlanRenaming(lists, NoExtras());
+        QCOMPARE(plan.countsDiffer(), differ);
+        QCOMPARE(plan.filmCount, films);
+    }
+
+    // Renaming a renamed set again: the NFO files this program wrote for the old names do not stay behind
+    // beside the new ones. An NFO file of the user's own is never touched.
+    void nfoOfTheOldNameIsNotLeftBehind_data() {
+        QTest::addColumn<bool>("nfoOnSecondRun");
+        QTest::addColumn<bool>("usersOwnNfo");
+        QTest::addColumn<QStringList>("listing");
+        const QStringList renamed{"Reloaded CD1.avi", "Reloaded CD1.nfo", "Reloaded CD2.avi",
+                                  "Reloaded CD2.nfo"};
+        QTest::newRow("written anew, the old one removed") << true << false << renamed;
+        QTest::newRow("NFO files off: renamed with the film") << false << false << renamed;
+        QTest::newRow("the user's own NFO file stays")
+            << true << true
+            << QStringList{"Matrix CD1.nfo", "Reloaded CD1.avi", "Reloaded CD1.nfo", "Reloaded CD2.avi",
+                           "Reloaded CD2.nfo"};
+    }
+    void nfoOfTheOldNameIsNotLeftBehind() {
+        QFETCH(bool, nfoOnSecondRun);
+        QFETCH(bool, usersOwnNfo);
+        QFETCH(QStringList, listing);
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        PairingLists lists;
+        for (const QString& f : PlaceFilms(dir, {"a.avi", "b.avi"}))
+            lists.AddFilmFile(f);
+        lists.setOriginalTitle(QStringLiteral("Matrix"));
+        TOptions options = NoExtras();
+        options.CzyNFO = true;
+        QVERIFY(RunRenaming(lists, options, {}, {}, {}).succeeded());
+        QCOMPARE(Listing(dir),
+                 QStringList({"Matrix CD1.avi", "Matrix CD1.nfo", "Matrix CD2.avi", "Matrix CD2.nfo"}));
+        const QByteArray usersText = "Release notes of the first part\r\n";
+        if (usersOwnNfo)
+            QVERIFY(WriteBytes(dir.filePath("Matrix CD1.nfo"), usersText));
+
+        lists.setOriginalTitle(QStringLiteral("Reloaded"));
+        options.CzyNFO = nfoOnSecondRun;
+        const RenamePlan plan = PlanRenaming(lists, options);
+        QCOMPARE(plan.nfos.size(), 2);
+        QCOMPARE(plan.nfos.at(0).previous, usersOwnNfo ? QString() : dir.filePath("Matrix CD1.nfo"));
+        QCOMPARE(plan.nfos.at(1).previous, dir.filePath("Matrix CD2.nfo"));
+        const RenameReport report = RunRenaming(lists, plan, options, {}, {}, {});
+        QVERIFY(report.succeeded());
+        QCOMPARE(Listing(dir), listing);
+        if (usersOwnNfo)
+            QCOMPARE(ReadBytes(dir.filePath("Matrix CD1.nfo")), usersText);
+        // The NFO file under the new name holds the new title, written or carried along.
+        QVERIFY(ReadBytes(dir.filePath("Reloaded CD2.nfo"))
+                    .startsWith(nfoOnSecondRun ? QByteArray("Tytu\xb3 oryginalny: Reloaded")
+                                               : QByteArray("Tytu\xb3 oryginalny: Matrix")));
+    }
+
+    // In a film folder shared through a group, another user plants a link under the name of the NFO file
+    // a rename will write: the link is never followed, whether it was there when the plan was made or
+    // came after.
+    void nfoIsNeverWrittenThroughAPlantedLink_data() {
+        QTest::addColumn<bool>("beforeThePlan");
+        QTest::newRow("link there before the plan") << true;
+        QTest::newRow("link planted after the plan") << false;
+    }
+    void nfoIsNeverWrittenThroughAPlantedLink() {
+        QFETCH(bool, beforeThePlan);
+        if (::geteuid() != 0)
+            QSKIP("acting as another user needs root");
+        QTemporaryDir tmp;
+        QCOMPARE(::chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
+        const QString shared = tmp.filePath("films");
+        QVERIFY(QDir().mkdir(shared));
+        QCOMPARE(::chown(QFile::encodeName(shared).constData(), 0, 65534), 0);
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 02775), 0);
+        QDir dir(shared);
+        const QString victim = tmp.filePath("victim.txt");
+        QVERIFY(WriteBytes(victim, "the victim's own file"));
+        const auto plantLink = [&] {
+            // The other user, nobody, in the folder's group.
+            return QProcess::execute(QStringLiteral("setpriv"),
+                                     {"--reuid=65534", "--regid=65534", "--clear-groups", "--", "ln", "-s",
+                                      victim, dir.filePath("Matrix.nfo")});
+        };
+        PairingLists lists;
+        lists.AddFilmFile(PlaceFilms(dir, {QStringLiteral("a.avi")}).first());
+        lists.setOriginalTitle(QStringLiteral("Matrix"));
+        TOptions options = NoExtras();
+        options.CzyNFO = true;
+        if (beforeThePlan)
+            QCOMPARE(plantLink(), 0);
+        const RenamePlan plan = PlanRenaming(lists, options);
+        if (!beforeThePlan)
+            QCOMPARE(plantLink(), 0);
+        struct stat link {};
+        QCOMPARE(::lstat(QFile::encodeName(dir.filePath("Matrix.nfo")).constData(), &link), 0);
+        QCOMPARE(link.st_uid, uid_t(65534));
+        try {
+            const RenameReport report = RunRenaming(lists, plan, options, {}, {}, {});
+            QVERIFY(beforeThePlan);
+            QCOMPARE(plan.nfos.first().problem, RenameProblem::LinkInTheWay);
+            QCOMPARE(report.failed.size(), 1);
+            QCOMPARE(report.failed.first().problem, RenameProblem::LinkInTheWay);
+        } catch (const RenamingError& e) {
+            QVERIFY2(!beforeThePlan, qPrintable(e.message()));
+            QCOMPARE(e.key(), kWriteLinkRefused);
+            QVERIFY2(e.message().contains(dir.filePath("Matrix.nfo")), qPrintable(e.message()));
+        }
+        QCOMPARE(ReadBytes(victim), QByteArray("the victim's own file"));
+        QVERIFY(QFileInfo(dir.filePath("Matrix.nfo")).isSymLink());
+        QVERIFY(dir.exists("Matrix.avi"));
     }
 
     void progressCanStopTheRun() {

@@ -1,4 +1,5 @@
 #include "core/platform/app_paths.h"
+#include "support/small_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,10 +19,31 @@ void writeFile(const QString& path, const QByteArray& data = "x") {
     f.write(data);
 }
 
-// Makes a folder refuse the write probe even for root: the probe's name is taken by a non-empty folder.
-void blockProbe(const QString& folder) {
-    writeFile(QDir(folder).filePath(QStringLiteral("_Velmaro/keep")));
-}
+// A folder that refuses every write, also root's: a read-only tmpfs where mounting is possible (root),
+// else a folder without write permission. Fill it, then lock() it.
+class ReadOnlyFolder {
+public:
+    ReadOnlyFolder() : disk_(64 * 1024) {
+        if (!disk_.mounted() && ::geteuid() == 0)
+            skip_ = disk_.skipReason();
+    }
+    ~ReadOnlyFolder() {
+        if (!disk_.mounted())
+            QFile::setPermissions(plain_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString skipReason() const { return skip_; }
+    QString path() const { return disk_.mounted() ? disk_.path() : plain_.path(); }
+    bool lock() {
+        if (disk_.mounted())
+            return disk_.makeReadOnly();
+        return QFile::setPermissions(plain_.path(), QFile::ReadOwner | QFile::ExeOwner);
+    }
+
+private:
+    vantrel::testing::SmallDisk disk_;
+    QTemporaryDir plain_;
+    QString skip_;
+};
 
 } // namespace
 
@@ -52,13 +74,16 @@ private slots:
         QFETCH(bool, expectExecutableFolder);
         QFETCH(bool, expectCanWrite);
         QTemporaryDir root;
-        const QString exe = root.filePath(QStringLiteral("bin"));
+        ReadOnlyFolder readOnly;
+        if (!exeWritable && !readOnly.skipReason().isEmpty())
+            QSKIP(qPrintable(readOnly.skipReason()));
+        const QString exe = exeWritable ? root.filePath(QStringLiteral("bin")) : readOnly.path();
         const QString data = root.filePath(QStringLiteral("userdata/Vantrel"));
         QDir().mkpath(exe);
-        if (!exeWritable)
-            blockProbe(exe);
         if (portableMarker)
             writeFile(QDir(exe).filePath(QStringLiteral("portable")), "");
+        if (!exeWritable)
+            QVERIFY(readOnly.lock());
 
         const AppPaths paths({exe, data, {}, installed});
         QCOMPARE(paths.programFolder(), expectExecutableFolder ? exe : data);
@@ -74,24 +99,60 @@ private slots:
                  QStringList());
     }
 
-    void writeTestOverwritesStaleProbe() {
+    // In a program folder others may write to, whatever stands under the probe's old name (a file left
+    // over, or a link planted to another file) is never opened: the test makes a file of its own.
+    void writeTestNeverOpensAnExistingName_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("file left over") << QStringLiteral("file");
+        QTest::newRow("link to another file") << QStringLiteral("link");
+        QTest::newRow("dangling link") << QStringLiteral("dangling");
+    }
+    void writeTestNeverOpensAnExistingName() {
+        QFETCH(QString, kind);
         QTemporaryDir root;
-        writeFile(root.filePath(QStringLiteral("_Velmaro")), "left over");
-        QVERIFY(AppPaths::canWriteFolder(root.path()));
-        QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("_Velmaro"))));
+        const QString folder = root.filePath(QStringLiteral("program"));
+        QDir().mkpath(folder);
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777))); // rwx for everyone
+        const QString probe = QDir(folder).filePath(QStringLiteral("_Velmaro"));
+        const QString victim = root.filePath(QStringLiteral("victim.txt"));
+        writeFile(victim, "the victim's text");
+        if (kind == QLatin1String("file"))
+            writeFile(probe, "left over");
+        else
+            QVERIFY(QFile::link(
+                kind == QLatin1String("link") ? victim : root.filePath(QStringLiteral("none")), probe));
+        const QStringList before =
+            QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        QVERIFY(AppPaths::canWriteFolder(folder));
+        QFile text(victim);
+        QVERIFY(text.open(QIODevice::ReadOnly));
+        QCOMPARE(text.readAll(), QByteArray("the victim's text"));
+        QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("none"))));
+        QCOMPARE(QFileInfo(probe).isSymLink(), kind != QLatin1String("file"));
+        QCOMPARE(
+            QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+            before);
     }
 
     void writeTestFails_data() {
         QTest::addColumn<QString>("sub");
         QTest::newRow("missing folder") << QStringLiteral("missing");
-        QTest::newRow("probe name taken by a folder") << QStringLiteral("blocked");
+        QTest::newRow("read-only folder") << QStringLiteral("read-only");
         QTest::newRow("empty folder name") << QString();
     }
     void writeTestFails() {
         QFETCH(QString, sub);
         QTemporaryDir root;
-        blockProbe(root.filePath(QStringLiteral("blocked")));
-        QVERIFY(!AppPaths::canWriteFolder(sub.isEmpty() ? QString() : root.filePath(sub)));
+        ReadOnlyFolder readOnly;
+        QString folder = sub.isEmpty() ? QString() : root.filePath(sub);
+        if (sub == QLatin1String("read-only")) {
+            if (!readOnly.skipReason().isEmpty())
+                QSKIP(qPrintable(readOnly.skipReason()));
+            QVERIFY(readOnly.lock());
+            folder = readOnly.path();
+        }
+        QVERIFY(!AppPaths::canWriteFolder(folder));
     }
 
     void findsDataFileInSearchOrder_data() {
@@ -128,9 +189,12 @@ private slots:
     void dataFileFoundBesideExecutableWhenProgramFolderMoved() {
         // An installed program keeps its settings in the user folder but its language files beside itself.
         QTemporaryDir root;
-        const QString exe = root.filePath(QStringLiteral("bin"));
+        ReadOnlyFolder readOnly;
+        if (!readOnly.skipReason().isEmpty())
+            QSKIP(qPrintable(readOnly.skipReason()));
+        const QString exe = readOnly.path();
         writeFile(QDir(exe).filePath(QStringLiteral("MediaInfo.ini")));
-        blockProbe(exe);
+        QVERIFY(readOnly.lock());
         const AppPaths paths({exe, root.filePath(QStringLiteral("data")), {}});
         QCOMPARE(paths.programFolder(), root.filePath(QStringLiteral("data")));
         QCOMPARE(paths.findDataFile(QStringLiteral("MediaInfo.ini")), QDir(exe).filePath("MediaInfo.ini"));

@@ -46,6 +46,11 @@ public:
     SmallDisk& operator=(const SmallDisk&) = delete;
 
     bool mounted() const { return mounted_; }
+    // Remounts the file system read-only: every write in it then fails with EROFS, also for root.
+    bool makeReadOnly() {
+        return mounted_ && ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs",
+                                   MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
     QString skipReason() const { return skip_; }
     QString path() const { return dir_.path(); }
     QString filePath(const QString& name) const { return QDir(dir_.path()).filePath(name); }

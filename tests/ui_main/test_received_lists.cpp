@@ -215,7 +215,7 @@ private slots:
         QVERIFY(AllDialogsHandled());
         QCOMPARE(ListTexts(w.lbAVI), (QStringList{"CD 01: Nowy film CD1.avi", "CD 02: Nowy film CD2.avi"}));
         QCOMPARE(ListTexts(w.lbTXT), QStringList{QStringLiteral("CD 01: nowe napisy.txt")});
-        QCOMPARE(w.EditT_ORG->text(), QStringLiteral("Nowy film CD1"));
+        QCOMPARE(w.EditT_ORG->text(), QStringLiteral("Nowy film")); // the part marker is not proposed
         QVERIFY(w.receivedNames().isEmpty());
     }
 

@@ -192,6 +192,86 @@ private slots:
         QCOMPARE(ListTexts(w.lbAVI), QStringList{QStringLiteral("CD 01: Matrix.avi")});
     }
 
+    // The preview names the NFO file that the run writes, also for a DVD-Video file that keeps its name.
+    void previewNamesTheNfoFileTheRunWrites() {
+        MainWindowFixture f;
+        TfmGlownyST& w = f.open();
+        f.context->options.AutoTech = false;
+        f.context->options.ADDName = QStringLiteral("Pl sub");
+        QVERIFY(
+            QFile::copy(Fixture("media/dvd_two_titles/VIDEO_TS/VTS_01_0.IFO"), f.userPath("VTS_01_0.IFO")));
+        DropFiles(w.lbAVI, {f.makeFile("a.avi"), f.makeFile("b.avi"), f.userPath("VTS_01_0.IFO")});
+        w.lists().setOriginalTitle(QStringLiteral("Film Test"));
+        QTRY_VERIFY(w.cmdSave->isEnabled());
+        WhenDialogShows<TdlgRenamePreview>([](TdlgRenamePreview* dialog) {
+            QCOMPARE(PreviewLines(dialog).mid(3),
+                     (QStringList{"Plik NFO: -> Film Test CD1 Plsub.nfo",
+                                  "Plik NFO: -> Film Test CD2 Plsub.nfo", "Plik NFO: -> VTS_01_0.nfo"}));
+            dialog->okButton()->click();
+        });
+        w.cmdSave->trigger();
+        QVERIFY(AllDialogsHandled());
+        QVERIFY(QFile::exists(f.userPath("VTS_01_0.nfo")));
+        QVERIFY(QFile::exists(f.userPath("Film Test CD2 Plsub.nfo")));
+        QVERIFY(!QFile::exists(f.userPath("Film Test CD3 Plsub.nfo")));
+    }
+
+    void hiddenNameIsRefusedInThePreview() {
+        MainWindowFixture f;
+        TfmGlownyST& w = f.open();
+        f.context->options.AutoTech = false;
+        f.context->options.CzyNFO = false;
+        DropFiles(w.lbAVI, {f.makeFile("a.avi")});
+        w.lists().setOriginalTitle(QStringLiteral(".."));
+        QTRY_VERIFY(w.cmdSave->isEnabled());
+        WhenDialogShows<TdlgRenamePreview>([](TdlgRenamePreview* dialog) {
+            QCOMPARE(
+                PreviewLines(dialog),
+                QStringList{QStringLiteral("Film:a.avi -> ...avi [Nowa nazwa zaczynałaby się od kropki, więc "
+                                           "plik stałby się ukryty.]")});
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        w.cmdSave->trigger();
+        QVERIFY(AllDialogsHandled());
+        QVERIFY(QFile::exists(f.userPath("a.avi")));
+    }
+
+    void previewWarnsWhenCountsDiffer_data() {
+        QTest::addColumn<int>("films");
+        QTest::addColumn<int>("subtitles");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("three films, four subtitle files") << 3 << 4
+                                                          << "Liczba filmów (3) różni się od liczby plików z "
+                                                             "napisami (4): sprawdź, czy każdy film ma swoje "
+                                                             "napisy.";
+        QTest::newRow("one to one") << 2 << 2 << QString();
+    }
+    void previewWarnsWhenCountsDiffer() {
+        QFETCH(int, films);
+        QFETCH(int, subtitles);
+        QFETCH(QString, warning);
+        MainWindowFixture f;
+        TfmGlownyST& w = f.open();
+        f.context->options.AutoTech = false;
+        QStringList files;
+        for (int i = 1; i <= films; ++i)
+            files << f.makeFile(QStringLiteral("film%1.avi").arg(i));
+        for (int i = 1; i <= subtitles; ++i)
+            files << f.makeFile(QStringLiteral("napisy%1.txt").arg(i));
+        DropFiles(w.lbAVI, files);
+        w.lists().setOriginalTitle(QStringLiteral("Matrix"));
+        QTRY_VERIFY(w.cmdSave->isEnabled());
+        WhenDialogShows<TdlgRenamePreview>([warning](TdlgRenamePreview* dialog) {
+            QCOMPARE(dialog->warning()->isVisible(), !warning.isEmpty());
+            if (!warning.isEmpty())
+                QCOMPARE(dialog->warning()->text(), warning);
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        w.cmdSave->trigger();
+        QVERIFY(AllDialogsHandled());
+        QVERIFY(QFile::exists(f.userPath("film1.avi"))); // nothing renamed before the answer
+    }
+
     void suffixIsNormalisedInTheOptions() {
         MainWindowFixture f;
         TfmGlownyST& w = f.open();

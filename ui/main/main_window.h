@@ -208,6 +208,8 @@ private:
     void pmAVIPopup(QMenu* menu);
     void FormCloseQuery();
     void connectUpdater();
+    // Tells where a checked update package lies (and offers to open its folder).
+    void announceUpdate(const QString& version, const QString& file, bool newlyDownloaded);
 
     ProgramContext& context_;
     QString captionText_;

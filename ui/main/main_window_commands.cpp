@@ -119,7 +119,9 @@ void TfmGlownyST::cmdSaveClick() {
     if (!cmdSave->isEnabled())
         return;
     RunCommand(this, [&] {
-        const RenamePlan plan = PlanRenaming(*lists_, context_.options);
+        const NfoTexts texts{memoNag_, memoStop_, rbT_ORG->text(), rbT_PL->text()};
+        // One plan: the preview shows it and the run carries out this very copy.
+        const RenamePlan plan = PlanRenaming(*lists_, context_.options, texts);
         {
             std::unique_ptr<TdlgRenamePreview> preview(TdlgRenamePreview::forPlan(context_, plan, this));
             if (preview->exec() != QDialog::Accepted)
@@ -146,9 +148,8 @@ void TfmGlownyST::cmdSaveClick() {
                     return editorLauncher_->analyseSubtitle(this, fullName, fps);
                 };
             }
-            const NfoTexts texts{memoNag_, memoStop_, rbT_ORG->text(), rbT_PL->text()};
             try {
-                report = RunRenaming(runLists, context_.options, context_.nfoFields, texts, services);
+                report = RunRenaming(runLists, plan, context_.options, context_.nfoFields, texts, services);
             } catch (const RenamingError& e) {
                 report = e.report();
                 failure = std::current_exception();
@@ -277,6 +278,7 @@ void TfmGlownyST::cmdOptionsClick() {
     if (!showOptions_)
         return;
     RunCommand(this, [&] { showOptions_(); });
+    lists_->setTitleSuffix(context_.options.ADDName);
     scheduleIdle();
 }
 

@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -34,7 +35,9 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
 
 namespace vantrel {
 
@@ -168,6 +171,7 @@ void TfmGlownyST::LoadSettings() {
                                                             context_.nfoFields, context_.exportFields);
     memoNag_ = result.nfoHeader;
     memoStop_ = result.nfoFooter;
+    lists_->setTitleSuffix(context_.options.ADDName);
     if (result.schemaError) {
         ShowKomunikat(context_, MessageIcon::Error, context_.LookupMessage(QStringLiteral("Błąd")),
                       context_.LookupMessage(QStringLiteral("Błąd schematu.")) + QLatin1Char(' ') +
@@ -426,13 +430,28 @@ void TfmGlownyST::connectUpdater() {
     });
     connect(updater_, &Updater::fileDownloaded, this,
             [this](const QString&) { pbUpdate->setVisible(false); });
-    updater_->setRestartQuestion([this] {
-        return ShowKomunikat(
-                   context_, MessageIcon::Question, context_.LookupMessage(QStringLiteral("Pytanie")),
-                   context_.LookupMessage(QStringLiteral("Zamknąć program by przeprowadzić uaktualnienie?")),
-                   {ButtonKind::Yes, ButtonKind::No}) == mrYes;
-    });
-    connect(updater_, &Updater::appDoClose, this, &QWidget::close);
+    connect(updater_, &Updater::packageReady, this, &TfmGlownyST::announceUpdate);
+}
+
+void TfmGlownyST::announceUpdate(const QString& version, const QString& file, bool newlyDownloaded) {
+    const QString where = QDir::toNativeSeparators(file);
+    if (!newlyDownloaded) {
+        // Said once when it arrived; later starts only remind, without a box.
+        statusBar()->showMessage(
+            FillMessage(context_.LookupMessage(QStringLiteral("Nowa wersja %1 czeka na instalację: %2")),
+                        {version, where}));
+        return;
+    }
+    // The program installs nothing itself: the user learns where the checked package lies and may open
+    // its folder.
+    const int answer = ShowKomunikat(
+        context_, MessageIcon::Question, context_.LookupMessage(QStringLiteral("Pytanie")),
+        FillMessage(context_.LookupMessage(QStringLiteral(
+                        "Pobrano i sprawdzono nową wersję %1: %2. Otworzyć folder z pakietem?")),
+                    {version, where}),
+        {ButtonKind::Yes, ButtonKind::No});
+    if (answer == mrYes)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
 }
 
 } // namespace vantrel

@@ -47,17 +47,22 @@ QString FileNameOf(const QString& fullName) {
 
 QVector<RenameRow> PreviewRows(const RenamePlan& plan) {
     QVector<RenameRow> rows;
-    rows.reserve(plan.films.size() + plan.subtitles.size() + plan.nfoFiles.size());
+    rows.reserve(plan.films.size() + plan.subtitles.size() + plan.nfos.size());
     for (const PlannedRename& p : plan.films)
         rows.append(RowOf(p));
     for (const PlannedRename& p : plan.subtitles)
         rows.append(RowOf(p));
-    for (const QString& nfo : plan.nfoFiles) {
+    for (const PlannedNfo& nfo : plan.nfos) {
         RenameRow row;
         row.kind = RenameItemKind::Nfo;
-        row.newName = nfo;
-        row.changes = true;
-        if (QFileInfo::exists(nfo))
+        row.oldName = nfo.previous;
+        row.newName = nfo.name;
+        row.changes = nfo.problem == RenameProblem::None;
+        if (nfo.problem != RenameProblem::None)
+            row.note = RenameProblemText(nfo.problem);
+        else if (nfo.write && !nfo.previous.isEmpty())
+            row.note = QStringLiteral("Zastępuje plik NFO zapisany dla dawnej nazwy filmu.");
+        else if (nfo.write && QFileInfo::exists(nfo.name))
             row.note = QStringLiteral("Istniejący plik zostanie zastąpiony.");
         rows.append(row);
     }
@@ -216,8 +221,9 @@ TdlgRenamePreview::TdlgRenamePreview(ProgramContext& context, Mode mode, QVector
         if (blocked > 0)
             parts << context.LookupMessage(QStringLiteral("Nie można zmienić:")) + QLatin1Char(' ') +
                          QString::number(blocked);
-        const int nfo = int(std::count_if(model_->rows().begin(), model_->rows().end(),
-                                          [](const RenameRow& r) { return r.kind == RenameItemKind::Nfo; }));
+        const int nfo =
+            int(std::count_if(model_->rows().begin(), model_->rows().end(),
+                              [](const RenameRow& r) { return r.kind == RenameItemKind::Nfo && r.changes; }));
         if (nfo > 0)
             parts << context.LookupMessage(QStringLiteral("Pliki NFO:")) + QLatin1Char(' ') +
                          QString::number(nfo);
@@ -249,12 +255,19 @@ TdlgRenamePreview::TdlgRenamePreview(ProgramContext& context, Mode mode, QVector
         ok_->setText(context.buttonCaptions[0]);
     }
 
+    warning_ = new QLabel(this);
+    warning_->setObjectName(QStringLiteral("lbWarning"));
+    warning_->setWordWrap(true);
+    warning_->setStyleSheet(QStringLiteral("color: #b02020;"));
+    warning_->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(10, 10, 10, 0);
     body->addWidget(heading_);
+    body->addWidget(warning_);
     body->addWidget(grid_, 1);
     body->addWidget(summary_);
     layout->addLayout(body, 1);
@@ -274,7 +287,16 @@ TdlgRenamePreview* TdlgRenamePreview::forPlan(ProgramContext& context, const Ren
     if (!plan.suffix.isEmpty())
         heading += QStringLiteral(" (") + context.LookupMessage(QStringLiteral("dodatek:")) + plan.suffix +
                    QLatin1Char(')');
-    return new TdlgRenamePreview(context, Mode::Preview, PreviewRows(plan), heading, parent);
+    auto* dialog = new TdlgRenamePreview(context, Mode::Preview, PreviewRows(plan), heading, parent);
+    if (plan.countsDiffer()) {
+        dialog->warning_->setText(
+            FillMessage(context.LookupMessage(
+                            QStringLiteral("Liczba filmów (%1) różni się od liczby plików z napisami (%2): "
+                                           "sprawdź, czy każdy film ma swoje napisy.")),
+                        {QString::number(plan.filmCount), QString::number(plan.subtitleCount)}));
+        dialog->warning_->show();
+    }
+    return dialog;
 }
 
 TdlgRenamePreview* TdlgRenamePreview::forReport(ProgramContext& context, const RenameReport& report,

@@ -71,6 +71,8 @@ public:
     QTableView* grid() const { return grid_; }
     RenameRowModel* model() const { return model_; }
     QLabel* summary() const { return summary_; }
+    // Shown when the plan's lists do not pair one to one; hidden otherwise.
+    QLabel* warning() const { return warning_; }
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
 
@@ -79,6 +81,7 @@ private:
     QTableView* grid_;
     QLabel* heading_;
     QLabel* summary_;
+    QLabel* warning_;
     QPushButton* ok_;
     QPushButton* cancel_ = nullptr;
 };

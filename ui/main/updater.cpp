@@ -1,6 +1,7 @@
 #include "ui/main/updater.h"
 
 #include "core/config/options.h"
+#include "core/platform/safe_file.h"
 #include "core/util/ini_file.h"
 
 #include <QCryptographicHash>
@@ -12,8 +13,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTextStream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vantrel {
 
@@ -110,6 +113,26 @@ ManifestUpdater::~ManifestUpdater() {
         reply_->abort();
 }
 
+QNetworkReply* ManifestUpdater::get(const QUrl& url, qint64 readBufferBytes) {
+    QNetworkRequest request(url);
+    // Qt's own policies let plain http go to another host; every redirect is checked here instead.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setMaximumRedirectsAllowed(5);
+    QNetworkReply* reply = network_->get(request);
+    reply->setReadBufferSize(readBufferBytes);
+    connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& next) {
+        if (IsAllowedUpdateAddress(next)) {
+            log(QStringLiteral("redirected to %1").arg(next.toString()));
+            emit reply->redirectAllowed();
+            return;
+        }
+        refusedRedirect_ = next.toString();
+        reply->abort();
+    });
+    return reply;
+}
+
 void ManifestUpdater::start() {
     if (reply_)
         return;
@@ -125,9 +148,8 @@ void ManifestUpdater::start() {
     if (!network_)
         network_ = new QNetworkAccessManager(this);
     log(QStringLiteral("checking %1").arg(url.toString()));
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    reply_ = network_->get(request);
+    refusedRedirect_.clear();
+    reply_ = get(url, kMaxManifestBytes);
     connect(reply_, &QNetworkReply::finished, this, &ManifestUpdater::manifestArrived);
     connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
         if (received > kMaxManifestBytes && reply_)
@@ -139,6 +161,10 @@ void ManifestUpdater::manifestArrived() {
     QNetworkReply* reply = reply_;
     reply_ = nullptr;
     reply->deleteLater();
+    if (!refusedRedirect_.isEmpty()) {
+        finish(QStringLiteral("manifest: refused redirect to %1").arg(refusedRedirect_));
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError) {
         finish(QStringLiteral("manifest: %1").arg(reply->errorString()));
         return;
@@ -158,10 +184,36 @@ void ManifestUpdater::manifestArrived() {
         return;
     }
     const QString name = SafeFileName(fileUrl.path());
+    if (!QDir().mkpath(downloadFolder_)) {
+        finish(QStringLiteral("download: cannot create %1").arg(downloadFolder_));
+        return;
+    }
+    const QString target = QDir(downloadFolder_).filePath(name);
+    // A package checked on an earlier start is still there: it is offered again, not fetched again.
+    QFile stored;
+    try {
+        OpenRegularFile(stored, target);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (hash.addData(&stored) && hash.result() == manifest->sha256) {
+            downloadedFile_ = target;
+            emit packageReady(manifest->version, target, false);
+            finish(QStringLiteral("already downloaded"));
+            return;
+        }
+    } catch (const FileError&) {
+        // none there (or unreadable): it is downloaded
+    }
+    stored.close();
+    try {
+        writer_ = std::make_unique<AtomicFileWriter>(target, LinkRule::Refuse);
+    } catch (const Error& e) {
+        finish(QStringLiteral("download: %1").arg(e.message()));
+        return;
+    }
+    hash_ = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
+    writeError_.clear();
     log(QStringLiteral("version %1 found, downloading %2").arg(manifest->version, fileUrl.toString()));
-    QNetworkRequest request(fileUrl);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    reply_ = network_->get(request);
+    reply_ = get(fileUrl, kReadBufferBytes);
     connect(reply_, &QNetworkReply::downloadProgress, this, [this, name](qint64 received, qint64 total) {
         if ((received > kMaxFileBytes || total > kMaxFileBytes) && reply_) {
             reply_->abort();
@@ -169,43 +221,65 @@ void ManifestUpdater::manifestArrived() {
         }
         emit fileProgress(name, std::max<qint64>(total, 0), received);
     });
+    connect(reply_, &QNetworkReply::readyRead, this, &ManifestUpdater::fileDataArrived);
     connect(reply_, &QNetworkReply::finished, this,
             [this, manifest = *manifest, name] { fileArrived(manifest, name); });
 }
 
+void ManifestUpdater::fileDataArrived() {
+    if (!reply_ || !writer_)
+        return;
+    // Piece by piece into the file and the hash; never the whole package in memory.
+    while (reply_->bytesAvailable() > 0) {
+        const QByteArray piece = reply_->read(kReadBufferBytes);
+        if (piece.isEmpty())
+            break;
+        hash_->addData(piece);
+        try {
+            writer_->write(piece);
+        } catch (const Error& e) {
+            writeError_ = e.message();
+            writer_.reset();
+            reply_->abort();
+            return;
+        }
+    }
+}
+
 void ManifestUpdater::fileArrived(const UpdateManifest& manifest, const QString& name) {
+    fileDataArrived();
     QNetworkReply* reply = reply_;
     reply_ = nullptr;
     reply->deleteLater();
+    std::unique_ptr<AtomicFileWriter> writer = std::move(writer_);
+    emit fileDownloaded(name);
+    if (!writeError_.isEmpty()) {
+        finish(QStringLiteral("download: %1").arg(writeError_));
+        return;
+    }
+    if (!refusedRedirect_.isEmpty()) {
+        finish(QStringLiteral("download: refused redirect to %1").arg(refusedRedirect_));
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError) {
-        emit fileDownloaded(name);
         finish(QStringLiteral("download: %1").arg(reply->errorString()));
         return;
     }
-    const QByteArray data = reply->readAll();
-    emit fileDownloaded(name);
-    if (QCryptographicHash::hash(data, QCryptographicHash::Sha256) != manifest.sha256) {
+    if (hash_->result() != manifest.sha256) {
         finish(QStringLiteral("download: %1 does not match its SHA256, discarded").arg(name));
         return;
     }
-    if (!QDir().mkpath(downloadFolder_)) {
-        finish(QStringLiteral("download: cannot create %1").arg(downloadFolder_));
-        return;
-    }
     const QString target = QDir(downloadFolder_).filePath(name);
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush() ||
-        !file.commit()) {
-        file.cancelWriting();
-        finish(QStringLiteral("download: cannot write %1").arg(target));
+    try {
+        writer->commit();
+    } catch (const Error& e) {
+        finish(QStringLiteral("download: %1").arg(e.message()));
         return;
     }
     downloadedFile_ = target;
     log(QStringLiteral("stored %1").arg(target));
-    const bool close = askRestart();
+    emit packageReady(manifest.version, target, true);
     finish(QStringLiteral("downloaded"));
-    if (close)
-        emit appDoClose();
 }
 
 void ManifestUpdater::finish(const QString& outcome) {
@@ -217,9 +291,17 @@ void ManifestUpdater::finish(const QString& outcome) {
 void ManifestUpdater::log(const QString& line) const {
     if (logFile_.isEmpty())
         return;
-    QFile file(logFile_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+    // The log's name is the program's own: a link found there is not followed.
+    const int fd = ::open(QFile::encodeName(logFile_).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
         return;
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text,
+                   QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return;
+    }
     QTextStream out(&file);
     out << QDateTime::currentDateTime().toString(Qt::ISODate) << ' ' << line << '\n';
 }
