@@ -73,6 +73,23 @@ QString NotationText(TimingNotation notation) {
     return QStringLiteral("Zapis nieznany.");
 }
 
+QString UsualFileExtension(SubtitleFormat format) {
+    switch (format) {
+    case SubtitleFormat::TMPlayer:
+    case SubtitleFormat::MediaPlayer2:
+        return QStringLiteral("txt");
+    case SubtitleFormat::MicroDVD:
+        return QStringLiteral("sub");
+    case SubtitleFormat::DKS:
+        return QStringLiteral("dks");
+    case SubtitleFormat::PowerDivX:
+        return QStringLiteral("psb");
+    case SubtitleFormat::Unknown:
+        break;
+    }
+    return {};
+}
+
 bool IsTimeComponent(SubtitleColumn column) {
     return column <= SubtitleColumn::EndSeconds;
 }

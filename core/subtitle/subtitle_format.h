@@ -38,6 +38,9 @@ TimingNotation NotationOfFormat(SubtitleFormat format);
 bool IsFrameFormat(SubtitleFormat format);
 // The label text of a notation: "Zapis czasowy.", "Zapis ramkowy." or "Zapis nieznany." (untranslated).
 QString NotationText(TimingNotation notation);
+// The extension files of a format usually have, without its full stop: "sub" for MicroDVD, "txt" for
+// TMPlayer and MediaPlayer 2, "dks" for DKS, "psb" for PowerDivX; empty for format 0.
+QString UsualFileExtension(SubtitleFormat format);
 
 // What a column of the line table holds. The order is fixed: SubtitleLine indexes its values by it.
 enum class SubtitleColumn {

@@ -62,16 +62,30 @@ void AppendSubtitleLine(QString& out, SubtitleFormat format, const SubtitleLine&
     }
 }
 
+bool WritesInViewOrder(const SubtitleDocument& document) {
+    const std::optional<SubtitleSort> sort = document.sort();
+    return !sort || (sort->key == SubtitleSortKey::Start && !sort->descending);
+}
+
+namespace {
+
+const SubtitleLine& lineToWrite(const SubtitleDocument& document, bool viewOrder, int row) {
+    return viewOrder ? document.line(row) : document.storedLine(row);
+}
+
+} // namespace
+
 void WriteSubtitleLines(SubtitleDocument& document, const SubtitleCallbacks& callbacks) {
     callbacks.doYield();
     document.rememberRow();
     QStringList lines;
     if (document.hasTable()) {
         const SubtitleFormat format = document.tableFormat();
+        const bool viewOrder = WritesInViewOrder(document);
         const int count = document.rowCount();
         lines.reserve(count);
         for (int row = 0; row < count; ++row)
-            lines.append(FormatSubtitleLine(format, document.line(row)));
+            lines.append(FormatSubtitleLine(format, lineToWrite(document, viewOrder, row)));
     }
     document.setLineBuffer(std::move(lines));
     document.returnToRememberedRow();
@@ -81,7 +95,7 @@ namespace {
 
 constexpr qsizetype kSaveChunkBytes = 256 * 1024;
 
-// Writes the rows in view order to the file in encoding, a piece at a time, so the file's bytes are never
+// Writes the rows to the file in encoding, a piece at a time, so the file's bytes are never
 // held whole beside the rows. False when the encoding cannot hold a character; the file is then left as
 // it was.
 bool saveRows(const SubtitleDocument& document, TextEncoding encoding, bool bom) {
@@ -90,11 +104,12 @@ bool saveRows(const SubtitleDocument& document, TextEncoding encoding, bool bom)
     chunk.reserve(kSaveChunkBytes + 4096);
     if (document.hasTable()) {
         const SubtitleFormat format = document.tableFormat();
+        const bool viewOrder = WritesInViewOrder(document);
         QString line;
         bool ok = true;
         for (int row = 0; row < document.rowCount(); ++row) {
             line.resize(0);
-            AppendSubtitleLine(line, format, document.line(row));
+            AppendSubtitleLine(line, format, lineToWrite(document, viewOrder, row));
             AppendEncodedLine(chunk, line, encoding, &ok);
             if (!ok)
                 return false;
@@ -139,18 +154,24 @@ SubtitleSaveResult SaveSubtitleFile(SubtitleDocument& document, const SubtitleCa
     return result;
 }
 
-QString SaveAsFileName(const QString& documentPath, const QString& chosenName) {
+QString SaveAsFileName(const QString& documentPath, const QString& chosenName, SubtitleFormat convertedTo) {
+    const qsizetype newDot = FileNameExtensionDot(chosenName);
+    if (convertedTo != SubtitleFormat::Unknown) {
+        if (newDot >= 0 && newDot + 1 < chosenName.size())
+            return chosenName;
+        const QString base = newDot < 0 ? chosenName : chosenName.left(newDot);
+        return base + u'.' + UsualFileExtension(convertedTo);
+    }
     const qsizetype oldDot = FileNameExtensionDot(documentPath);
     const QString extension = oldDot < 0 ? QString() : documentPath.mid(oldDot + 1);
-    const qsizetype newDot = FileNameExtensionDot(chosenName);
     const QString base = newDot < 0 ? chosenName : chosenName.left(newDot);
     return base + u'.' + extension;
 }
 
 SubtitleSaveResult SaveSubtitleFileAs(SubtitleDocument& document, const QString& chosenName,
-                                      const SubtitleCallbacks& callbacks) {
+                                      const SubtitleCallbacks& callbacks, SubtitleFormat convertedTo) {
     const QString oldPath = document.path();
-    document.setPath(SaveAsFileName(oldPath, chosenName));
+    document.setPath(SaveAsFileName(oldPath, chosenName, convertedTo));
     try {
         return SaveSubtitleFile(document, callbacks);
     } catch (...) {

@@ -12,8 +12,13 @@ QString FormatSubtitleLine(SubtitleFormat format, const SubtitleLine& line);
 // The same line appended to out.
 void AppendSubtitleLine(QString& out, SubtitleFormat format, const SubtitleLine& line);
 
-// Replaces the line buffer with one line per row, walked in view order. The cursor comes back to the
-// row number it had.
+// Whether a file is written in view order: only under the ascending sort by start. Under any other sort
+// (descending, by the end) the rows go out in stored order, the file's own, because a player needs
+// ascending start times and shows nothing of a file written the other way round.
+bool WritesInViewOrder(const SubtitleDocument& document);
+
+// Replaces the line buffer with one line per row, in the order WritesInViewOrder gives. The cursor comes
+// back to the row number it had.
 void WriteSubtitleLines(SubtitleDocument& document, const SubtitleCallbacks& callbacks = {});
 
 struct SubtitleSaveResult {
@@ -27,7 +32,7 @@ struct SubtitleSaveResult {
     qsizetype replacedBytes = 0;
 };
 
-// Stores the rows (view order, as WriteSubtitleLines writes them) in the document's file in the
+// Stores the rows (in the order WriteSubtitleLines writes them) in the document's file in the
 // document's encoding (CR LF after every line), replacing an existing file only once the new one is
 // complete; the lines go straight into the file's bytes, so the line buffer stays as it is. Clears
 // changed on success. Throws Error when the file cannot be written; changed, the table and the file are
@@ -36,12 +41,16 @@ SubtitleSaveResult SaveSubtitleFile(SubtitleDocument& document, const SubtitleCa
 
 // The name Save as uses: the chosen name with the document's old extension ('C:/N/film.srt' and
 // 'nowy.txt' give 'nowy.srt'; an old name without extension gives the chosen name without its
-// extension followed by a full stop).
-QString SaveAsFileName(const QString& documentPath, const QString& chosenName);
+// extension followed by a full stop). A document converted to another format (convertedTo not 0) would
+// put the new format over the original that way: its new name keeps the extension typed, or takes the
+// format's usual one when none was typed ('x' as MicroDVD gives 'x.sub').
+QString SaveAsFileName(const QString& documentPath, const QString& chosenName,
+                       SubtitleFormat convertedTo = SubtitleFormat::Unknown);
 
-// Save as: the document's path becomes SaveAsFileName(path, chosenName) and the file is saved there.
-// On failure the path stays the old one and Error is thrown.
+// Save as: the document's path becomes SaveAsFileName(path, chosenName, convertedTo) and the file is
+// saved there. On failure the path stays the old one and Error is thrown.
 SubtitleSaveResult SaveSubtitleFileAs(SubtitleDocument& document, const QString& chosenName,
-                                      const SubtitleCallbacks& callbacks = {});
+                                      const SubtitleCallbacks& callbacks = {},
+                                      SubtitleFormat convertedTo = SubtitleFormat::Unknown);
 
 } // namespace vantrel

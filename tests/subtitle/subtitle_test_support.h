@@ -27,10 +27,18 @@ inline std::unique_ptr<vantrel::SubtitleDocument> documentOf(vantrel::SubtitleFo
     return doc;
 }
 
-// The rows in view order as the writer writes them.
+// The rows as the writer writes them (view order under the ascending start sort).
 inline QStringList written(vantrel::SubtitleDocument& doc) {
     vantrel::WriteSubtitleLines(doc);
     return doc.lineBuffer();
+}
+
+// The rows in view order, each as the writer would put it.
+inline QStringList shown(const vantrel::SubtitleDocument& doc) {
+    QStringList lines;
+    for (int row = 0; row < doc.rowCount(); ++row)
+        lines << vantrel::FormatSubtitleLine(doc.tableFormat(), doc.line(row));
+    return lines;
 }
 
 inline QByteArray fileBytes(const QString& path) {

@@ -11,6 +11,7 @@
 
 using namespace vantrel;
 using subtitle_test::documentOf;
+using subtitle_test::shown;
 using subtitle_test::written;
 
 class SubtitleDocumentTest : public QObject {
@@ -100,30 +101,30 @@ private slots:
     void titleClicksCycleTheSort() {
         auto doc = documentOf(SubtitleFormat::PowerDivX,
                               {"{0:00:05}{0:00:09}a", "{0:00:01}{0:00:20}b", "{0:00:03}{0:00:04}c"});
-        QCOMPARE(written(*doc).join(','),
+        QCOMPARE(shown(*doc).join(','),
                  QString("{00:00:01}{00:00:20}b,{00:00:03}{00:00:04}c,{00:00:05}{00:00:09}a"));
         QVERIFY(doc->sortByColumnTitle(0)); // first click: ascending by start
-        QCOMPARE(written(*doc).first(), QString("{00:00:01}{00:00:20}b"));
+        QCOMPARE(shown(*doc).first(), QString("{00:00:01}{00:00:20}b"));
         QVERIFY(doc->sortByColumnTitle(0)); // again on the ascending column: descending by start
-        QCOMPARE(written(*doc).first(), QString("{00:00:05}{00:00:09}a"));
+        QCOMPARE(shown(*doc).first(), QString("{00:00:05}{00:00:09}a"));
         QVERIFY(doc->sortByColumnTitle(0)); // after descending: ascending again
-        QCOMPARE(written(*doc).first(), QString("{00:00:01}{00:00:20}b"));
+        QCOMPARE(shown(*doc).first(), QString("{00:00:01}{00:00:20}b"));
         QVERIFY(doc->sortByColumnTitle(3)); // the end column
-        QCOMPARE(written(*doc).first(), QString("{00:00:03}{00:00:04}c"));
+        QCOMPARE(shown(*doc).first(), QString("{00:00:03}{00:00:04}c"));
         QVERIFY(!doc->sortByColumnTitle(6)); // the text column sorts nothing
-        QCOMPARE(written(*doc).first(), QString("{00:00:03}{00:00:04}c"));
+        QCOMPARE(shown(*doc).first(), QString("{00:00:03}{00:00:04}c"));
         QVERIFY(doc->sortByColumnTitle(3)); // end column clicked twice: descending by start
-        QCOMPARE(written(*doc).first(), QString("{00:00:05}{00:00:09}a"));
+        QCOMPARE(shown(*doc).first(), QString("{00:00:05}{00:00:09}a"));
         // A new table starts over: its first click is ascending again.
         ConvertSubtitleFormat(*doc, SubtitleFormat::TMPlayer, "25.000", 2);
         QVERIFY(doc->sortByColumnTitle(0));
-        QCOMPARE(written(*doc).first(), QString("00:00:01:b"));
+        QCOMPARE(shown(*doc).first(), QString("00:00:01:b"));
     }
 
     void descendingFramesBreakTiesByEnd() {
         auto doc = documentOf(SubtitleFormat::MicroDVD, {"{10}{20}a", "{10}{30}b", "{5}{6}c"});
         doc->setSort(SubtitleSort{SubtitleSortKey::Start, true});
-        QCOMPARE(written(*doc), (QStringList{"{10}{30}b", "{10}{20}a", "{5}{6}c"}));
+        QCOMPARE(shown(*doc), (QStringList{"{10}{30}b", "{10}{20}a", "{5}{6}c"}));
     }
 
     void sortOffShowsStoredOrderAndRestoreKeepsTheRow() {

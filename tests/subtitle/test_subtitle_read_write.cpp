@@ -198,12 +198,41 @@ private slots:
         QCOMPARE(written(*doc), QStringList{"{00:00:01}{::}Ala"});
     }
 
-    void descendingSortWritesLatestFirst() {
-        auto doc = documentOf(SubtitleFormat::TMPlayer, {"00:00:01:a", "00:00:09:c", "00:00:05:b"});
+    // A player needs ascending starts: only the ascending start sort is written as shown; under any
+    // other sort the file keeps its own order, never the reverse.
+    void writtenOrderFollowsOnlyTheAscendingStartSort_data() {
+        QTest::addColumn<std::optional<SubtitleSort>>("sort");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("ascending by start")
+            << std::optional(SubtitleSort{SubtitleSortKey::Start, false}) << QStringList{"a", "b", "c"};
+        QTest::newRow("descending by start")
+            << std::optional(SubtitleSort{SubtitleSortKey::Start, true}) << QStringList{"a", "c", "b"};
+        QTest::newRow("ascending by end")
+            << std::optional(SubtitleSort{SubtitleSortKey::End, false}) << QStringList{"a", "c", "b"};
+        QTest::newRow("sort switched off") << std::optional<SubtitleSort>() << QStringList{"a", "c", "b"};
+    }
+    void writtenOrderFollowsOnlyTheAscendingStartSort() {
+        QFETCH(std::optional<SubtitleSort>, sort);
+        QFETCH(QStringList, texts);
+        // The ends run against the starts, so the end sort differs from the start sort too.
+        auto doc = documentOf(SubtitleFormat::PowerDivX,
+                              {"{00:00:01}{00:00:30}a", "{00:00:09}{00:00:10}c", "{00:00:05}{00:00:20}b"});
+        doc->setSort(sort);
         doc->setCurrentRow(1);
-        doc->setSort(SubtitleSort{SubtitleSortKey::Start, true});
-        QCOMPARE(written(*doc), (QStringList{"00:00:09:c", "00:00:05:b", "00:00:01:a"}));
+        QStringList lines;
+        for (const QString& line : written(*doc))
+            lines << line.right(1);
+        QCOMPARE(lines, texts);
         QCOMPARE(doc->currentRow(), 1); // back on the remembered row number
+
+        QTemporaryDir dir;
+        doc->setPath(dir.filePath("film.psb"));
+        SaveSubtitleFile(*doc);
+        QStringList saved;
+        for (const QByteArray& line : fileBytes(doc->path()).split('\n'))
+            if (!line.isEmpty())
+                saved << QString::fromLatin1(line.trimmed().right(1));
+        QCOMPARE(saved, texts);
     }
 
     // Load and save without edits gives the same bytes, encoding, BOM and CR LF included.
@@ -402,6 +431,35 @@ private slots:
         QFETCH(QString, chosen);
         QFETCH(QString, result);
         QCOMPARE(SaveAsFileName(oldPath, chosen), result);
+    }
+
+    // A converted document would put its new format over the original under the old extension.
+    void saveAsNameAfterConversion_data() {
+        QTest::addColumn<SubtitleFormat>("format");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("typed extension kept") << SubtitleFormat::MicroDVD << "/N/x.sub"
+                                              << "/N/x.sub";
+        QTest::newRow("typed extension other than usual") << SubtitleFormat::MicroDVD << "/N/x.srt"
+                                                          << "/N/x.srt";
+        QTest::newRow("microdvd without extension") << SubtitleFormat::MicroDVD << "/N/x"
+                                                    << "/N/x.sub";
+        QTest::newRow("trailing full stop") << SubtitleFormat::MicroDVD << "/N/x."
+                                            << "/N/x.sub";
+        QTest::newRow("tmplayer") << SubtitleFormat::TMPlayer << "/N/x"
+                                  << "/N/x.txt";
+        QTest::newRow("mediaplayer 2") << SubtitleFormat::MediaPlayer2 << "/N/x"
+                                       << "/N/x.txt";
+        QTest::newRow("dks") << SubtitleFormat::DKS << "/N/x"
+                             << "/N/x.dks";
+        QTest::newRow("powerdivx") << SubtitleFormat::PowerDivX << "/a.b/x"
+                                   << "/a.b/x.psb";
+    }
+    void saveAsNameAfterConversion() {
+        QFETCH(SubtitleFormat, format);
+        QFETCH(QString, chosen);
+        QFETCH(QString, result);
+        QCOMPARE(SaveAsFileName(QStringLiteral("/N/film.txt"), chosen, format), result);
     }
 
     void saveAsWritesUnderNewNameAndClearsChanged() {

@@ -62,6 +62,49 @@ QStringList TmplayerLines(int count) {
     return lines;
 }
 
+// One edit of the kind named, on the current row where it needs one.
+void makeEdit(EditorFixture& f, const QString& edit) {
+    TfmAnaliza* e = f.editor;
+    if (edit == QLatin1String("join")) {
+        QTest::mouseClick(e->cmdJoinPrev, Qt::LeftButton);
+    } else if (edit == QLatin1String("shift")) {
+        QTest::mouseClick(e->cmdSetTime, Qt::LeftButton);
+    } else if (edit == QLatin1String("insert")) {
+        QTest::mouseClick(e->cmdPasteEmpty, Qt::LeftButton);
+    } else if (edit == QLatin1String("delete")) {
+        ExpectBox(QStringLiteral("Jesteś pewien, że chcesz usunąć linię?"), QStringLiteral("&Tak"));
+        QTest::mouseClick(e->cmdDel, Qt::LeftButton);
+    } else if (edit == QLatin1String("divide")) {
+        e->ILZ->setValue(10);
+        QTest::mouseClick(e->cmdDivide, Qt::LeftButton);
+    } else if (edit == QLatin1String("field")) {
+        e->EditText->setFocus();
+        QTest::keyClicks(e->EditText, QStringLiteral("!"));
+    } else if (edit == QLatin1String("analysis")) {
+        QTest::mouseClick(e->cmdAnalizaSl, Qt::LeftButton);
+    } else {
+        QFAIL("unknown edit");
+    }
+}
+
+// Leaves the editor the way named: Ok, Escape in the grid or in the text field, the close box.
+void leave(EditorFixture& f, const QString& way) {
+    TfmAnaliza* e = f.editor;
+    if (way == QLatin1String("ok")) {
+        QTest::mouseClick(e->cmdOk, Qt::LeftButton);
+    } else if (way == QLatin1String("escape in grid")) {
+        e->gridTXT->setFocus();
+        QTest::keyClick(e->gridTXT, Qt::Key_Escape);
+    } else if (way == QLatin1String("escape in text")) {
+        e->EditText->setFocus();
+        QTest::keyClick(e->EditText, Qt::Key_Escape);
+    } else if (way == QLatin1String("close box")) {
+        e->close(); // what the window manager's close box sends
+    } else {
+        QFAIL("unknown way out");
+    }
+}
+
 const QString kUnknownFormat =
     QStringLiteral("Nieznany format lub 7 z pierwszych 10 lini nie spełnia wymogów znanych formatów.");
 
@@ -203,17 +246,20 @@ private slots:
         QCOMPARE(f.document().currentRow(), 9); // nothing found: the last row
     }
 
-    void okAsksOnlyWhenRowsWereChanged() {
+    void okAsksWhenRowsWereChanged() {
         EditorFixture f;
-        f.openLines({QStringLiteral("00:00:01:Ala|ma"), QStringLiteral("00:00:02:kota"),
-                     QStringLiteral("00:00:03:i psa")});
+        const QString first = f.writeSubtitle(QStringLiteral("film.txt"), {QStringLiteral("00:00:01:Ala|ma"),
+                                                                           QStringLiteral("00:00:02:kota"),
+                                                                           QStringLiteral("00:00:03:i psa")});
+        f.open(first);
         f.document().setCurrentRow(1);
         QTest::mouseClick(f.editor->cmdJoinPrev, Qt::LeftButton);
         QCOMPARE(f.texts(), (QStringList{"Ala|ma|kota", "i psa"}));
-        const int before = DialogsSeen();
+        ExpectBox(QStringLiteral("Plik został zmieniony. Zapisać?"), QStringLiteral("&Nie"));
         QTest::mouseClick(f.editor->cmdOk, Qt::LeftButton);
+        QVERIFY(AllDialogsHandled()); // a join is work the user would lose
         QVERIFY(!f.editor->isVisible());
-        QCOMPARE(DialogsSeen(), before); // joining does not count as a change to save
+        QCOMPARE(f.fileLines(first).size(), 3);
 
         const QString path =
             f.writeSubtitle(QStringLiteral("second.txt"),
@@ -228,6 +274,136 @@ private slots:
         QVERIFY(AllDialogsHandled());
         QVERIFY(!f.editor->isVisible());
         QCOMPARE(f.fileLines(path).size(), 2); // No: nothing written
+    }
+
+    // Every edit lies between the saved state and now, and every way out of the window asks about it.
+    void leavingAfterAnEditAsks_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("way");
+        QTest::newRow("join, Ok") << "join"
+                                  << "ok";
+        QTest::newRow("shift, Ok") << "shift"
+                                   << "ok";
+        QTest::newRow("insert, Ok") << "insert"
+                                    << "ok";
+        QTest::newRow("delete, Ok") << "delete"
+                                    << "ok";
+        QTest::newRow("divide, Ok") << "divide"
+                                    << "ok";
+        QTest::newRow("field edit, Ok") << "field"
+                                        << "ok";
+        QTest::newRow("field edit, Esc in the text field") << "field"
+                                                           << "escape in text";
+        QTest::newRow("shift, Esc in the grid") << "shift"
+                                                << "escape in grid";
+        QTest::newRow("analysis, Esc in the grid") << "analysis"
+                                                   << "escape in grid";
+        QTest::newRow("join, close box") << "join"
+                                         << "close box";
+        QTest::newRow("analysis, close box") << "analysis"
+                                             << "close box";
+    }
+    void leavingAfterAnEditAsks() {
+        QFETCH(QString, edit);
+        QFETCH(QString, way);
+        EditorFixture f;
+        const QString path = f.writeSubtitle(
+            QStringLiteral("film.txt"), {QStringLiteral("00:00:01:Ala ma kota i psa, a pies ma kota"),
+                                         QStringLiteral("00:00:05:kot"), QStringLiteral("00:00:09:pies")});
+        const QStringList before = f.fileLines(path);
+        f.addCut(QStringLiteral("pies"));
+        f.open(path);
+        f.document().setCurrentRow(1);
+        makeEdit(f, edit);
+        QVERIFY(AllDialogsHandled());
+        QVERIFY(f.editor->hasUnsavedChanges());
+        ExpectBox(QStringLiteral("Plik został zmieniony. Zapisać?"), QStringLiteral("&Nie"));
+        leave(f, way);
+        QVERIFY(AllDialogsHandled());
+        QVERIFY(!f.editor->isVisible());
+        QCOMPARE(f.fileLines(path), before); // No: nothing written
+    }
+
+    // The answers to the question, by Esc and by the close box as by Ok.
+    void answersWhenLeaving_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("Esc, Yes saves") << "escape in grid"
+                                        << "&Tak" << true << true;
+        QTest::newRow("Esc, No") << "escape in text"
+                                 << "&Nie" << true << false;
+        QTest::newRow("Esc, Cancel stays") << "escape in grid"
+                                           << "&Anuluj" << false << false;
+        QTest::newRow("Esc, Esc on the question stays") << "escape in grid"
+                                                        << "escape" << false << false;
+        QTest::newRow("close box, Yes saves") << "close box"
+                                              << "&Tak" << true << true;
+        QTest::newRow("close box, Cancel stays") << "close box"
+                                                 << "&Anuluj" << false << false;
+        QTest::newRow("Ok, Cancel stays") << "ok"
+                                          << "&Anuluj" << false << false;
+    }
+    void answersWhenLeaving() {
+        QFETCH(QString, way);
+        QFETCH(QString, answer);
+        QFETCH(bool, closes);
+        QFETCH(bool, saved);
+        EditorFixture f;
+        const QString path = f.writeSubtitle(QStringLiteral("film.txt"), {QStringLiteral("00:00:01:Ala")});
+        f.open(path);
+        f.editor->EditText->setFocus();
+        QTest::keyClicks(f.editor->EditText, QStringLiteral(" ma"));
+        WhenDialogShows<TOknoKomunikatu>([answer](TOknoKomunikatu* box) {
+            QCOMPARE(MessageText(box), QStringLiteral("Plik został zmieniony. Zapisać?"));
+            QCOMPARE(VisibleButtonCaptions(box), (QStringList{"&Tak", "&Nie", "&Anuluj"}));
+            if (answer == QLatin1String("escape"))
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                PressButton(box, answer);
+        });
+        leave(f, way);
+        QVERIFY(AllDialogsHandled());
+        QCOMPARE(f.editor->isVisible(), !closes);
+        QCOMPARE(f.fileLines(path),
+                 QStringList{saved ? QStringLiteral("00:00:01:Ala ma") : QStringLiteral("00:00:01:Ala")});
+        if (!closes) {
+            QCOMPARE(f.document().line(0).text, QStringLiteral("Ala ma")); // the edit is still there
+            QVERIFY(f.editor->hasUnsavedChanges());
+        }
+    }
+
+    void leavingWithNothingUnsavedAsksNothing_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("way");
+        QTest::newRow("untouched, Esc") << "none"
+                                        << "escape in grid";
+        QTest::newRow("untouched, close box") << "none"
+                                              << "close box";
+        QTest::newRow("edit undone, Ok") << "undone"
+                                         << "ok";
+        QTest::newRow("edit saved, Esc") << "saved"
+                                         << "escape in text";
+    }
+    void leavingWithNothingUnsavedAsksNothing() {
+        QFETCH(QString, edit);
+        QFETCH(QString, way);
+        EditorFixture f;
+        f.openLines({QStringLiteral("00:00:01:Ala"), QStringLiteral("00:00:05:kot")});
+        if (edit != QLatin1String("none")) {
+            f.editor->EditText->setFocus();
+            QTest::keyClicks(f.editor->EditText, QStringLiteral("!"));
+            if (edit == QLatin1String("undone"))
+                f.editor->actUndo->trigger();
+            else
+                QTest::mouseClick(f.editor->cmdSave, Qt::LeftButton);
+        }
+        QVERIFY(!f.editor->hasUnsavedChanges());
+        const int before = DialogsSeen();
+        leave(f, way);
+        QVERIFY(!f.editor->isVisible());
+        QCOMPARE(DialogsSeen(), before);
     }
 
     void okWithYesSavesAndAFailedSaveKeepsTheWindowOpen() {
@@ -385,6 +561,155 @@ private slots:
         QVERIFY(!QFile::exists(f.folder.filePath(QStringLiteral("nowy.txt"))));
         QVERIFY(
             f.editor->windowTitle().endsWith(QStringLiteral("film.srt"))); // the caption keeps the old name
+    }
+
+    // The mode chosen in one showing does not carry over: "shift all" of the next shifts every row.
+    void everyShowingStartsByShiftingAllRows() {
+        EditorFixture f;
+        const QString path = f.writeSubtitle(
+            QStringLiteral("film.txt"),
+            {QStringLiteral("00:00:01:a"), QStringLiteral("00:00:03:b"), QStringLiteral("00:00:05:c")});
+        f.open(path);
+        QCOMPARE(f.editor->cbTime->currentIndex(), 0);
+        f.editor->cbTime->setFocus();
+        QTest::keyClick(f.editor->cbTime, Qt::Key_End); // "od początku do zaznaczonego"
+        QCOMPARE(f.editor->cbTime->currentIndex(), 2);
+        f.editor->reject();
+
+        f.open(path);
+        QCOMPARE(f.editor->cbTime->currentIndex(), 0);
+        f.document().setCurrentRow(1);
+        QTest::mouseClick(f.editor->cmdSetTime, Qt::LeftButton);
+        QStringList starts;
+        for (int row = 0; row < f.document().rowCount(); ++row)
+            starts << f.document().line(row).startSeconds();
+        QCOMPARE(starts.mid(0, 3), (QStringList{"03", "05", "07"})); // all rows, not the first two
+    }
+
+    // Players need ascending starts: a grid sorted any other way is saved in the file's own order.
+    void saveOrder_data() {
+        QTest::addColumn<int>("titleClicks");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("as loaded, ascending by start")
+            << 0 << QStringList{"00:00:01:a", "00:00:05:b", "00:00:09:c"};
+        QTest::newRow("sorted ascending by start")
+            << 1 << QStringList{"00:00:01:a", "00:00:05:b", "00:00:09:c"};
+        QTest::newRow("sorted descending") << 2 << QStringList{"00:00:09:c", "00:00:01:a", "00:00:05:b"};
+    }
+    void saveOrder() {
+        QFETCH(int, titleClicks);
+        QFETCH(QStringList, written);
+        EditorFixture f;
+        const QString path = f.writeSubtitle(
+            QStringLiteral("film.txt"),
+            {QStringLiteral("00:00:09:c"), QStringLiteral("00:00:01:a"), QStringLiteral("00:00:05:b")});
+        f.open(path);
+        for (int i = 0; i < titleClicks; ++i)
+            ClickTitle(f.editor->gridTXT, 0);
+        QTest::mouseClick(f.editor->cmdSave, Qt::LeftButton);
+        QCOMPARE(f.fileLines(path), written);
+    }
+
+    // After a conversion the old extension would put the new format over the original file.
+    void saveAsAfterConversion_data() {
+        QTest::addColumn<bool>("convert");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("savedAs");
+        QTest::newRow("converted, extension typed") << true << "x.sub"
+                                                    << "x.sub";
+        QTest::newRow("converted, other extension typed") << true << "x.mdvd"
+                                                          << "x.mdvd";
+        QTest::newRow("converted, no extension typed") << true << "x"
+                                                       << "x.sub";
+        QTest::newRow("not converted, the old extension wins") << false << "x.sub"
+                                                               << "x.txt";
+    }
+    void saveAsAfterConversion() {
+        QFETCH(bool, convert);
+        QFETCH(QString, typed);
+        QFETCH(QString, savedAs);
+        EditorFixture f;
+        const QString path = f.writeSubtitle(QStringLiteral("film.txt"), {QStringLiteral("00:00:01:Ala")});
+        const QStringList original = f.fileLines(path);
+        f.open(path, QStringLiteral("25.000"));
+        if (convert) {
+            f.editor->cbFormat->setFocus();
+            QTest::keyClick(f.editor->cbFormat, Qt::Key_Down); // TMPlayer -> MicroDVD
+            QCOMPARE(f.document().format(), SubtitleFormat::MicroDVD);
+        }
+        WhenDialogShows<QFileDialog>([&](QFileDialog* dialog) {
+            if (convert) {
+                QCOMPARE(dialog->defaultSuffix(), QStringLiteral("sub"));
+                QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("*.sub")});
+            }
+            dialog->selectFile(f.folder.filePath(typed));
+            static_cast<QDialog*>(dialog)->accept(); // through QDialog: QFileDialog hides it
+        });
+        const int before = DialogsSeen();
+        QTest::mouseClick(f.editor->cmdSaveAs, Qt::LeftButton);
+        QVERIFY(AllDialogsHandled());
+        QCOMPARE(DialogsSeen(), before + 1); // no question about replacing the original
+        const QString saved = f.folder.filePath(savedAs);
+        QCOMPARE(f.editor->fileName(), saved);
+        QVERIFY(QFile::exists(saved));
+        QCOMPARE(ReadTextFile(saved)->lines.first().startsWith(QLatin1String("{25}")), convert);
+        QCOMPARE(f.fileLines(path), original); // the original is untouched
+    }
+
+    // A join keeps the text column across the grid and the joined row highlighted.
+    void joinKeepsTheColumnAndTheHighlight() {
+        EditorFixture f;
+        f.editor->resize(900, 600);
+        f.openLines(
+            {QStringLiteral("00:00:01:Ala"), QStringLiteral("00:00:02:ma"), QStringLiteral("00:00:03:kota")});
+        TDravikDBGrid* grid = f.editor->gridTXT;
+        QTest::mouseClick(
+            grid->viewport(), Qt::LeftButton, {},
+            grid->visualRect(grid->model()->index(1, grid->model()->columnCount() - 1)).center());
+        QCOMPARE(f.document().currentRow(), 1);
+        QTest::mouseClick(f.editor->cmdJoinPrev, Qt::LeftButton);
+        QCOMPARE(f.document().line(0).text, QStringLiteral("Ala|ma"));
+        QCOMPARE(f.document().currentRow(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QVERIFY(grid->selectionModel()->isRowSelected(0, QModelIndex()));
+        QVERIFY(grid->horizontalHeader()->length() >= grid->viewport()->width());
+    }
+
+    // STOP ends a divide where it is; the user's row stays current and highlighted.
+    void stoppedDivideKeepsTheCurrentRow_data() {
+        QTest::addColumn<bool>("frozen");
+        QTest::newRow("view follows the walk") << false;
+        QTest::newRow("view frozen") << true;
+    }
+    void stoppedDivideKeepsTheCurrentRow() {
+        QFETCH(bool, frozen);
+        EditorFixture f;
+        f.context->options.ASpeed = frozen;
+        // Long rows broken at ten characters: the walk lasts long enough to reach the event loop.
+        const QString words = QStringLiteral("Ala ma kota, a kot ma Alę i jeszcze psa. ").repeated(10);
+        QStringList lines;
+        for (int i = 0; i < 3000; ++i)
+            lines << QStringLiteral("%1:%2:%3:%4%5")
+                         .arg(i / 3600, 2, 10, QLatin1Char('0'))
+                         .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                         .arg(i % 60, 2, 10, QLatin1Char('0'))
+                         .arg(words)
+                         .arg(i);
+        f.openLines(lines);
+        TDravikDBGrid* grid = f.editor->gridTXT;
+        QTest::mouseClick(
+            grid->viewport(), Qt::LeftButton, {},
+            grid->visualRect(grid->model()->index(5, grid->model()->columnCount() - 1)).center());
+        QCOMPARE(f.document().currentRow(), 5);
+        f.editor->ILZ->setValue(10);
+        QTimer::singleShot(0, f.editor, [&] { QTest::mouseClick(f.editor->cmdStop, Qt::LeftButton); });
+        QTest::mouseClick(f.editor->cmdDivide, Qt::LeftButton);
+        QVERIFY(!f.document().line(2999).text.contains(u'|')); // stopped before the end
+        QCOMPARE(f.document().currentRow(), 5);
+        QCOMPARE(grid->currentIndex().row(), 5);
+        QVERIFY(grid->selectionModel()->isRowSelected(5, QModelIndex()));
+        QCOMPARE(f.editor->lbIlosc->text(), QStringLiteral("6 / 3000"));
     }
 
     void openSubtitleEditorHandsTheNameBack() {

@@ -549,16 +549,22 @@ void TfmAnaliza::setUpColumns() {
 void TfmAnaliza::sizeColumns() {
     if (!document_->hasTable())
         return;
-    const int columns = document_->model()->columnCount();
     const bool frames = IsFrameFormat(document_->tableFormat());
     gridTXT->setColumnWidth(0, gridTXT->widestTextWidth(0) + (frames ? 20 : 15));
     if (document_->tableFormat() == SubtitleFormat::PowerDivX)
         gridTXT->setColumnWidth(3, gridTXT->widestTextWidth(3) + 15);
-    gridTXT->FitColumn(columns - 1);
+    fitTextColumn();
+}
+
+void TfmAnaliza::fitTextColumn() {
+    const int text = document_->model()->columnCount() - 1;
+    if (text < 0)
+        return;
+    gridTXT->FitColumn(text);
     // Short lines would leave a bare strip beside the text column: it takes the rest of the grid.
     const int spare = gridTXT->viewport()->width() - gridTXT->horizontalHeader()->length();
     if (spare > 0)
-        gridTXT->setColumnWidth(columns - 1, gridTXT->columnWidth(columns - 1) + spare);
+        gridTXT->setColumnWidth(text, gridTXT->columnWidth(text) + spare);
 }
 
 bool TfmAnaliza::longOperationRunning() const {
@@ -600,6 +606,7 @@ void TfmAnaliza::FormShow() {
     Postep1->setValue(0);
     Postep2->setValue(0);
     translateBuiltTexts();
+    cbTime->setCurrentIndex(0); // every showing starts by shifting all rows, whatever the last one used
     formatLocked_ = false;
     cbFormat->setEnabled(true);
     pTIME->setEnabled(true);
@@ -650,6 +657,7 @@ void TfmAnaliza::FormActivate() {
         {
             LongOperation operation(context_, this, cmdStop);
             format = document_->detectFormat();
+            loadedFormat_ = format;
             if (document_->buildLineTable(format)) {
                 operation.yieldNow();
                 ReadSubtitleLines(*document_, operation.subtitleCallbacks(*document_));
@@ -680,11 +688,21 @@ void TfmAnaliza::done(int result) {
 }
 
 void TfmAnaliza::closeEvent(QCloseEvent* event) {
-    if (longOperationRunning()) {
+    if (longOperationRunning() || !askToSaveBeforeLeaving()) {
         event->ignore();
         return;
     }
     QDialog::closeEvent(event);
+}
+
+void TfmAnaliza::keyPressEvent(QKeyEvent* event) {
+    // Escape leaves the way the close box does, question included, not by a bare reject.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfmAnaliza::FormCloseQuery() {

@@ -74,6 +74,8 @@ public:
     bool savedThisShowing() const { return saved_; }
     // The first activation of this showing has happened (the file is detected and read).
     bool isActivated() const { return activated_; }
+    // The document differs from what was last saved (or loaded): every way out asks before it goes.
+    bool hasUnsavedChanges() const;
 
     // --- commands (each one undo step where it edits; questions through the message box) ---
     void cbFormatChange(int index);
@@ -161,6 +163,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
 
@@ -191,6 +194,9 @@ private:
     bool askYesNo(const QString& question);
     void showInformation(const QString& text);
     void runSpellingCheck();
+    bool askToSaveBeforeLeaving();
+    SubtitleFormat convertedFormat() const;
+    void fitTextColumn();
     void saveTo(const QString& chosenName);
     void afterSave(const SubtitleSaveResult& result);
     void translateBuiltTexts();
@@ -203,6 +209,7 @@ private:
     QPointer<TdlgSlownikTXT> dictionaryEditor_;
     QPointer<TdlgWork> preview_;
     TFindDialog* findDlg_ = nullptr;
+    SubtitleFormat loadedFormat_ = SubtitleFormat::Unknown; // as detected when this showing read the file
     int tag_ = 0;
     bool activated_ = false;
     bool refilling_ = false;

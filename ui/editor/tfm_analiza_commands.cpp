@@ -92,7 +92,7 @@ void TfmAnaliza::cmdJoinPrevClick() {
     undo_->record(context_.LookupMessage(QStringLiteral("Połączenie linii")),
                   [&] { joined = JoinWithPrevious(*document_, callbacks); });
     if (joined)
-        gridTXT->FitColumn(document_->model()->columnCount() - 1);
+        fitTextColumn();
 }
 
 void TfmAnaliza::cmdDivideClick() {
@@ -238,16 +238,24 @@ void TfmAnaliza::cmdSaveClick() {
     afterSave(result);
 }
 
+SubtitleFormat TfmAnaliza::convertedFormat() const {
+    const SubtitleFormat now = document_->format();
+    return now != loadedFormat_ ? now : SubtitleFormat::Unknown;
+}
+
 void TfmAnaliza::cmdSaveAsClick() {
     const QFileInfo current(document_->path());
-    const QString suffix = current.suffix();
+    // A converted document offers its new format's extension, not the original's.
+    const SubtitleFormat converted = convertedFormat();
+    const QString suffix =
+        converted != SubtitleFormat::Unknown ? UsualFileExtension(converted) : current.suffix();
     const QString extension = suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix;
     QFileDialog saveDlg(this, context_.LookupMessage(QStringLiteral("Podaj nową nazwę pliku:")),
                         current.absolutePath(), QStringLiteral("*") + extension);
     saveDlg.setObjectName(QStringLiteral("saveDlg"));
     saveDlg.setAcceptMode(QFileDialog::AcceptSave);
     saveDlg.setFileMode(QFileDialog::AnyFile);
-    saveDlg.setDefaultSuffix(QStringLiteral("txt"));
+    saveDlg.setDefaultSuffix(converted != SubtitleFormat::Unknown ? suffix : QStringLiteral("txt"));
     saveDlg.setSizeGripEnabled(true);
     if (saveDlg.exec() != QDialog::Accepted || saveDlg.selectedFiles().isEmpty())
         return;
@@ -256,7 +264,8 @@ void TfmAnaliza::cmdSaveAsClick() {
 
 void TfmAnaliza::saveTo(const QString& chosenName) {
     // The dialog asked about the name it was given; the old extension can make it another file.
-    const QString target = SaveAsFileName(document_->path(), chosenName);
+    const SubtitleFormat converted = convertedFormat();
+    const QString target = SaveAsFileName(document_->path(), chosenName, converted);
     if (QFileInfo(target).absoluteFilePath() != QFileInfo(chosenName).absoluteFilePath() &&
         QFileInfo::exists(target)) {
         const QString question = context_.LookupMessage(QStringLiteral("Plik %s już istnieje. Zastąpić?"))
@@ -268,7 +277,8 @@ void TfmAnaliza::saveTo(const QString& chosenName) {
     SubtitleSaveResult result;
     {
         LongOperation operation(context_, this, cmdStop);
-        result = SaveSubtitleFileAs(*document_, chosenName, operation.subtitleCallbacks(*document_));
+        result =
+            SaveSubtitleFileAs(*document_, chosenName, operation.subtitleCallbacks(*document_), converted);
     }
     afterLongOperation();
     afterSave(result);
@@ -289,17 +299,30 @@ void TfmAnaliza::afterSave(const SubtitleSaveResult& result) {
                 .arg(result.replacedBytes));
 }
 
+bool TfmAnaliza::hasUnsavedChanges() const {
+    // Any step between the saved state and now (a join or a shift as much as the clean-up) is work
+    // the user would lose; a step undone back to the saved state is none.
+    return document_->changed() || !undo_->stack().isClean();
+}
+
+bool TfmAnaliza::askToSaveBeforeLeaving() {
+    if (!hasUnsavedChanges())
+        return true;
+    const int answer =
+        ShowKomunikat(context_, MessageIcon::Question, context_.LookupMessage(QStringLiteral("Pytanie")),
+                      context_.LookupMessage(QStringLiteral("Plik został zmieniony. Zapisać?")),
+                      {ButtonKind::Yes, ButtonKind::No, ButtonKind::Cancel});
+    if (answer == mrNo)
+        return true;
+    if (answer != mrYes)
+        return false; // Cancel or Escape: back to the editor
+    // A save that fails keeps the window open, so that nothing is lost.
+    return RunCommand(this, [this] { cmdSaveClick(); });
+}
+
 void TfmAnaliza::cmdOkClick() {
-    if (document_->changed()) {
-        const int answer =
-            ShowKomunikat(context_, MessageIcon::Question, context_.LookupMessage(QStringLiteral("Pytanie")),
-                          context_.LookupMessage(QStringLiteral("Plik został zmieniony. Zapisać?")),
-                          {ButtonKind::Yes, ButtonKind::No});
-        // A save that fails keeps the window open, so that nothing is lost.
-        if (answer == mrYes && !RunCommand(this, [this] { cmdSaveClick(); }))
-            return;
-    }
-    accept();
+    if (askToSaveBeforeLeaving())
+        accept();
 }
 
 } // namespace vantrel

@@ -201,6 +201,7 @@ private:
     void bringToFront(QWidget* window);
     // commands
     void openEditor(int row);
+    QString filmFpsForEditor(int row);
     void showRenameReport(const RenameReport& report, const QString& heading);
     void scheduleIdle();
     void updateCommands();

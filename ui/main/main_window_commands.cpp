@@ -184,7 +184,7 @@ void TfmGlownyST::openEditor(int row) {
         return;
     RunCommand(this, [&] {
         const QString fileName = lists_->subtitles().at(row).FullName();
-        const QString fps = row < lists_->filmCount() ? lists_->films().at(row).Media.Fps : QString();
+        const QString fps = filmFpsForEditor(row);
         std::optional<QString> newName;
         {
             EditingScope scope(editing_, [this] { scheduleIdle(); });
@@ -193,6 +193,25 @@ void TfmGlownyST::openEditor(int row) {
         if (newName && !newName->isEmpty() && row < lists_->subtitleCount())
             lists_->setSubtitleName(row, *newName);
     });
+}
+
+// The frame rate of the film paired with the subtitle (the lists keep both selections on one row). A
+// film whose frame rate is not known yet is read now, so that frame counts in the editor are the
+// film's, and its entry keeps what was read. Empty when there is no film or it gives none.
+QString TfmGlownyST::filmFpsForEditor(int row) {
+    if (row >= lists_->filmCount())
+        return {};
+    const TFileAVI& film = lists_->films().at(row);
+    if (!film.Media.Fps.isEmpty())
+        return film.Media.Fps;
+    const QString fullName = film.FullName();
+    LongOperation operation(context_, this);
+    media_->AnalyzeFile(fullName, operation.mediaHost(*media_));
+    // A read cut short by Stop, or one that failed, is not kept: the next opening reads again.
+    if (!media_->StopRequested() && !media_->AnalysisFailure() && row < lists_->filmCount() &&
+        lists_->films().at(row).FullName() == fullName)
+        lists_->setFilmTechnical(row, media_->values());
+    return media_->GetFps();
 }
 
 // --- export and the switch menu ---------------------------------------------------------------------
