@@ -5,6 +5,7 @@
 #include "ui/common/message_box.h"
 #include "ui/common/program_context.h"
 #include "ui/common/run_command.h"
+#include "ui/common/sharing_report.h"
 #include "ui/editor/tfm_analiza.h"
 
 #include <QPointer>
@@ -77,7 +78,8 @@ int OpenEditorStandalone(const QString& programFolder, bool canWrite, const QStr
         OpenSubtitleEditor(context, {path, QString(), false});
         opened = true;
     });
-    context.dictionary().StoreDictionary(context.CanWrite);
+    const DictionaryStore::SaveReport dictionary = context.dictionary().StoreDictionary(context.CanWrite);
+    ShowSharingConflicts(context, {}, DictionaryConflictLines(context, dictionary));
     return ran && opened ? 0 : 1;
 }
 
