@@ -156,12 +156,16 @@ QByteArray HashOpenFile(QFile& file) {
 } // namespace
 
 FileIdentity IdentityOfBytes(const QString& path, QByteArrayView bytes) {
+    return IdentityWithHash(path, QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+}
+
+FileIdentity IdentityWithHash(const QString& path, const QByteArray& sha256) {
     FileIdentity identity;
     identity.known = true;
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) == 0)
         FillStat(identity, st);
-    identity.sha256 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    identity.sha256 = sha256;
     return identity;
 }
 

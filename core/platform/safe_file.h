@@ -92,6 +92,8 @@ enum class FileChange {
 // The identity of path as it is now on disk, with the hash of bytes, the bytes just read from it or
 // written to it.
 FileIdentity IdentityOfBytes(const QString& path, QByteArrayView bytes);
+// The same with the SHA-256 of those bytes already made (for content written in pieces).
+FileIdentity IdentityWithHash(const QString& path, const QByteArray& sha256);
 // The same for an open regular file: its whole content is read from the start (in blocks) and hashed;
 // the position is at the start afterwards. Throws FileError when it cannot be read.
 FileIdentity IdentityOfOpenFile(QFile& file);

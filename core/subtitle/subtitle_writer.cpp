@@ -5,6 +5,8 @@
 #include "core/util/error.h"
 #include "core/util/file_names.h"
 
+#include <QCryptographicHash>
+
 namespace vantrel {
 
 QString FormatSubtitleLine(SubtitleFormat format, const SubtitleLine& line) {
@@ -84,8 +86,9 @@ constexpr qsizetype kSaveChunkBytes = 256 * 1024;
 // Writes the rows in view order to the file in encoding, a piece at a time, so the file's bytes are never
 // held whole beside the rows. False when the encoding cannot hold a character; the file is then left as
 // it was.
-bool saveRows(const SubtitleDocument& document, TextEncoding encoding, bool bom) {
+bool saveRows(const SubtitleDocument& document, TextEncoding encoding, bool bom, FileIdentity* written) {
     AtomicFileWriter writer(document.path());
+    QCryptographicHash hash(QCryptographicHash::Sha256);
     QByteArray chunk = ByteOrderMark(encoding, bom);
     chunk.reserve(kSaveChunkBytes + 4096);
     if (document.hasTable()) {
@@ -100,12 +103,15 @@ bool saveRows(const SubtitleDocument& document, TextEncoding encoding, bool bom)
                 return false;
             if (chunk.size() >= kSaveChunkBytes) {
                 writer.write(chunk);
+                hash.addData(chunk);
                 chunk.resize(0);
             }
         }
     }
     writer.write(chunk);
+    hash.addData(chunk);
     writer.commit();
+    *written = IdentityWithHash(document.path(), hash.result());
     return true;
 }
 
@@ -117,13 +123,14 @@ SubtitleSaveResult SaveSubtitleFile(SubtitleDocument& document, const SubtitleCa
     SubtitleSaveResult result;
     result.encoding = document.encoding();
     result.bom = document.hasBom();
+    FileIdentity written;
     try {
-        if (!saveRows(document, result.encoding, result.bom)) {
+        if (!saveRows(document, result.encoding, result.bom, &written)) {
             if (result.encoding != TextEncoding::Windows1250)
                 throw FileError(kTextNotEncodable, {document.path()});
             result.encoding = TextEncoding::Utf8;
             result.switchedToUtf8 = true;
-            if (!saveRows(document, result.encoding, result.bom))
+            if (!saveRows(document, result.encoding, result.bom, &written))
                 throw FileError(kTextNotEncodable, {document.path()});
         }
     } catch (...) {
@@ -135,6 +142,7 @@ SubtitleSaveResult SaveSubtitleFile(SubtitleDocument& document, const SubtitleCa
         document.setEncoding(result.encoding, result.bom);
     result.replacedBytes = document.invalidBytes();
     document.setInvalidBytes(0);
+    document.setFileIdentity(written);
     document.setChanged(false);
     return result;
 }

@@ -19,6 +19,7 @@
 #include "ui/editor/dlg_work.h"
 #include "ui/editor/editor_undo.h"
 #include "ui/editor/editor_widgets.h"
+#include "ui/editor/save_check.h"
 #include "ui/editor/speller_dialog.h"
 
 #include <QApplication>
@@ -229,6 +230,15 @@ bool TfmAnaliza::findDlgFind(const QString& text) {
 // --- saving and closing --------------------------------------------------------------------------------
 
 void TfmAnaliza::cmdSaveClick() {
+    switch (CheckBeforeSave(context_, *document_)) {
+    case SaveCheck::Cancel:
+        return;
+    case SaveCheck::SaveElsewhere:
+        cmdSaveAsClick();
+        return;
+    case SaveCheck::Save:
+        break;
+    }
     SubtitleSaveResult result;
     {
         LongOperation operation(context_, this, cmdStop);
@@ -295,8 +305,8 @@ void TfmAnaliza::cmdOkClick() {
             ShowKomunikat(context_, MessageIcon::Question, context_.LookupMessage(QStringLiteral("Pytanie")),
                           context_.LookupMessage(QStringLiteral("Plik został zmieniony. Zapisać?")),
                           {ButtonKind::Yes, ButtonKind::No});
-        // A save that fails keeps the window open, so that nothing is lost.
-        if (answer == mrYes && !RunCommand(this, [this] { cmdSaveClick(); }))
+        // A save that fails, or that the user called off, keeps the window open, so that nothing is lost.
+        if (answer == mrYes && (!RunCommand(this, [this] { cmdSaveClick(); }) || document_->changed()))
             return;
     }
     accept();
