@@ -62,6 +62,12 @@ int OpenEditorStandalone(const QString& programFolder, bool canWrite, const QStr
         context.options.SpellerKind = ParseSpellerLanguage(context.options.ALanguage).Letter;
         context.setLanguage(context.options.Lang);
         context.translateWindows();
+        if (settings.settingsRefused) {
+            ShowKomunikat(context, MessageIcon::Warning, context.LookupMessage(QStringLiteral("Uwaga")),
+                          settings.settingsRefused->translated(
+                              [&context](const QString& key) { return context.LookupMessage(key); }),
+                          {ButtonKind::Ok});
+        }
         if (settings.schemaError) {
             ShowKomunikat(context, MessageIcon::Error, context.LookupMessage(QStringLiteral("Błąd")),
                           context.LookupMessage(QStringLiteral("Błąd schematu.")) + QLatin1Char(' ') +
