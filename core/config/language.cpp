@@ -288,6 +288,11 @@ QString TLanguage::LookupMessage(const QString& key) const {
     return ini->ReadString(kMessages, key, key);
 }
 
+std::optional<FileError> TLanguage::fileFailure() const {
+    const IniFile* ini = file();
+    return ini ? ini->readFailure() : std::nullopt;
+}
+
 ButtonCaptions TLanguage::LookupButtonCaptions() const {
     ButtonCaptions captions;
     for (std::size_t i = 0; i < kButtonCaptionKeys.size(); ++i)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/util/error.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QPointer>
@@ -9,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QObject;
 
@@ -88,6 +91,9 @@ public:
     QString LookupMessage(const QString& key) const;
     // The ten captions by button kind, each looked up by its key (so a file without one shows the key).
     ButtonCaptions LookupButtonCaptions() const;
+    // Why the language file is not used although it exists (larger than kMaxIniFileBytes, unreadable):
+    // every lookup then gives its key. None when the file was read or does not exist.
+    std::optional<FileError> fileFailure() const;
 
     // Sets every listed property path on the objects reachable from roots: the first name of a path is
     // found among the roots (the windows), each further name among the descendants of the object before.

@@ -6,7 +6,12 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <QHash>
+#include <QList>
+#include <QPair>
+
 #include <array>
+#include <optional>
 
 #include "core/util/error.h"
 
@@ -141,6 +146,29 @@ struct SettingsEnvironment {
     bool catalogueInstalled = false; // catalogue program registered: its FILM.INI and schema are read
 };
 
+// What LoadSettings found in SubTitle.ini, so that the closing save writes only what this run changed
+// and keeps what another program (a second Vantrel) saved there meanwhile.
+struct SettingsBaseline {
+    bool loaded = false;  // LoadSettings filled it
+    bool refused = false; // the file exists but was not read (too large, unreadable): it is never written
+    // Keys of section "OPTIONS" as read (folded key -> value); a key that was not there is absent.
+    QHash<QString, QString> fileValues;
+    // Each key SaveSettings writes with the value the record had when it was loaded, in write order.
+    QList<QPair<QString, QString>> loadedValues;
+};
+
+struct SettingsSaveResult {
+    bool written = false; // the file was written (or already held every value)
+    // Keys that another program changed in the file since it was read and this run changed to another
+    // value: the file keeps the other program's value. Each entry: key, the value kept, this run's value.
+    struct Conflict {
+        QString key;
+        QString keptValue;
+        QString droppedValue;
+    };
+    QList<Conflict> conflicts;
+};
+
 struct SettingsLoadResult {
     QStringList nfoHeader; // memoNag: first lines of every NFO file
     QStringList nfoFooter; // memoStop: last lines of every NFO file
@@ -149,6 +177,10 @@ struct SettingsLoadResult {
     // The catalogue schema file could not be read; the UI shows the "Błąd schematu." box with this folder.
     bool schemaError = false;
     QString schemaErrorDetail; // reader's message, for diagnostics only
+    // SubTitle.ini exists but was not read (larger than kMaxIniFileBytes, unreadable): the defaults are
+    // used for this run, the file stays untouched and is not written at close. The user should be told.
+    std::optional<FileError> settingsRefused;
+    SettingsBaseline baseline;
 };
 
 // Reads FILM.INI and Scripts/Velmaro.xml of the catalogue (when installed) and SubTitle.ini of the
@@ -160,6 +192,14 @@ SettingsLoadResult LoadSettings(const SettingsEnvironment& env, TOptions& option
 // and NFOList from the sets first. Throws SettingsError when the file cannot be written.
 bool SaveSettings(const SettingsEnvironment& env, TOptions& options, NfoFields nfoFields,
                   ExportFields exportFields);
+
+// The closing save with a baseline: the file is read again, and a key is written only where this run
+// changed its value or the file still holds what was loaded; a key another program changed keeps that
+// program's value (for the window's place, the window closed last wins). Nothing is written after a
+// refused load. Throws SettingsError (or the keyed FileError of a file it must not rewrite, one with stray
+// bytes) when the file cannot be written.
+SettingsSaveResult SaveSettings(const SettingsEnvironment& env, TOptions& options, NfoFields nfoFields,
+                                ExportFields exportFields, const SettingsBaseline& baseline);
 
 // The twelve speller flags as bits 0..11, in the order of the dict* fields.
 quint16 SpellerOptionBits(const TOptions& options);

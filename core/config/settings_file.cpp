@@ -143,6 +143,67 @@ const std::array<BoolKey, 6> kSwitchKeys{{
 
 } // namespace
 
+namespace {
+
+using SettingsValues = QList<QPair<QString, QString>>;
+
+// Every key SaveSettings writes, with its value as written, in write order.
+SettingsValues ValuesToWrite(const TOptions& options, NfoFields nfoFields, ExportFields exportFields) {
+    SettingsValues values;
+    auto add = [&values](const QString& key, const QString& value) {
+        values.append({key, value});
+    };
+    auto addBool = [&add](const char* key, bool value) {
+        add(QLatin1String(key), value ? QStringLiteral("1") : QStringLiteral("0"));
+    };
+    add(QStringLiteral("SizeG"), WindowSizeToken(options.SizeG));
+    add(QStringLiteral("Width"), QString::number(options.Width));
+    add(QStringLiteral("Height"), QString::number(options.Height));
+    add(QStringLiteral("Left"), QString::number(options.Left));
+    add(QStringLiteral("Top"), QString::number(options.Top));
+    add(QStringLiteral("FieldsList"), BuildFieldsList(exportFields));
+    add(QStringLiteral("NFOList"), BuildNfoList(nfoFields));
+    add(QStringLiteral("Lang"), options.Lang);
+    add(QStringLiteral("ADDName"), options.ADDName);
+    for (const BoolKey& entry : kSwitchKeys)
+        addBool(entry.key, options.*entry.field);
+    add(QStringLiteral("ALanguage"), options.ALanguage);
+    add(QStringLiteral("ADictOrt"), options.ADictOrt);
+    add(QStringLiteral("LineSize"), QString::number(options.LineSize));
+    add(QStringLiteral("AdresURL"), options.AdresURL);
+    for (const BoolKey& entry : kDictKeys)
+        addBool(entry.key, options.*entry.field);
+    return values;
+}
+
+// The window's place belongs to the window closed last: no other program's value is kept for it.
+bool IsWindowPlaceKey(const QString& key) {
+    static const QStringList keys{QStringLiteral("SizeG"), QStringLiteral("Width"), QStringLiteral("Height"),
+                                  QStringLiteral("Left"), QStringLiteral("Top")};
+    return keys.contains(key, Qt::CaseInsensitive);
+}
+
+void FlushOrThrow(IniFile& ini, const QString& path) {
+    if (ini.strayBytes() > 0 && ini.isDirty())
+        throw ini.strayBytesError();
+    QString error;
+    if (!ini.Flush(&error))
+        throw SettingsError(QStringLiteral("%1: %2").arg(path, error));
+}
+
+SettingsBaseline ReadSettingsBaseline(const IniFile& ini, const TOptions& options, NfoFields nfoFields,
+                                      ExportFields exportFields) {
+    SettingsBaseline baseline;
+    baseline.loaded = true;
+    baseline.refused = ini.readFailure().has_value();
+    for (const QString& key : ini.ReadSection(kOptions))
+        baseline.fileValues.insert(key.toCaseFolded(), ini.ReadString(kOptions, key, QString()));
+    baseline.loadedValues = ValuesToWrite(options, nfoFields, exportFields);
+    return baseline;
+}
+
+} // namespace
+
 quint16 SpellerOptionBits(const TOptions& options) {
     quint16 bits = 0;
     for (std::size_t i = 0; i < kDictKeys.size(); ++i) {
@@ -175,6 +236,7 @@ SettingsLoadResult LoadSettings(const SettingsEnvironment& env, TOptions& option
     }
 
     const IniFile ini(SettingsFilePath(env.programFolder));
+    result.settingsRefused = ini.readFailure();
     options.Width = ini.ReadInteger(kOptions, QStringLiteral("WIDTH"), defaults.Width);
     options.Height = ini.ReadInteger(kOptions, QStringLiteral("HEIGHT"), defaults.Height);
     options.Left = ini.ReadInteger(kOptions, QStringLiteral("Left"), defaults.Left);
@@ -200,6 +262,50 @@ SettingsLoadResult LoadSettings(const SettingsEnvironment& env, TOptions& option
     options.AdresURL = ini.ReadString(kOptions, QStringLiteral("AdresURL"), defaults.AdresURL);
     for (const BoolKey& entry : kDictKeys)
         options.*entry.field = ini.ReadBool(kOptions, QLatin1String(entry.key), defaults.*entry.field);
+    result.baseline = ReadSettingsBaseline(ini, options, nfoFields, exportFields);
+    return result;
+}
+
+SettingsSaveResult SaveSettings(const SettingsEnvironment& env, TOptions& options, NfoFields nfoFields,
+                                ExportFields exportFields, const SettingsBaseline& baseline) {
+    SettingsSaveResult result;
+    if (!baseline.loaded) {
+        result.written = SaveSettings(env, options, nfoFields, exportFields);
+        return result;
+    }
+    if (!env.canWrite || baseline.refused)
+        return result;
+    const QString path = SettingsFilePath(env.programFolder);
+    IniFile ini(path);
+    if (ini.readFailure())
+        return result; // grown too large (or unreadable) since the start: left as it is
+    options.FieldsList = BuildFieldsList(exportFields);
+    options.NFOList = BuildNfoList(nfoFields);
+    const SettingsValues ours = ValuesToWrite(options, nfoFields, exportFields);
+    for (qsizetype i = 0; i < ours.size(); ++i) {
+        const QString& key = ours[i].first;
+        const QString& value = ours[i].second;
+        const auto loadedInFile = baseline.fileValues.constFind(key.toCaseFolded());
+        const bool inFile = ini.ValueExists(kOptions, key);
+        const QString theirs = ini.ReadString(kOptions, key, QString());
+        const QString loadedValue =
+            i < baseline.loadedValues.size() ? baseline.loadedValues[i].second : QString();
+        // Another program changed a key when the file holds neither the text that was read nor the value
+        // it gave (a program writes "1" for "01", and its defaults for keys that were missing). A key gone
+        // from the file is no value of another program's: this run's value goes back in.
+        const bool otherChanged =
+            inFile && theirs != loadedValue &&
+            (loadedInFile == baseline.fileValues.cend() || loadedInFile.value() != theirs);
+        const bool weChanged = loadedValue != value;
+        if (otherChanged && !IsWindowPlaceKey(key)) {
+            if (weChanged && theirs != value)
+                result.conflicts.append({key, theirs, value});
+            continue;
+        }
+        ini.WriteString(kOptions, key, value);
+    }
+    FlushOrThrow(ini, path);
+    result.written = true;
     return result;
 }
 
@@ -230,9 +336,7 @@ bool SaveSettings(const SettingsEnvironment& env, TOptions& options, NfoFields n
     for (const BoolKey& entry : kDictKeys)
         ini.WriteBool(kOptions, QLatin1String(entry.key), options.*entry.field);
 
-    QString error;
-    if (!ini.Flush(&error))
-        throw SettingsError(QStringLiteral("%1: %2").arg(SettingsFilePath(env.programFolder), error));
+    FlushOrThrow(ini, SettingsFilePath(env.programFolder));
     return true;
 }
 

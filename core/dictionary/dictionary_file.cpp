@@ -44,7 +44,7 @@ void DictionaryFile::resetToTemplate() {
     Q_ASSERT(r.ok);
 }
 
-DictionaryFile::LoadResult DictionaryFile::load(const QString& path) {
+DictionaryFile::LoadResult DictionaryFile::load(const QString& path, FileIdentity* identity) {
     QFile file;
     try {
         OpenRegularFile(file, path);
@@ -54,6 +54,8 @@ DictionaryFile::LoadResult DictionaryFile::load(const QString& path) {
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return {false, file.errorString()};
+    if (identity)
+        *identity = IdentityOfBytes(path, bytes);
     return loadBytes(bytes);
 }
 
@@ -143,8 +145,11 @@ QByteArray DictionaryFile::toBytes() const {
     return EncodeDictionaryText(WriteXml(*root_, options), encoding_, bom_);
 }
 
-void DictionaryFile::save(const QString& path) const {
-    WriteFileAtomically(path, toBytes());
+void DictionaryFile::save(const QString& path, FileIdentity* identity) const {
+    const QByteArray bytes = toBytes();
+    WriteFileAtomically(path, bytes);
+    if (identity)
+        *identity = IdentityOfBytes(path, bytes);
 }
 
 void CreateDictionaryFile(DictionaryFile& document, const QString& path) {

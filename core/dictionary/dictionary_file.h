@@ -2,6 +2,7 @@
 
 #include "core/dictionary/dictionary_xml.h"
 #include "core/dictionary/phrase.h"
+#include "core/platform/safe_file.h"
 #include "core/util/error.h"
 
 #include <QByteArray>
@@ -28,7 +29,9 @@ public:
     };
 
     // Replaces the document with the file's content. On failure the document is left as it was.
-    LoadResult load(const QString& path);
+    // identity (when given) receives the file's identity with the hash of the bytes read, also when they
+    // were no dictionary.
+    LoadResult load(const QString& path, FileIdentity* identity = nullptr);
     LoadResult loadBytes(const QByteArray& bytes);
 
     // The eleven-line file written where no dictionary exists yet.
@@ -48,8 +51,9 @@ public:
     void storeReplaceList(const PhraseList& phrases);
 
     QByteArray toBytes() const;
-    // Atomic: a temporary file beside the target is renamed over it. Throws Error on failure.
-    void save(const QString& path) const;
+    // Atomic: a temporary file beside the target is renamed over it. Throws Error on failure. identity
+    // (when given) receives the identity of the file written.
+    void save(const QString& path, FileIdentity* identity = nullptr) const;
 
     const XmlElement* root() const { return root_ ? &*root_ : nullptr; }
 

@@ -2,6 +2,7 @@
 
 #include "core/dictionary/dictionary_file.h"
 #include "core/dictionary/phrase_list_model.h"
+#include "core/platform/safe_file.h"
 
 #include <QObject>
 
@@ -29,6 +30,20 @@ public:
         QString messageArgument;
     };
 
+    // What a save found: another program (a second Vantrel) may have saved the file since this one read
+    // it. Then the two are joined against what was read: a phrase added or removed on either side is
+    // added or removed; a replacement both changed to different texts keeps the one already saved in
+    // the file, and is listed here.
+    struct SaveReport {
+        bool merged = false;
+        struct Conflict {
+            QString find;
+            QString keptReplacement;    // in the file, saved by the other program
+            QString droppedReplacement; // this run's
+        };
+        QList<Conflict> conflicts;
+    };
+
     explicit DictionaryStore(QObject* parent = nullptr);
 
     PhraseListModel* cutList() { return &cut_; }
@@ -46,22 +61,37 @@ public:
     // Both lists into the document, then the file when canWrite. Does nothing unless both lists are
     // open; never throws (a failed save is dropped, as at program close). A file that failed to load
     // is not replaced until one of the lists has been changed.
-    void StoreDictionary(bool canWrite) noexcept;
-    // One list into the document, then the file when canWrite. Throw Error when the save fails.
-    void StoreCutList(bool canWrite);
-    void StoreReplaceList(bool canWrite);
+    SaveReport StoreDictionary(bool canWrite) noexcept;
+    // One list into the document, then the file when canWrite. Throw Error when the save fails. When
+    // another program saved the file meanwhile, both lists are joined with its and saved.
+    SaveReport StoreCutList(bool canWrite);
+    SaveReport StoreReplaceList(bool canWrite);
 
     const DictionaryFile& document() const { return document_; }
 
 private:
-    void save();
+    SaveReport save();
     bool mayReplaceFile() const;
+    void rememberFile(const FileIdentity& identity);
 
     DictionaryFile document_;
     PhraseListModel cut_{PhraseListModel::Cut};
     PhraseListModel replace_{PhraseListModel::Replace};
     QString path_;
     bool fileUnreadable_ = false; // the file on disk failed to load and is still untouched
+    // The file as last read or written by this program, and the lists it held then.
+    FileIdentity identity_;
+    PhraseList baseCut_;
+    PhraseList baseReplace_;
 };
+
+// Joins two edits of a list made from base: ours (this program's) and theirs (saved in the file). A
+// phrase that either added is in the result once (unless both added it); one that either removed is
+// gone. The result follows theirs' order, with ours' additions placed after the phrase they follow in
+// ours. For a replace list, a search phrase whose replacement both changed (or both added with
+// different replacements) keeps theirs, and goes into conflicts.
+PhraseList MergePhraseLists(const PhraseList& base, const PhraseList& ours, const PhraseList& theirs,
+                            PhraseListModel::Kind kind,
+                            QList<DictionaryStore::SaveReport::Conflict>* conflicts = nullptr);
 
 } // namespace vantrel

@@ -438,9 +438,89 @@ QString DeclaredXmlEncoding(QByteArrayView bytes) {
     return QString::fromLatin1(declaration.sliced(k, close - k));
 }
 
+namespace {
+
+// A byte that is no part of valid UTF-8 stands as a lone low surrogate U+DC80..U+DCFF (valid UTF-8 never
+// decodes to one), so that the save writes the very byte back instead of U+FFFD.
+constexpr char16_t kStrayByteBase = 0xDC00;
+
+int Utf8SequenceLength(QByteArrayView b, qsizetype i) {
+    const uchar c = uchar(b[i]);
+    int length = 0;
+    uchar low = 0x80, high = 0xBF; // range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        if (c == 0xE0)
+            low = 0xA0;
+        else if (c == 0xED)
+            high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        if (c == 0xF0)
+            low = 0x90;
+        else if (c == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + length > b.size())
+        return 0;
+    for (int k = 1; k < length; ++k) {
+        const uchar next = uchar(b[i + k]);
+        if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
+            return 0;
+    }
+    return length;
+}
+
+QString DecodeUtf8KeepingStrayBytes(QByteArrayView bytes) {
+    QString text;
+    text.reserve(bytes.size());
+    qsizetype start = 0; // of the valid run not yet decoded
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const uchar c = uchar(bytes[i]);
+        const int length = c < 0x80 ? 1 : Utf8SequenceLength(bytes, i);
+        if (length > 0) {
+            i += length;
+            continue;
+        }
+        text += QString::fromUtf8(bytes.sliced(start, i - start));
+        text += QChar(char16_t(kStrayByteBase + c));
+        start = ++i;
+    }
+    text += QString::fromUtf8(bytes.sliced(start));
+    return text;
+}
+
+bool IsStrayByte(QStringView text, qsizetype i) {
+    const char16_t u = text[i].unicode();
+    return u >= kStrayByteBase + 0x80 && u <= kStrayByteBase + 0xFF &&
+           (i == 0 || !text[i - 1].isHighSurrogate());
+}
+
+QByteArray EncodeUtf8KeepingStrayBytes(QStringView text) {
+    QByteArray out;
+    out.reserve(text.size());
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!IsStrayByte(text, i))
+            continue;
+        out += text.sliced(start, i - start).toUtf8();
+        out += char(text[i].unicode() - kStrayByteBase);
+        start = i + 1;
+    }
+    out += text.sliced(start).toUtf8();
+    return out;
+}
+
+} // namespace
+
 DictionaryText DecodeDictionaryBytes(const QByteArray& bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return {QString::fromUtf8(bytes.mid(3)), TextEncoding::Utf8, true};
+        return {DecodeUtf8KeepingStrayBytes(QByteArrayView(bytes).sliced(3)), TextEncoding::Utf8, true};
     // A declaration that names UTF-8 is believed when the bytes are UTF-8; bytes that are not (a file
     // whose declaration is wrong) are read as Windows-1250, so that they are written back unchanged.
     const QString declared = DeclaredXmlEncoding(bytes);
@@ -455,7 +535,7 @@ DictionaryText DecodeDictionaryBytes(const QByteArray& bytes) {
 
 QByteArray EncodeDictionaryText(const QString& text, TextEncoding encoding, bool bom) {
     if (encoding == TextEncoding::Utf8)
-        return ByteOrderMark(encoding, bom) + text.toUtf8();
+        return ByteOrderMark(encoding, bom) + EncodeUtf8KeepingStrayBytes(text);
     return EncodeWindows1250(text);
 }
 

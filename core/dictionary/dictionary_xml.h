@@ -80,7 +80,8 @@ struct DictionaryText {
 
 // Bytes of a dictionary file to text: UTF-8 when the file starts with a UTF-8 byte-order mark or its
 // XML declaration names UTF-8 and the bytes are UTF-8; Windows-1250 otherwise (the program's own files
-// declare iso-8859-2 and hold Windows-1250 bytes).
+// declare iso-8859-2 and hold Windows-1250 bytes). Bytes of a UTF-8 file that are no UTF-8 are kept in
+// the text (as U+DC80..U+DCFF) and written back as the same bytes, never as U+FFFD.
 DictionaryText DecodeDictionaryBytes(const QByteArray& bytes);
 QByteArray EncodeDictionaryText(const QString& text, TextEncoding encoding = TextEncoding::Windows1250,
                                 bool bom = false);

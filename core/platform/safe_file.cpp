@@ -1,5 +1,6 @@
 #include "core/platform/safe_file.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -206,6 +207,86 @@ void AtomicFileWriter::commit() {
     if (::rename(Native(temporary_).constData(), Native(target_).constData()) != 0)
         failWithCause(errno);
     temporary_.clear();
+}
+
+} // namespace vantrel
+
+// --- file identity ---------------------------------------------------------------------------------
+
+namespace vantrel {
+
+namespace {
+
+void FillStat(FileIdentity& identity, const struct stat& st) {
+    identity.known = true;
+    identity.exists = true;
+    identity.size = qint64(st.st_size);
+    identity.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec);
+    identity.device = quint64(st.st_dev);
+    identity.inode = quint64(st.st_ino);
+}
+
+QByteArray HashOpenFile(QFile& file) {
+    if (!file.seek(0))
+        throw FileError(kCannotReadFile, {file.fileName(), file.errorString()});
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray block(256 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = file.read(block.data(), block.size());
+        if (got < 0)
+            throw FileError(kCannotReadFile, {file.fileName(), file.errorString()});
+        if (got == 0)
+            break;
+        hash.addData(QByteArrayView(block.constData(), got));
+    }
+    if (!file.seek(0))
+        throw FileError(kCannotReadFile, {file.fileName(), file.errorString()});
+    return hash.result();
+}
+
+} // namespace
+
+FileIdentity IdentityOfBytes(const QString& path, QByteArrayView bytes) {
+    return IdentityWithHash(path, QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+}
+
+FileIdentity IdentityWithHash(const QString& path, const QByteArray& sha256) {
+    FileIdentity identity;
+    identity.known = true;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        FillStat(identity, st);
+    identity.sha256 = sha256;
+    return identity;
+}
+
+FileIdentity IdentityOfOpenFile(QFile& file) {
+    FileIdentity identity;
+    identity.known = true;
+    struct stat st {};
+    if (::fstat(file.handle(), &st) == 0)
+        FillStat(identity, st);
+    identity.sha256 = HashOpenFile(file);
+    return identity;
+}
+
+FileChange CompareFileIdentity(const QString& path, const FileIdentity& recorded) {
+    if (!recorded.known)
+        return FileChange::Unchanged;
+    struct stat st {};
+    const bool exists = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    if (!exists)
+        return recorded.exists ? FileChange::Deleted : FileChange::Unchanged;
+    if (!recorded.exists || qint64(st.st_size) != recorded.size)
+        return FileChange::Changed;
+    QFile file;
+    try {
+        OpenRegularFile(file, path);
+        return HashOpenFile(file) == recorded.sha256 ? FileChange::Unchanged : FileChange::Changed;
+    } catch (const FileError&) {
+        // Something is there that cannot be read as the file was: not the file that was read.
+        return FileChange::Changed;
+    }
 }
 
 } // namespace vantrel

@@ -2,6 +2,7 @@
 
 #include "core/util/error.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -96,5 +97,42 @@ private:
     QString temporary_;
     int fd_ = -1;
 };
+
+} // namespace vantrel
+
+// --- file identity ---------------------------------------------------------------------------------
+namespace vantrel {
+
+// What a file was when the program read or wrote it, so that a later save can tell whether another
+// program changed it meanwhile. The hash is of the bytes the program itself read or wrote, not of the
+// file at some other moment.
+struct FileIdentity {
+    bool known = false; // false: nothing recorded (a new document); every check then passes
+    bool exists = false;
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    quint64 device = 0;
+    quint64 inode = 0;
+    QByteArray sha256;
+};
+
+enum class FileChange {
+    Unchanged,
+    Changed, // other bytes than those recorded (also a file put in its place, or one that appeared)
+    Deleted, // the file that was read is gone
+};
+
+// The identity of path as it is now on disk, with the hash of bytes, the bytes just read from it or
+// written to it.
+FileIdentity IdentityOfBytes(const QString& path, QByteArrayView bytes);
+// The same with the SHA-256 of those bytes already made (for content written in pieces).
+FileIdentity IdentityWithHash(const QString& path, const QByteArray& sha256);
+// The same for an open regular file: its whole content is read from the start (in blocks) and hashed;
+// the position is at the start afterwards. Throws FileError when it cannot be read.
+FileIdentity IdentityOfOpenFile(QFile& file);
+// Compares the file at path with what was recorded. The size or the presence decide at once; otherwise
+// the bytes are read and hashed, so neither a coarse modification time nor a file replaced by another
+// with the same bytes misleads it.
+FileChange CompareFileIdentity(const QString& path, const FileIdentity& recorded);
 
 } // namespace vantrel

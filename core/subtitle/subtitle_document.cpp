@@ -170,6 +170,8 @@ void SubtitleDocument::loadFile(const QString& path) {
     };
     if (file.size() > kMaxSubtitleFileBytes)
         throw tooLarge(file.size());
+    // Hashed before it is read: a change made meanwhile then shows at the next save instead of hiding.
+    const FileIdentity identity = IdentityOfOpenFile(file);
     // Read and decoded a block at a time, so the file's bytes are never held beside its lines.
     std::optional<TextFileContent> read = ReadTextLines(file, path, kMaxSubtitleFileBytes);
     if (!read)
@@ -180,6 +182,7 @@ void SubtitleDocument::loadFile(const QString& path) {
     encoding_ = content.encoding;
     bom_ = content.bom;
     invalidBytes_ = content.invalidBytes;
+    fileIdentity_ = identity;
     lineBuffer_ = std::move(content.lines);
 }
 

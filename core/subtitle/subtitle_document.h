@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/safe_file.h"
 #include "core/subtitle/subtitle_change.h"
 #include "core/subtitle/subtitle_format.h"
 #include "core/subtitle/subtitle_line.h"
@@ -80,6 +81,11 @@ public:
     // Bytes of the loaded file that were no text in its encoding; they stand as U+FFFD in the lines.
     qsizetype invalidBytes() const { return invalidBytes_; }
     void setInvalidBytes(qsizetype count) { invalidBytes_ = count; }
+    // The file as this document last read or wrote it (unknown for a document that has neither), and
+    // whether another program changed or removed it since.
+    const FileIdentity& fileIdentity() const { return fileIdentity_; }
+    void setFileIdentity(const FileIdentity& identity) { fileIdentity_ = identity; }
+    FileChange fileChangeOnDisk() const { return CompareFileIdentity(path_, fileIdentity_); }
     // Reads the file into the line buffer and keeps its encoding; sets the path. Throws Error when the
     // file cannot be read or is larger than kMaxSubtitleFileBytes (the document is then unchanged). Does
     // not detect or build anything.
@@ -268,6 +274,7 @@ private:
     TextEncoding encoding_ = TextEncoding::Windows1250;
     bool bom_ = false;
     qsizetype invalidBytes_ = 0;
+    FileIdentity fileIdentity_;
     QStringList lineBuffer_;
     SubtitleFormat format_ = SubtitleFormat::Unknown;
     TimingNotation notation_ = TimingNotation::Unknown;

@@ -5,6 +5,8 @@
 #include "core/util/error.h"
 #include "core/util/file_names.h"
 
+#include <QCryptographicHash>
+
 namespace vantrel {
 
 QString FormatSubtitleLine(SubtitleFormat format, const SubtitleLine& line) {
@@ -98,8 +100,9 @@ constexpr qsizetype kSaveChunkBytes = 256 * 1024;
 // Writes the rows to the file in encoding, a piece at a time, so the file's bytes are never
 // held whole beside the rows. False when the encoding cannot hold a character; the file is then left as
 // it was.
-bool saveRows(const SubtitleDocument& document, TextEncoding encoding, bool bom) {
+bool saveRows(const SubtitleDocument& document, TextEncoding encoding, bool bom, FileIdentity* written) {
     AtomicFileWriter writer(document.path());
+    QCryptographicHash hash(QCryptographicHash::Sha256);
     QByteArray chunk = ByteOrderMark(encoding, bom);
     chunk.reserve(kSaveChunkBytes + 4096);
     if (document.hasTable()) {
@@ -115,12 +118,15 @@ bool saveRows(const SubtitleDocument& document, TextEncoding encoding, bool bom)
                 return false;
             if (chunk.size() >= kSaveChunkBytes) {
                 writer.write(chunk);
+                hash.addData(chunk);
                 chunk.resize(0);
             }
         }
     }
     writer.write(chunk);
+    hash.addData(chunk);
     writer.commit();
+    *written = IdentityWithHash(document.path(), hash.result());
     return true;
 }
 
@@ -132,13 +138,14 @@ SubtitleSaveResult SaveSubtitleFile(SubtitleDocument& document, const SubtitleCa
     SubtitleSaveResult result;
     result.encoding = document.encoding();
     result.bom = document.hasBom();
+    FileIdentity written;
     try {
-        if (!saveRows(document, result.encoding, result.bom)) {
+        if (!saveRows(document, result.encoding, result.bom, &written)) {
             if (result.encoding != TextEncoding::Windows1250)
                 throw FileError(kTextNotEncodable, {document.path()});
             result.encoding = TextEncoding::Utf8;
             result.switchedToUtf8 = true;
-            if (!saveRows(document, result.encoding, result.bom))
+            if (!saveRows(document, result.encoding, result.bom, &written))
                 throw FileError(kTextNotEncodable, {document.path()});
         }
     } catch (...) {
@@ -150,6 +157,7 @@ SubtitleSaveResult SaveSubtitleFile(SubtitleDocument& document, const SubtitleCa
         document.setEncoding(result.encoding, result.bom);
     result.replacedBytes = document.invalidBytes();
     document.setInvalidBytes(0);
+    document.setFileIdentity(written);
     document.setChanged(false);
     return result;
 }

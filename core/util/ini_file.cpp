@@ -1,7 +1,9 @@
 #include "core/util/ini_file.h"
 
+#include "core/platform/safe_file.h"
 #include "core/util/encodings.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -90,6 +92,8 @@ struct IniFile::Impl {
     bool dirty = false;
     bool readFailed = false;
     QString readError;
+    std::optional<FileError> readFailure;
+    qsizetype strayBytes = 0;
 
     mutable bool indexed = false;
     mutable QHash<QString, SectionInfo> sections; // first of each name only
@@ -149,20 +153,49 @@ struct IniFile::Impl {
     }
 };
 
+namespace {
+
+// The file's content, or std::nullopt when there is none to read; throws FileError when it exists but
+// cannot be read or is larger than kMaxIniFileBytes (its size is checked before a byte is read).
+std::optional<TextFileContent> ReadIniContent(const QString& path) {
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    QFile file;
+    OpenRegularFile(file, path);
+    auto tooLarge = [&path](qint64 size) {
+        return FileError(kIniFileTooLarge, {path, QString::number(double(size) / (1024 * 1024), 'f', 1),
+                                            QString::number(kMaxIniFileBytes / (1024 * 1024))});
+    };
+    if (file.size() > kMaxIniFileBytes)
+        throw tooLarge(file.size());
+    // A file that grows while it is read stops at the limit too.
+    const QByteArray bytes = file.read(kMaxIniFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(kCannotReadFile, {path, file.errorString()});
+    if (bytes.size() > kMaxIniFileBytes)
+        throw tooLarge(bytes.size());
+    return DecodeTextFile(bytes);
+}
+
+} // namespace
+
 IniFile::IniFile(QString path) : d(std::make_unique<Impl>()) {
     d->path = std::move(path);
-    QString error;
-    const std::optional<TextFileContent> content = ReadTextFile(d->path, &error);
-    if (!content) {
+    std::optional<TextFileContent> content;
+    try {
+        content = ReadIniContent(d->path);
+    } catch (const FileError& e) {
         // A file that exists but cannot be read must not be replaced by what little we would write.
-        if (QFileInfo::exists(d->path)) {
-            d->readFailed = true;
-            d->readError = error;
-        }
+        d->readFailed = true;
+        d->readError = e.message();
+        d->readFailure = e;
         return;
     }
+    if (!content)
+        return;
     d->encoding = content->encoding;
     d->bom = content->bom;
+    d->strayBytes = content->invalidBytes;
     d->lines.reserve(size_t(content->lines.size()));
     for (const QString& raw : content->lines)
         d->lines.push_back(ParseLine(raw));
@@ -324,6 +357,12 @@ bool IniFile::Flush(QString* error) {
             *error = d->readError;
         return false;
     }
+    if (d->strayBytes > 0) {
+        // Writing would put U+FFFD where those bytes were; the user decides what they should be.
+        if (error)
+            *error = strayBytesError().message();
+        return false;
+    }
     QStringList lines;
     lines.reserve(qsizetype(d->lines.size()));
     for (const Line& line : d->lines)
@@ -350,6 +389,18 @@ bool IniFile::Flush(QString* error) {
 
 bool IniFile::isDirty() const {
     return d->dirty;
+}
+
+const std::optional<FileError>& IniFile::readFailure() const {
+    return d->readFailure;
+}
+
+qsizetype IniFile::strayBytes() const {
+    return d->strayBytes;
+}
+
+FileError IniFile::strayBytesError() const {
+    return FileError(kIniFileStrayBytes, {d->path, QString::number(d->strayBytes)});
 }
 
 } // namespace vantrel

@@ -417,7 +417,13 @@ private slots:
         QTest::mouseClick(f.editor->cmdAnalizaSl, Qt::LeftButton);
         QVERIFY(f.document().changed());
         QVERIFY(QDir(f.folder.filePath(QStringLiteral("sub"))).removeRecursively());
+        // The file went with its folder: the save asks before it writes it again.
+        const QString gone =
+            QStringLiteral("Inny program usunął lub przeniósł plik %1 od chwili jego otwarcia lub ostatniego "
+                           "zapisu. Zapisać go "
+                           "ponownie (Tak), zapisać pod inną nazwą (Nie), czy nie zapisywać (Anuluj)?");
         ExpectBox(QStringLiteral("Plik został zmieniony. Zapisać?"), QStringLiteral("&Tak"));
+        ExpectBox(gone.arg(path), QStringLiteral("&Tak"));
         WhenDialogShows<TOknoKomunikatu>(
             [](TOknoKomunikatu* box) { PressButton(box, QStringLiteral("&Ok")); });
         QTest::mouseClick(f.editor->cmdOk, Qt::LeftButton);
@@ -427,6 +433,7 @@ private slots:
 
         QDir().mkpath(f.folder.filePath(QStringLiteral("sub")));
         ExpectBox(QStringLiteral("Plik został zmieniony. Zapisać?"), QStringLiteral("&Tak"));
+        ExpectBox(gone.arg(path), QStringLiteral("&Tak"));
         QTest::mouseClick(f.editor->cmdOk, Qt::LeftButton);
         QVERIFY(!f.editor->isVisible());
         QCOMPARE(f.fileLines(path), QStringList{QStringLiteral("00:00:01:Ala ma kota")});
@@ -522,6 +529,12 @@ private slots:
         f.open(path);
         f.editor->EditText->setFocus();
         QTest::keyClicks(f.editor->EditText, QStringLiteral("!"));
+        // Asked first (the answers are tested with the other checks before a save).
+        ExpectBox(
+            QStringLiteral("Plik zawiera bajty, które nie są tekstem w jego kodowaniu (2); zapis zastąpi je "
+                           "znakiem zastępczym U+FFFD. Zapisać mimo to (Tak), zapisać pod inną nazwą (Nie), "
+                           "czy nie zapisywać (Anuluj)?"),
+            QStringLiteral("&Tak"));
         ExpectBox(
             QStringLiteral("Plik zawierał bajty, które nie są tekstem w jego kodowaniu (2); zapisano je jako "
                            "znak zastępczy U+FFFD."),

@@ -7,6 +7,7 @@
 #include "ui/common/colors.h"
 #include "ui/common/message_box.h"
 #include "ui/common/program_context.h"
+#include "ui/common/sharing_report.h"
 #include "ui/common/window_flags.h"
 #include "ui/common/window_utils.h"
 
@@ -497,7 +498,9 @@ void TdlgOptions::ApplyOptions() {
     context_.options.ADDName = editADDName_->text();
     if (context_.configureSpeller)
         context_.configureSpeller();
-    context_.dictionary().StoreDictionary(context_.CanWrite);
+    ShowSharingConflicts(
+        context_, {},
+        DictionaryConflictLines(context_, context_.dictionary().StoreDictionary(context_.CanWrite)));
 }
 
 } // namespace vantrel

@@ -2,6 +2,7 @@
 
 #include "core/dictionary/dictionary_store.h"
 #include "ui/common/layout_apply.h"
+#include "ui/common/message_box.h"
 #include "ui/common/translation.h"
 
 #include <QApplication>
@@ -34,6 +35,12 @@ QString ProgramContext::LookupMessage(const QString& key) const {
 void ProgramContext::setLanguage(const QString& lang) {
     language_->setLanguageFile(LanguageFilePath(programFolder_, lang));
     refreshButtonCaptions();
+    // A file far too large (or unreadable) is left alone: the Polish texts serve this run.
+    if (const std::optional<FileError> failure = language_->fileFailure()) {
+        ShowKomunikat(*this, MessageIcon::Warning, LookupMessage(QStringLiteral("Uwaga")),
+                      failure->translated([this](const QString& key) { return LookupMessage(key); }),
+                      {ButtonKind::Ok});
+    }
 }
 
 void ProgramContext::refreshButtonCaptions() {

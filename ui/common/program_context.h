@@ -40,6 +40,9 @@ public:
     ButtonCaptions buttonCaptions = DefaultButtonCaptions();
     bool CanWrite = false;
     bool CatalogueInstalled = false;
+    // What the settings file held when it was loaded: the closing save keeps what another program saved
+    // there meanwhile.
+    SettingsBaseline settingsBaseline;
 
     TTextEditParameters textEditParameters;
     TText2EditParameters text2EditParameters;

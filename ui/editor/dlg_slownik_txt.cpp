@@ -6,6 +6,7 @@
 #include "ui/common/input_dialogs.h"
 #include "ui/common/program_context.h"
 #include "ui/common/run_command.h"
+#include "ui/common/sharing_report.h"
 #include "ui/common/window_flags.h"
 #include "ui/editor/phrase_table_model.h"
 
@@ -239,8 +240,10 @@ void TdlgSlownikTXT::cmdRemoveClick() {
 
 void TdlgSlownikTXT::cmdOkClick() {
     DictionaryStore& store = context_.dictionary();
-    store.StoreCutList(context_.CanWrite);
-    store.StoreReplaceList(context_.CanWrite);
+    const DictionaryStore::SaveReport cut = store.StoreCutList(context_.CanWrite);
+    const DictionaryStore::SaveReport replace = store.StoreReplaceList(context_.CanWrite);
+    ShowSharingConflicts(context_, {},
+                         DictionaryConflictLines(context_, cut) + DictionaryConflictLines(context_, replace));
     accept();
 }
 

@@ -5,6 +5,7 @@
 #include "ui/common/message_box.h"
 #include "ui/common/program_context.h"
 #include "ui/common/run_command.h"
+#include "ui/common/sharing_report.h"
 #include "ui/editor/tfm_analiza.h"
 
 #include <QPointer>
@@ -61,6 +62,12 @@ int OpenEditorStandalone(const QString& programFolder, bool canWrite, const QStr
         context.options.SpellerKind = ParseSpellerLanguage(context.options.ALanguage).Letter;
         context.setLanguage(context.options.Lang);
         context.translateWindows();
+        if (settings.settingsRefused) {
+            ShowKomunikat(context, MessageIcon::Warning, context.LookupMessage(QStringLiteral("Uwaga")),
+                          settings.settingsRefused->translated(
+                              [&context](const QString& key) { return context.LookupMessage(key); }),
+                          {ButtonKind::Ok});
+        }
         if (settings.schemaError) {
             ShowKomunikat(context, MessageIcon::Error, context.LookupMessage(QStringLiteral("Błąd")),
                           context.LookupMessage(QStringLiteral("Błąd schematu.")) + QLatin1Char(' ') +
@@ -77,7 +84,8 @@ int OpenEditorStandalone(const QString& programFolder, bool canWrite, const QStr
         OpenSubtitleEditor(context, {path, QString(), false});
         opened = true;
     });
-    context.dictionary().StoreDictionary(context.CanWrite);
+    const DictionaryStore::SaveReport dictionary = context.dictionary().StoreDictionary(context.CanWrite);
+    ShowSharingConflicts(context, {}, DictionaryConflictLines(context, dictionary));
     return ran && opened ? 0 : 1;
 }
 

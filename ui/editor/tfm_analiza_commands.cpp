@@ -19,6 +19,7 @@
 #include "ui/editor/dlg_work.h"
 #include "ui/editor/editor_undo.h"
 #include "ui/editor/editor_widgets.h"
+#include "ui/editor/save_check.h"
 #include "ui/editor/speller_dialog.h"
 
 #include <QApplication>
@@ -229,6 +230,15 @@ bool TfmAnaliza::findDlgFind(const QString& text) {
 // --- saving and closing --------------------------------------------------------------------------------
 
 void TfmAnaliza::cmdSaveClick() {
+    switch (CheckBeforeSave(context_, *document_)) {
+    case SaveCheck::Cancel:
+        return;
+    case SaveCheck::SaveElsewhere:
+        cmdSaveAsClick();
+        return;
+    case SaveCheck::Save:
+        break;
+    }
     SubtitleSaveResult result;
     {
         LongOperation operation(context_, this, cmdStop);
@@ -316,8 +326,8 @@ bool TfmAnaliza::askToSaveBeforeLeaving() {
         return true;
     if (answer != mrYes)
         return false; // Cancel or Escape: back to the editor
-    // A save that fails keeps the window open, so that nothing is lost.
-    return RunCommand(this, [this] { cmdSaveClick(); });
+    // A save that fails, or that the user called off, keeps the window open, so that nothing is lost.
+    return RunCommand(this, [this] { cmdSaveClick(); }) && !hasUnsavedChanges();
 }
 
 void TfmAnaliza::cmdOkClick() {

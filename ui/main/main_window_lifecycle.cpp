@@ -18,6 +18,7 @@
 #include "ui/common/message_box.h"
 #include "ui/common/program_context.h"
 #include "ui/common/run_command.h"
+#include "ui/common/sharing_report.h"
 #include "ui/common/window_utils.h"
 #include "ui/main/file_list_view.h"
 #include "ui/main/received_list.h"
@@ -172,6 +173,13 @@ void TfmGlownyST::LoadSettings() {
     memoNag_ = result.nfoHeader;
     memoStop_ = result.nfoFooter;
     lists_->setTitleSuffix(context_.options.ADDName);
+    context_.settingsBaseline = result.baseline;
+    if (result.settingsRefused) {
+        ShowKomunikat(context_, MessageIcon::Warning, context_.LookupMessage(QStringLiteral("Uwaga")),
+                      result.settingsRefused->translated(
+                          [this](const QString& key) { return context_.LookupMessage(key); }),
+                      {ButtonKind::Ok});
+    }
     if (result.schemaError) {
         ShowKomunikat(context_, MessageIcon::Error, context_.LookupMessage(QStringLiteral("Błąd")),
                       context_.LookupMessage(QStringLiteral("Błąd schematu.")) + QLatin1Char(' ') +
@@ -397,10 +405,15 @@ void TfmGlownyST::FormCloseQuery() {
     // Closing is always allowed; a settings file that cannot be written is reported and the rest still runs.
     RunCommand(this, [&] {
         context_.options.storeWindow(isMaximized(), QRect(pos(), size()));
-        SaveSettings(context_.settingsEnvironment(), context_.options, context_.nfoFields,
-                     context_.exportFields);
+        const SettingsSaveResult saved =
+            SaveSettings(context_.settingsEnvironment(), context_.options, context_.nfoFields,
+                         context_.exportFields, context_.settingsBaseline);
+        if (!saved.conflicts.isEmpty())
+            ShowSharingConflicts(context_, SettingsConflictLines(context_, saved), {});
     });
-    context_.dictionary().StoreDictionary(context_.CanWrite);
+    const DictionaryStore::SaveReport dictionary = context_.dictionary().StoreDictionary(context_.CanWrite);
+    if (!dictionary.conflicts.isEmpty())
+        ShowSharingConflicts(context_, {}, DictionaryConflictLines(context_, dictionary));
     receivedNames_.clear();
     plugin_.unload();
     cmdDownload = nullptr;
