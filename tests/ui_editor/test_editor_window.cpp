@@ -311,9 +311,9 @@ private slots:
         f.openLines(QStringList(10, QStringLiteral("{00:30:00}{00:40:00}Ala")));
         QCOMPARE(f.document().format(), SubtitleFormat::PowerDivX);
         QVERIFY(f.editor->M2->isVisible());
-        QCOMPARE(f.editor->M2->minimum(), 30);
-        f.editor->M2->setValue(10);
+        f.editor->M2->stepBy(-20);
         QCOMPARE(f.editor->M2->value(), 30);
+        QCOMPARE(f.document().currentLine()->endMinutes(), QStringLiteral("30"));
     }
 
     void saveKeepsTheEncodingAndTellsOfUtf8() {

@@ -99,18 +99,15 @@ void setShown(QWidget* widget, bool shown) {
         widget->setVisible(shown);
 }
 
-void setSpin(TSpinField* spin, const QString& stored) {
-    bool ok = false;
-    const int value = stored.trimmed().toInt(&ok, 10);
-    const int wanted = ok ? value : spin->minimum();
-    if (spin->value() != wanted)
-        spin->showStoredText(stored);
-}
-
 void setText(QLineEdit* edit, const QString& text) {
     if (edit->text() != text)
         edit->setText(text);
 }
+
+// Shown beside the counter while the current row holds values the fields cannot hold; %s the values.
+constexpr char kUnheldValuesText[] =
+    "Pola nie przyjmują wartości %s (puste, nie liczby lub poza zakresem): są pokazane tak, jak są "
+    "zapisane, i zostają bez zmian.";
 
 } // namespace
 
@@ -424,6 +421,15 @@ QWidget* TfmAnaliza::buildFields() {
         const SubtitleColumn field = column;
         connect(spin, &QSpinBox::valueChanged, this, [this, field] { H1Change(field); });
     }
+    // The end cannot be spun to before the start; what is typed, or stored, is not held to it.
+    const std::array<std::pair<TSpinField*, SubtitleColumn>, 4> ends{{{H2, SubtitleColumn::EndHours},
+                                                                      {M2, SubtitleColumn::EndMinutes},
+                                                                      {S2, SubtitleColumn::EndSeconds},
+                                                                      {FE, SubtitleColumn::EndFrame}}};
+    for (const auto& [spin, column] : ends) {
+        const SubtitleColumn field = column;
+        spin->setStepFloor([this, field] { return EndStepFloor(CurrentLineFields(*document_), field); });
+    }
     connect(EditText, &QLineEdit::textEdited, this, [this] { H1Change(SubtitleColumn::Text); });
     connect(EditText1, &QLineEdit::textEdited, this, [this] { H1Change(SubtitleColumn::Text); });
     return fields;
@@ -434,6 +440,8 @@ QWidget* TfmAnaliza::buildBottom() {
     pPANEL->setFrameShape(QFrame::StyledPanel);
     Label2 = makeLabel(pPANEL, "Label2", QStringLiteral("Napisów: "));
     lbIlosc = makeLabel(pPANEL, "lbIlosc", QStringLiteral("0 / 0"), true);
+    lbFieldNote = makeLabel(pPANEL, "lbFieldNote", QString());
+    lbFieldNote->setWordWrap(true);
     cmdFirst = makeToolButton(pPANEL, "cmdFirst", QStyle::SP_MediaSkipBackward, "go-first",
                               QStringLiteral("Pierwsza pozycja"));
     cmdLast = makeToolButton(pPANEL, "cmdLast", QStyle::SP_MediaSkipForward, "go-last",
@@ -456,7 +464,7 @@ QWidget* TfmAnaliza::buildBottom() {
     layout->addSpacing(8);
     layout->addWidget(cmdFirst);
     layout->addWidget(cmdLast);
-    layout->addStretch();
+    layout->addWidget(lbFieldNote, 1);
     layout->addWidget(cmdFind);
     layout->addWidget(cmdSave);
     layout->addWidget(cmdSaveAs);
@@ -803,25 +811,33 @@ void TfmAnaliza::RefreshLineFields() {
     if (preview_ && preview_->isVisible() && cbSpeed->isChecked())
         return;
     refilling_ = true;
+    // The fields show the row as it is stored: a value a field cannot hold is shown as it stands,
+    // read-only, and named beside the counter; nothing here changes what a field shows.
     const LineFields fields = CurrentLineFields(*document_);
-    const EndFieldMinimums minimums = EndMinimums(fields);
-    H2->setMinimum(minimums.hours);
-    M2->setMinimum(minimums.minutes);
-    S2->setMinimum(minimums.seconds);
-    FE->setMinimum(static_cast<int>(std::min<int64_t>(minimums.frame, FE->maximum())));
-    setSpin(H1, fields.start.hours);
-    setSpin(M1, fields.start.minutes);
-    setSpin(S1, fields.start.seconds);
-    setSpin(H2, fields.end.hours);
-    setSpin(M2, fields.end.minutes);
-    setSpin(S2, fields.end.seconds);
-    setSpin(FS, fields.start.frame);
-    setSpin(FE, fields.end.frame);
+    const bool row = document_->currentLine() != nullptr;
+    const std::vector<SubtitleColumn> columns = document_->columns();
+    QStringList unheld;
+    auto show = [&](TSpinField* spin, SubtitleColumn column, const QString& stored) {
+        const bool used = row && std::find(columns.begin(), columns.end(), column) != columns.end();
+        if (!spin->showStoredText(stored) && used)
+            unheld << QStringLiteral("„%1”").arg(stored);
+    };
+    show(H1, SubtitleColumn::StartHours, fields.start.hours);
+    show(M1, SubtitleColumn::StartMinutes, fields.start.minutes);
+    show(S1, SubtitleColumn::StartSeconds, fields.start.seconds);
+    show(H2, SubtitleColumn::EndHours, fields.end.hours);
+    show(M2, SubtitleColumn::EndMinutes, fields.end.minutes);
+    show(S2, SubtitleColumn::EndSeconds, fields.end.seconds);
+    show(FS, SubtitleColumn::StartFrame, fields.start.frame);
+    show(FE, SubtitleColumn::EndFrame, fields.end.frame);
     setText(EditText, fields.text);
     setText(EditText1, fields.text);
-    const bool row = document_->currentLine() != nullptr;
     for (QWidget* w : std::initializer_list<QWidget*>{H1, M1, S1, H2, M2, S2, EditText, FS, FE, EditText1})
         w->setEnabled(row);
+    lbFieldNote->setText(unheld.isEmpty()
+                             ? QString()
+                             : context_.LookupMessage(QString::fromUtf8(kUnheldValuesText))
+                                   .replace(QStringLiteral("%s"), unheld.join(QStringLiteral(", "))));
     updateCounter();
     refilling_ = false;
     updateIdleState();

@@ -142,6 +142,7 @@ public:
     QFrame* pPANEL;
     QLabel* Label2;
     QLabel* lbIlosc;
+    QLabel* lbFieldNote; // why a line field shows a value as stored
     QPushButton* cmdSave;
     QPushButton* cmdSaveAs;
     QPushButton* cmdFind;
