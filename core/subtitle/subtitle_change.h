@@ -38,6 +38,7 @@ struct SubtitleDocumentState {
     std::optional<SubtitleSort> sort;
     int currentStoredRow = -1;
     QStringList lineBuffer;
+    QString fpsText; // the frame rate a conversion read frames and wrote them with
     bool changed = false;
     friend bool operator==(const SubtitleDocumentState&, const SubtitleDocumentState&) = default;
 };

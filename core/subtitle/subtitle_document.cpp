@@ -851,12 +851,15 @@ SubtitleDocumentState SubtitleDocument::state() const {
     s.sort = sort_;
     s.currentStoredRow = storedIndex(current_);
     s.lineBuffer = lineBuffer_;
+    s.fpsText = fpsText_;
     s.changed = changed_;
     return s;
 }
 
 void SubtitleDocument::restoreState(const SubtitleDocumentState& s) {
     recordWhole();
+    // The frame rate goes back with a conversion only: it is what the frames were read and written with.
+    const bool converts = s.tableFormat != tableFormat_ || s.hasTable != hasTable_;
     setFormatAndNotation(s.format, s.notation);
     beginReset();
     hasTable_ = s.hasTable;
@@ -864,6 +867,10 @@ void SubtitleDocument::restoreState(const SubtitleDocumentState& s) {
     rows_ = s.rows;
     sort_ = s.sort;
     lineBuffer_ = s.lineBuffer;
+    if (converts && fpsText_ != s.fpsText) {
+        fpsText_ = s.fpsText;
+        emit fpsTextChanged(fpsText_);
+    }
     rebuildView();
     lastFindRow_ = -1;
     endReset();

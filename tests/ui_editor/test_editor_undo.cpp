@@ -10,6 +10,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -199,6 +201,46 @@ private slots:
         QVERIFY(f.document().changed()); // the saved file holds the clean-up
         Redo(f);
         QVERIFY(!f.document().changed());
+    }
+
+    // Undo and redo of a conversion bring back the window that goes with the document: the format list,
+    // the notation, the line fields shown and the frame rate the frames were made with.
+    void undoAndRedoOfAConversionFollowInTheWindow() {
+        EditorFixture f;
+        const QString path = f.writeSubtitle(QStringLiteral("film.txt"), Lines());
+        f.open(path, QStringLiteral("25.000"));
+        f.editor->cbFormat->setFocus();
+        QTest::keyClick(f.editor->cbFormat, Qt::Key_Down); // TMPlayer -> MicroDVD
+        QCOMPARE(f.document().format(), SubtitleFormat::MicroDVD);
+        f.editor->EditFPS->setText(QStringLiteral("30.000"));
+        auto expectWindow = [&](const QString& format, const QString& notation, bool frames,
+                                const QString& fps) {
+            QCOMPARE(f.editor->cbFormat->currentText(), format);
+            QCOMPARE(f.editor->lbfrTime->text(), notation);
+            QCOMPARE(f.editor->pFRAME->isVisible(), frames);
+            QCOMPARE(f.editor->pTIME->isVisible(), !frames);
+            QCOMPARE(f.editor->EditFPS->text(), fps);
+            QVERIFY(f.editor->cmdSave->isEnabled());
+        };
+        Undo(f);
+        expectWindow(QStringLiteral("TMPlayer"), QStringLiteral("Zapis czasowy."), false,
+                     QStringLiteral("25.000"));
+        Redo(f);
+        expectWindow(QStringLiteral("MicroDVD"), QStringLiteral("Zapis ramkowy."), true,
+                     QStringLiteral("25.000"));
+        Undo(f);
+        expectWindow(QStringLiteral("TMPlayer"), QStringLiteral("Zapis czasowy."), false,
+                     QStringLiteral("25.000"));
+
+        // What is typed into the field shown reaches the row, and Save writes the format the list names.
+        f.document().first();
+        QLineEdit* text = f.editor->EditText->isVisible() ? f.editor->EditText : f.editor->EditText1;
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_End);
+        QTest::keyClicks(text, QStringLiteral("!"));
+        QCOMPARE(f.document().currentLine()->text, QStringLiteral("Ala|mma kota!"));
+        QTest::mouseClick(f.editor->cmdSave, Qt::LeftButton);
+        QCOMPARE(f.fileLines(path).constFirst(), QStringLiteral("00:00:01:Ala|mma kota!"));
     }
 
     void undoIsOffWhileLockedAndAfterClosing() {

@@ -43,6 +43,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -248,6 +249,9 @@ QWidget* TfmAnaliza::buildTop() {
     Label1 = makeLabel(top, "Label1", QStringLiteral("Format:"));
     cbFormat = named(new QComboBox(top), "cbFormat");
     cbFormat->addItems(SubtitleFormatNames());
+    // "Nieznany" names a file that was not recognised; it is no format to convert to.
+    if (auto* items = qobject_cast<QStandardItemModel*>(cbFormat->model()))
+        items->item(static_cast<int>(SubtitleFormat::Unknown))->setEnabled(false);
     Label1->setBuddy(cbFormat);
     Label3 = makeLabel(top, "Label3", QStringLiteral("FPS:"));
     EditFPS = named(new QLineEdit(top), "EditFPS");
@@ -514,6 +518,15 @@ void TfmAnaliza::bindDocument() {
         [doc](int row) { doc->setCurrentRow(row); }, this);
     undo_->setDocument(doc);
     doc->setFpsText(EditFPS->text());
+    // Undo and redo of a conversion bring the format back: the window follows what the document is.
+    connect(doc, &SubtitleDocument::formatChanged, this, [this] {
+        if (!longOperationRunning())
+            followDocumentFormat();
+    });
+    connect(doc, &SubtitleDocument::fpsTextChanged, this, [this](const QString& fps) {
+        if (EditFPS->text() != fps)
+            EditFPS->setText(fps);
+    });
     connect(doc, &SubtitleDocument::currentRowChanged, this, [this](int row) {
         // While a long run walks the rows the grid is not moved row by row (see afterLongOperation).
         if (longOperationRunning())
@@ -723,10 +736,14 @@ void TfmAnaliza::setFormatIndexSilently(int index) {
 }
 
 void TfmAnaliza::cbFormatChange(int index) {
-    cmdSave->setEnabled(context_.CanWrite);
-    cmdSaveAs->setEnabled(context_.CanWrite);
     const SubtitleFormat chosen = static_cast<SubtitleFormat>(index);
     const SubtitleFormat old = document_->format();
+    if (chosen == SubtitleFormat::Unknown && old != SubtitleFormat::Unknown) {
+        setFormatIndexSilently(static_cast<int>(old)); // a recognised file cannot become unknown
+        return;
+    }
+    cmdSave->setEnabled(context_.CanWrite);
+    cmdSaveAs->setEnabled(context_.CanWrite);
     if (chosen == SubtitleFormat::Unknown) {
         ConvertSubtitleFormat(*document_, chosen, EditFPS->text(), CW->value());
         ShowKomunikat(
@@ -757,6 +774,13 @@ void TfmAnaliza::cbFormatChange(int index) {
     applyFormatEnabling();
     updateCounter();
     gridTXT->setFocus();
+}
+
+void TfmAnaliza::followDocumentFormat() {
+    setFormatIndexSilently(static_cast<int>(document_->format()));
+    updateNotation();
+    applyFormatEnabling();
+    updateCounter();
 }
 
 void TfmAnaliza::lockUnknownFormat() {

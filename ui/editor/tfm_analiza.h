@@ -182,6 +182,7 @@ private:
     void updateIdleState();
     void updateNotation();
     void setFormatIndexSilently(int index);
+    void followDocumentFormat();
     void lockUnknownFormat();
     void applyFormatEnabling();
     void setUpColumns();
