@@ -1,8 +1,10 @@
 #include "editor_fixture.h"
 
 #include "core/subtitle/subtitle_format.h"
+#include "core/subtitle/subtitle_model.h"
 #include "core/util/encodings.h"
 #include "support/test_main.h"
+#include "ui/common/dravik_db_grid.h"
 #include "ui/editor/editor_widgets.h"
 #include "ui/editor/tfm_analiza.h"
 
@@ -395,6 +397,38 @@ private slots:
         f.document().previous();
         f.document().next(); // shown a second time, after another row
         QCOMPARE(spin->text(), shown);
+    }
+
+    // A line of 16 MiB: the grid shows its beginning, the line field holds and edits all of it, and
+    // saving keeps every character.
+    void aLongLineShowsItsBeginningAndEditsWhole() {
+        EditorFixture f;
+        QString text;
+        text.reserve(16 * 1024 * 1024);
+        const QString words = QStringLiteral("Ala ma kota, a kot ma Alę. ");
+        while (text.size() < 16 * 1024 * 1024 - words.size())
+            text += words;
+        const QString path =
+            f.writeSubtitle(QStringLiteral("film.txt"), {QStringLiteral("00:00:01:") + text});
+        f.open(path);
+        QVERIFY(SelectRow(f, QStringLiteral("Ala ma kota")));
+        QAbstractItemModel* model = f.editor->gridTXT->model();
+        const QString shown =
+            model->data(model->index(f.document().currentRow(), model->columnCount() - 1)).toString();
+        QVERIFY(shown.size() <= kGridTextLimit + 1);
+        QVERIFY(shown.size() > 100);
+        QVERIFY(text.startsWith(shown.chopped(1)));
+        f.editor->gridTXT->viewport()->repaint();
+
+        QCOMPARE(f.editor->EditText->text().size(), text.size());
+        QTest::mouseClick(f.editor->EditText, Qt::LeftButton);
+        QTest::keyClick(f.editor->EditText, Qt::Key_End);
+        QTest::keyClicks(f.editor->EditText, QStringLiteral("!"));
+        QCOMPARE(f.document().currentLine()->text.size(), text.size() + 1);
+        QTest::mouseClick(f.editor->cmdSave, Qt::LeftButton);
+        const QStringList saved = EditorFixture::fileLines(path);
+        QCOMPARE(saved.size(), 1);
+        QVERIFY(saved.constFirst() == QStringLiteral("00:00:01:") + text + u'!');
     }
 };
 

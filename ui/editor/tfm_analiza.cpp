@@ -51,6 +51,7 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <limits>
 #include <utility>
 
 namespace vantrel {
@@ -425,6 +426,9 @@ QWidget* TfmAnaliza::buildFields() {
         const SubtitleColumn field = column;
         connect(spin, &QSpinBox::valueChanged, this, [this, field] { H1Change(field); });
     }
+    // A line field holds the whole text, however long (a line edit cuts at 32767 characters otherwise).
+    for (QLineEdit* edit : {EditText, EditText1})
+        edit->setMaxLength(std::numeric_limits<int>::max());
     // The end cannot be spun to before the start; what is typed, or stored, is not held to it.
     const std::array<std::pair<TSpinField*, SubtitleColumn>, 4> ends{{{H2, SubtitleColumn::EndHours},
                                                                       {M2, SubtitleColumn::EndMinutes},
