@@ -93,6 +93,11 @@ public:
     // The change set the document's changed flag (dictionary clean-up, spelling check).
     bool setsChanged() const { return setsChanged_; }
 
+    // The memory the change holds beyond what the document and other changes share with it: its
+    // rows (a whole state's row arrays and line buffer) and the texts only it keeps. An estimate, for
+    // bounding an undo stack.
+    qint64 memoryBytes() const;
+
     // Takes a later change of the same single row into this one (consecutive edits of one field, for
     // QUndoCommand::mergeWith): true when both are one edit of the same stored row.
     bool mergeWith(const SubtitleChange& later);

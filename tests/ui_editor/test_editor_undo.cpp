@@ -4,6 +4,7 @@
 #include "support/test_main.h"
 #include "ui/common/dravik_db_grid.h"
 #include "ui/common/message_box.h"
+#include "ui/editor/editor_undo.h"
 #include "ui/editor/editor_widgets.h"
 #include "ui/editor/speller_dialog.h"
 #include "ui/editor/tfm_analiza.h"
@@ -241,6 +242,50 @@ private slots:
         QCOMPARE(f.document().currentLine()->text, QStringLiteral("Ala|mma kota!"));
         QTest::mouseClick(f.editor->cmdSave, Qt::LeftButton);
         QCOMPARE(f.fileLines(path).constFirst(), QStringLiteral("00:00:01:Ala|mma kota!"));
+    }
+
+    // The steps kept are bounded by memory: the oldest go first, the newest stay whole, and undo stops at
+    // the oldest step kept.
+    void undoKeepsTheNewestStepsWithinItsMemory() {
+        EditorFixture f;
+        QStringList lines;
+        for (int i = 0; i < 20000; ++i)
+            lines << QStringLiteral("%1:%2:%3:Napis numer %4")
+                         .arg(i / 3600, 2, 10, QLatin1Char('0'))
+                         .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                         .arg(i % 60, 2, 10, QLatin1Char('0'))
+                         .arg(i);
+        f.openLines(lines, QStringLiteral("25.000"));
+        EditorUndo& history = f.editor->undoHistory();
+        QCOMPARE(history.memoryLimit(), EditorUndo::kDefaultMemoryLimit);
+        std::vector<SubtitleDocumentState> states{f.document().state()};
+        auto convert = [&] {
+            f.editor->cbFormat->setFocus();
+            QTest::keyClick(f.editor->cbFormat, states.size() % 2 == 1 ? Qt::Key_Down : Qt::Key_Up);
+            states.push_back(f.document().state());
+        };
+        convert();
+        const qint64 oneStep = history.memoryInUse();
+        QVERIFY(oneStep >= 2 * 20000 * qint64(sizeof(SubtitleLine))); // the table before and after
+        history.setMemoryLimit(oneStep * 5 / 2);
+        for (int i = 0; i < 5; ++i)
+            convert();
+        QCOMPARE(f.editor->undoStack().index(), 6);
+        QVERIFY(history.memoryInUse() <= history.memoryLimit());
+        const int kept = f.editor->undoStack().index() - history.floor();
+        QVERIFY2(kept >= 1 && kept <= 2, qPrintable(QString::number(kept)));
+
+        for (int i = 1; i <= kept; ++i) {
+            Undo(f);
+            COMPARE_STATE(f.document().state(), states[states.size() - 1 - size_t(i)]);
+        }
+        QVERIFY(!f.editor->actUndo->isEnabled());
+        const SubtitleDocumentState oldest = f.document().state();
+        Undo(f); // nothing older is kept
+        COMPARE_STATE(f.document().state(), oldest);
+        for (int i = 0; i < kept; ++i)
+            Redo(f);
+        COMPARE_STATE(f.document().state(), states.back());
     }
 
     void undoIsOffWhileLockedAndAfterClosing() {

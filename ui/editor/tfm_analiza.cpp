@@ -156,6 +156,7 @@ TfmAnaliza::TfmAnaliza(ProgramContext& context, QWidget* parent)
 
     connect(&undo_->stack(), &QUndoStack::canUndoChanged, this, &TfmAnaliza::updateIdleState);
     connect(&undo_->stack(), &QUndoStack::canRedoChanged, this, &TfmAnaliza::updateIdleState);
+    connect(undo_.get(), &EditorUndo::canUndoChanged, this, &TfmAnaliza::updateIdleState);
     bindDocument();
 }
 
@@ -216,13 +217,13 @@ void TfmAnaliza::buildWidgets() {
     connect(actUndo, &QAction::triggered, this, [this] {
         RunCommand(this, [this] {
             if (!longOperationRunning() && !formatLocked_)
-                undo_->stack().undo();
+                undo_->undo();
         });
     });
     connect(actRedo, &QAction::triggered, this, [this] {
         RunCommand(this, [this] {
             if (!longOperationRunning() && !formatLocked_)
-                undo_->stack().redo();
+                undo_->redo();
         });
     });
     cmdUndo->setDefaultAction(actUndo);
@@ -879,8 +880,8 @@ void TfmAnaliza::updateCounter() {
 void TfmAnaliza::updateIdleState() {
     const bool free = !formatLocked_ && !longOperationRunning();
     cmdJoinPrev->setEnabled(free && CanJoinWithPrevious(*document_));
-    actUndo->setEnabled(free && undo_->stack().canUndo());
-    actRedo->setEnabled(free && undo_->stack().canRedo());
+    actUndo->setEnabled(free && undo_->canUndo());
+    actRedo->setEnabled(free && undo_->canRedo());
 }
 
 void TfmAnaliza::ILZChange(int value) {

@@ -68,6 +68,8 @@ public:
     // --- what the window holds ---
     SubtitleDocument& document() { return *document_; }
     QUndoStack& undoStack();
+    // The stack's keeper: undo and redo as the window does them, and the memory bound of the steps.
+    EditorUndo& undoHistory() { return *undo_; }
     ProgramContext& context() { return context_; }
     SpellerComponent& speller() { return *Dict; }
     // Saved at least once during the last showing.
