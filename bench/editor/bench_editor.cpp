@@ -203,8 +203,8 @@ void BM_ScrollOnePage(benchmark::State& state) {
 BENCHMARK(BM_ScrollOnePage)->Unit(benchmark::kMicrosecond);
 
 // A file of ten short rows and one row of state.range(0) MiB of text, open with the long row current:
-// one repaint of the grid, and one of the line field that holds the whole text. The grid shows a bounded
-// beginning of the text, so its repaint does not grow with the line.
+// one repaint of the grid, and one of the line field. Both show a bounded beginning of such a text, so
+// neither repaint grows with the line.
 struct LongLineEditor {
     QTemporaryDir dir;
     Editor editor;

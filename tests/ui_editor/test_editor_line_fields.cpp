@@ -399,9 +399,10 @@ private slots:
         QCOMPARE(spin->text(), shown);
     }
 
-    // A line of 16 MiB: the grid shows its beginning, the line field holds and edits all of it, and
-    // saving keeps every character.
-    void aLongLineShowsItsBeginningAndEditsWhole() {
+    // A line of 16 MiB: the grid and the line field show its beginning (the field read-only, the strip
+    // beside the counter says why), an edit of another field keeps the whole text, and saving writes
+    // every character.
+    void aLongLineShowsItsBeginningAndIsKeptWhole() {
         EditorFixture f;
         QString text;
         text.reserve(16 * 1024 * 1024);
@@ -420,15 +421,33 @@ private slots:
         QVERIFY(text.startsWith(shown.chopped(1)));
         f.editor->gridTXT->viewport()->repaint();
 
-        QCOMPARE(f.editor->EditText->text().size(), text.size());
-        QTest::mouseClick(f.editor->EditText, Qt::LeftButton);
-        QTest::keyClick(f.editor->EditText, Qt::Key_End);
-        QTest::keyClicks(f.editor->EditText, QStringLiteral("!"));
-        QCOMPARE(f.document().currentLine()->text.size(), text.size() + 1);
+        QLineEdit* field = f.editor->EditText;
+        QVERIFY(field->text().size() <= kGridTextLimit + 1);
+        QVERIFY(text.startsWith(field->text().chopped(1)));
+        QVERIFY(field->isReadOnly());
+        QVERIFY(f.editor->lbFieldNote->text().contains(QString::number(text.size())));
+        field->repaint();
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, QStringLiteral("!"));
+        f.editor->S1->stepBy(1);
+        QCOMPARE(f.document().currentLine()->text.size(), text.size());
         QTest::mouseClick(f.editor->cmdSave, Qt::LeftButton);
         const QStringList saved = EditorFixture::fileLines(path);
         QCOMPARE(saved.size(), 1);
-        QVERIFY(saved.constFirst() == QStringLiteral("00:00:01:") + text + u'!');
+        QVERIFY(saved.constFirst() == QStringLiteral("00:00:02:") + text);
+
+        // A text of the length the field edits is shown and edited whole.
+        QVERIFY(SelectRow(f, QStringLiteral("zapas 1")));
+        const QString longest = QString(32767 - 1, u'x');
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        field->insert(longest); // as a paste
+        QCOMPARE(f.document().currentLine()->text, longest);
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, QStringLiteral("!!"));
+        QCOMPARE(f.document().currentLine()->text.size(), longest.size() + 2);
+        QVERIFY(f.editor->EditText->isReadOnly()); // past the limit now: shown by its beginning
     }
 };
 

@@ -111,6 +111,15 @@ constexpr char kUnheldValuesText[] =
     "Pola nie przyjmują wartości %s (puste, nie liczby lub poza zakresem): są pokazane tak, jak są "
     "zapisane, i zostają bez zmian.";
 
+// Shown beside the counter while the current row's text is too long for the line field; %1 its length,
+// %2 the longest text the field edits.
+constexpr char kLongTextText[] = "Tekst ma %1 znaków: pole pokazuje jego początek i nie zmienia go (edytuje "
+                                 "teksty do %2 znaków).";
+
+// The longest text the line fields show and edit (a line edit's own default limit): beyond it a repaint
+// of the field would take seconds.
+constexpr qsizetype kLineFieldTextLimit = 32767;
+
 } // namespace
 
 QStringList TfmAnaliza::translationPaths() {
@@ -427,7 +436,8 @@ QWidget* TfmAnaliza::buildFields() {
         const SubtitleColumn field = column;
         connect(spin, &QSpinBox::valueChanged, this, [this, field] { H1Change(field); });
     }
-    // A line field holds the whole text, however long (a line edit cuts at 32767 characters otherwise).
+    // A line field never cuts what it is given or what is typed into it (a line edit stops at 32767
+    // characters otherwise, and an edit would then store the cut text).
     for (QLineEdit* edit : {EditText, EditText1})
         edit->setMaxLength(std::numeric_limits<int>::max());
     // The end cannot be spun to before the start; what is typed, or stored, is not held to it.
@@ -859,14 +869,25 @@ void TfmAnaliza::RefreshLineFields() {
     show(S2, SubtitleColumn::EndSeconds, fields.end.seconds);
     show(FS, SubtitleColumn::StartFrame, fields.start.frame);
     show(FE, SubtitleColumn::EndFrame, fields.end.frame);
-    setText(EditText, fields.text);
-    setText(EditText1, fields.text);
+    // A line edit lays out its whole text at every repaint: a text past kLineFieldTextLimit shows by its
+    // beginning, read-only, and stays as it is.
+    const bool wholeText = fields.text.size() <= kLineFieldTextLimit;
+    const QString shownText = wholeText ? fields.text : GridText(fields.text);
+    for (QLineEdit* edit : {EditText, EditText1}) {
+        setText(edit, shownText);
+        edit->setReadOnly(!wholeText);
+    }
     for (QWidget* w : std::initializer_list<QWidget*>{H1, M1, S1, H2, M2, S2, EditText, FS, FE, EditText1})
         w->setEnabled(row);
-    lbFieldNote->setText(unheld.isEmpty()
-                             ? QString()
-                             : context_.LookupMessage(QString::fromUtf8(kUnheldValuesText))
-                                   .replace(QStringLiteral("%s"), unheld.join(QStringLiteral(", "))));
+    QStringList notes;
+    if (!unheld.isEmpty())
+        notes << context_.LookupMessage(QString::fromUtf8(kUnheldValuesText))
+                     .replace(QStringLiteral("%s"), unheld.join(QStringLiteral(", ")));
+    if (!wholeText)
+        notes << context_.LookupMessage(QString::fromUtf8(kLongTextText))
+                     .replace(QStringLiteral("%1"), QString::number(fields.text.size()))
+                     .replace(QStringLiteral("%2"), QString::number(kLineFieldTextLimit));
+    lbFieldNote->setText(notes.join(u' '));
     updateCounter();
     refilling_ = false;
     updateIdleState();
