@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -200,6 +201,50 @@ void BM_ScrollOnePage(benchmark::State& state) {
     editor.close();
 }
 BENCHMARK(BM_ScrollOnePage)->Unit(benchmark::kMicrosecond);
+
+// A file of ten short rows and one row of state.range(0) MiB of text, open with the long row current:
+// one repaint of the grid, and one of the line field. Both show a bounded beginning of such a text, so
+// neither repaint grows with the line.
+struct LongLineEditor {
+    QTemporaryDir dir;
+    Editor editor;
+    explicit LongLineEditor(qsizetype mebibytes) {
+        QString text;
+        text.reserve(mebibytes * 1024 * 1024);
+        const QString words = QStringLiteral("Ala ma kota, a kot ma Alę. ");
+        while (text.size() < mebibytes * 1024 * 1024 - words.size())
+            text += words;
+        QStringList lines;
+        for (int i = 1; i <= 10; ++i)
+            lines << QStringLiteral("00:00:%1:Napis %2").arg(i, 2, 10, QLatin1Char('0')).arg(i);
+        lines << QStringLiteral("00:00:11:") + text;
+        const QString path = dir.filePath(QStringLiteral("long.txt"));
+        WriteTextFile(path, lines, TextEncoding::Windows1250, false);
+        editor.window->loadFile(path);
+        editor.window->show();
+        while (editor.window->lbIlosc->text() != QStringLiteral("1 / 11"))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        editor.window->document().last();
+        QCoreApplication::processEvents();
+    }
+    ~LongLineEditor() { editor.close(); }
+};
+
+void BM_RepaintGridWithLongLine(benchmark::State& state) {
+    LongLineEditor open(state.range(0));
+    QWidget* viewport = open.editor.window->gridTXT->viewport();
+    for (auto _ : state)
+        viewport->repaint();
+}
+BENCHMARK(BM_RepaintGridWithLongLine)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+void BM_RepaintLineFieldWithLongLine(benchmark::State& state) {
+    LongLineEditor open(state.range(0));
+    QWidget* field = open.editor.window->EditText;
+    for (auto _ : state)
+        field->repaint();
+}
+BENCHMARK(BM_RepaintLineFieldWithLongLine)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

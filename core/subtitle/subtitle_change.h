@@ -38,6 +38,7 @@ struct SubtitleDocumentState {
     std::optional<SubtitleSort> sort;
     int currentStoredRow = -1;
     QStringList lineBuffer;
+    QString fpsText; // the frame rate a conversion read frames and wrote them with
     bool changed = false;
     friend bool operator==(const SubtitleDocumentState&, const SubtitleDocumentState&) = default;
 };
@@ -91,6 +92,11 @@ public:
     int currentAfter() const { return currentAfter_; }
     // The change set the document's changed flag (dictionary clean-up, spelling check).
     bool setsChanged() const { return setsChanged_; }
+
+    // The memory the change holds beyond what the document and other changes share with it: its
+    // rows (a whole state's row arrays and line buffer) and the texts only it keeps. An estimate, for
+    // bounding an undo stack.
+    qint64 memoryBytes() const;
 
     // Takes a later change of the same single row into this one (consecutive edits of one field, for
     // QUndoCommand::mergeWith): true when both are one edit of the same stored row.

@@ -854,12 +854,15 @@ SubtitleDocumentState SubtitleDocument::state() const {
     s.sort = sort_;
     s.currentStoredRow = storedIndex(current_);
     s.lineBuffer = lineBuffer_;
+    s.fpsText = fpsText_;
     s.changed = changed_;
     return s;
 }
 
 void SubtitleDocument::restoreState(const SubtitleDocumentState& s) {
     recordWhole();
+    // The frame rate goes back with a conversion only: it is what the frames were read and written with.
+    const bool converts = s.tableFormat != tableFormat_ || s.hasTable != hasTable_;
     setFormatAndNotation(s.format, s.notation);
     beginReset();
     hasTable_ = s.hasTable;
@@ -867,6 +870,10 @@ void SubtitleDocument::restoreState(const SubtitleDocumentState& s) {
     rows_ = s.rows;
     sort_ = s.sort;
     lineBuffer_ = s.lineBuffer;
+    if (converts && fpsText_ != s.fpsText) {
+        fpsText_ = s.fpsText;
+        emit fpsTextChanged(fpsText_);
+    }
     rebuildView();
     lastFindRow_ = -1;
     endReset();
@@ -939,6 +946,50 @@ void SubtitleDocument::redo(const SubtitleChange& change) {
 }
 
 // ---------------------------------------------------------------------------------------------------
+
+namespace {
+
+// A text's characters count where nothing else holds them: shared ones belong to the document or to
+// another step as well.
+qint64 OwnTextBytes(const QString& text) {
+    return text.isDetached() ? text.capacity() * qint64(sizeof(QChar)) : 0;
+}
+
+qint64 LineBytes(const SubtitleLine& line) {
+    return qint64(sizeof(SubtitleLine)) + OwnTextBytes(line.text);
+}
+
+qint64 StateBytes(const SubtitleDocumentState& state) {
+    qint64 bytes = qint64(state.rows.capacity()) * qint64(sizeof(SubtitleLine));
+    for (const SubtitleLine& line : state.rows)
+        bytes += OwnTextBytes(line.text);
+    bytes += state.lineBuffer.size() * qint64(sizeof(QString));
+    for (const QString& line : state.lineBuffer)
+        bytes += OwnTextBytes(line);
+    return bytes;
+}
+
+} // namespace
+
+qint64 SubtitleChange::memoryBytes() const {
+    qint64 bytes = 0;
+    for (const Step& step : steps_) {
+        if (const auto* edits = std::get_if<EditRows>(&step)) {
+            for (const RowEdit& e : edits->rows)
+                bytes += LineBytes(e.before) + LineBytes(e.after);
+        } else if (const auto* insert = std::get_if<InsertRow>(&step)) {
+            bytes += LineBytes(insert->line);
+        } else if (const auto* remove = std::get_if<RemoveRow>(&step)) {
+            bytes += LineBytes(remove->line);
+        } else if (const auto* shift = std::get_if<Shift>(&step)) {
+            for (const auto& [stored, line] : shift->exact)
+                bytes += LineBytes(line);
+        } else if (const auto* whole = std::get_if<Whole>(&step)) {
+            bytes += StateBytes(whole->before) + StateBytes(whole->after);
+        }
+    }
+    return bytes;
+}
 
 bool SubtitleChange::mergeWith(const SubtitleChange& later) {
     if (steps_.size() != 1 || later.steps_.size() != 1)

@@ -110,6 +110,7 @@ public:
 
     // The frame-rate field's text ("25.000").
     QString fpsText() const { return fpsText_; }
+    // Set by the frame-rate field; restoring a state (undoing a conversion) sets it back and says so.
     void setFpsText(const QString& text) { fpsText_ = text; }
 
     // --- the table ---
@@ -234,6 +235,7 @@ signals:
     void currentRowChanged(int viewRow);
     void formatChanged(vantrel::SubtitleFormat format, vantrel::TimingNotation notation);
     void changedFlagChanged(bool changed);
+    void fpsTextChanged(const QString& fpsText);
 
 private:
     friend class SubtitleTableModel;

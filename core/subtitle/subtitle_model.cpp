@@ -4,6 +4,15 @@
 
 namespace vantrel {
 
+QString GridText(const QString& text) {
+    if (text.size() <= kGridTextLimit)
+        return text;
+    qsizetype cut = kGridTextLimit;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut; // a character is not split in two
+    return text.left(cut) + QChar(0x2026);
+}
+
 SubtitleTableModel::SubtitleTableModel(SubtitleDocument& document)
     : QAbstractTableModel(&document), document_(document) {}
 
@@ -28,6 +37,8 @@ QVariant SubtitleTableModel::data(const QModelIndex& index, int role) const {
             return document_.displayStart(index.row());
         if (column == SubtitleColumn::EndHours)
             return document_.displayEnd(index.row());
+        if (column == SubtitleColumn::Text)
+            return GridText(document_.line(index.row()).text);
     }
     return document_.line(index.row()).value(column);
 }

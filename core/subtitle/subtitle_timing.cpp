@@ -4,6 +4,7 @@
 #include "core/util/error.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace vantrel {
@@ -45,6 +46,44 @@ int timeOfDay(const SubtitleLine& line, bool end) {
 
 void appendFrame(QString& out, const SubtitleLine& line, C column) {
     line.appendFrameWithoutSpaces(out, column);
+}
+
+// The field of the edit fields that edits column.
+QString fieldText(const LineFields& fields, C column) {
+    switch (column) {
+    case C::StartHours:
+        return fields.start.hours;
+    case C::StartMinutes:
+        return fields.start.minutes;
+    case C::StartSeconds:
+        return fields.start.seconds;
+    case C::EndHours:
+        return fields.end.hours;
+    case C::EndMinutes:
+        return fields.end.minutes;
+    case C::EndSeconds:
+        return fields.end.seconds;
+    case C::StartFrame:
+        return fields.start.frame;
+    case C::EndFrame:
+        return fields.end.frame;
+    case C::Text:
+        break;
+    }
+    return fields.text;
+}
+
+// A value made of decimal digits only, as a number; nullopt for anything else.
+std::optional<int64_t> plainNumber(const QString& text) {
+    if (text.isEmpty() || text.size() > 15)
+        return std::nullopt;
+    int64_t value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
 }
 
 } // namespace
@@ -222,67 +261,50 @@ LineFields CurrentLineFields(const SubtitleDocument& document) {
 
 LineFields EditCurrentLine(SubtitleDocument& document, LineFields fields, SubtitleColumn sender) {
     const SubtitleLine* current = document.currentLine();
-    if (!current)
+    const std::vector<SubtitleColumn> columns = document.columns();
+    if (!current || std::find(columns.begin(), columns.end(), sender) == columns.end())
         return fields;
-    QString* senderText = nullptr;
-    switch (sender) {
-    case C::StartHours:
-        senderText = &fields.start.hours;
-        break;
-    case C::StartMinutes:
-        senderText = &fields.start.minutes;
-        break;
-    case C::StartSeconds:
-        senderText = &fields.start.seconds;
-        break;
-    case C::EndHours:
-        senderText = &fields.end.hours;
-        break;
-    case C::EndMinutes:
-        senderText = &fields.end.minutes;
-        break;
-    case C::EndSeconds:
-        senderText = &fields.end.seconds;
-        break;
-    case C::StartFrame:
-        senderText = &fields.start.frame;
-        break;
-    case C::EndFrame:
-        senderText = &fields.end.frame;
-        break;
-    case C::Text:
-        break;
-    }
-    if (senderText)
-        *senderText = PadTwoDigits(*senderText);
-
-    const SubtitleFormat format = document.tableFormat();
     SubtitleLine row = *current;
-    if (IsFrameFormat(format)) {
-        row.setValue(C::StartFrame, fields.start.frame);
-        row.setValue(C::EndFrame, fields.end.frame);
-    } else {
-        row.setValue(C::StartHours, fields.start.hours);
-        row.setValue(C::StartMinutes, fields.start.minutes);
-        row.setValue(C::StartSeconds, fields.start.seconds);
-        if (format == SubtitleFormat::PowerDivX) {
-            row.setValue(C::EndHours, fields.end.hours);
-            row.setValue(C::EndMinutes, fields.end.minutes);
-            row.setValue(C::EndSeconds, fields.end.seconds);
-        }
-    }
-    row.text = fields.text;
+    if (sender == C::Text)
+        row.text = fields.text;
+    else
+        row.setValue(sender, PadTwoDigits(fieldText(fields, sender)));
     document.setCurrentLine(row);
     return CurrentLineFields(document);
 }
 
-EndFieldMinimums EndMinimums(const LineFields& fields) {
-    EndFieldMinimums m;
-    m.hours = fields.start.hours.toInt();
-    m.minutes = fields.start.minutes.toInt();
-    m.seconds = fields.start.seconds.toInt();
-    m.frame = fields.start.frame.toLongLong();
-    return m;
+std::optional<int64_t> EndStepFloor(const LineFields& fields, SubtitleColumn endField) {
+    if (endField == C::EndFrame) {
+        const std::optional<int64_t> start = plainNumber(fields.start.frame);
+        return start ? std::optional<int64_t>(*start) : std::nullopt;
+    }
+    const std::optional<int64_t> h1 = plainNumber(fields.start.hours);
+    const std::optional<int64_t> m1 = plainNumber(fields.start.minutes);
+    const std::optional<int64_t> s1 = plainNumber(fields.start.seconds);
+    if (!h1 || !m1 || !s1)
+        return std::nullopt;
+    const int64_t start = *h1 * 3600 + *m1 * 60 + *s1;
+    // The end without the field being spun, and what one step of that field is worth.
+    int64_t rest = 0;
+    int64_t unit = 1;
+    const std::array<std::pair<C, int64_t>, 3> parts{
+        {{C::EndHours, 3600}, {C::EndMinutes, 60}, {C::EndSeconds, 1}}};
+    bool isEndField = false;
+    for (const auto& [column, worth] : parts) {
+        if (column == endField) {
+            unit = worth;
+            isEndField = true;
+            continue;
+        }
+        const std::optional<int64_t> part = plainNumber(fieldText(fields, column));
+        if (!part)
+            return std::nullopt;
+        rest += *part * worth;
+    }
+    if (!isEndField)
+        return std::nullopt;
+    const int64_t missing = start - rest;
+    return missing <= 0 ? 0 : (missing + unit - 1) / unit;
 }
 
 } // namespace vantrel

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // Timing arithmetic shared by conversion and editing, and the two timing corrections: shifting many rows
 // by the line duration, and typing values into the current row.
@@ -78,19 +79,15 @@ bool IsSpinField(SubtitleColumn field);
 // The current row's stored values as the fields show them (frames without their padding spaces).
 LineFields CurrentLineFields(const SubtitleDocument& document);
 
-// A field changed: a time spin field's own text goes through PadTwoDigits, then the fields the format
-// shows are put into the current row, which moves to its place in view order. Returns the fields as
-// they now read (the window shows them).
+// A field changed: only that field is posted into the current row (a time spin field's text through
+// PadTwoDigits); every other value of the row stays exactly as stored. The row moves to its place in
+// view order. Returns the fields as they now read (the window shows them).
 LineFields EditCurrentLine(SubtitleDocument& document, LineFields fields, SubtitleColumn sender);
 
-// The lowest values the end spin fields may take, given the start fields (PowerDivX component by
-// component, frames: the start frame).
-struct EndFieldMinimums {
-    int hours = 0;
-    int minutes = 0;
-    int seconds = 0;
-    int64_t frame = 0;
-};
-EndFieldMinimums EndMinimums(const LineFields& fields);
+// The lowest value an end field (EndHours, EndMinutes, EndSeconds, EndFrame) may be spun down to, so
+// that the end does not go before the start while the row's other values stay; at least 0. nullopt
+// when the start or another end value is not a number. Spinning is held by it, typing is not, and a
+// field that shows a lower stored value keeps showing it.
+std::optional<int64_t> EndStepFloor(const LineFields& fields, SubtitleColumn endField);
 
 } // namespace vantrel

@@ -200,22 +200,117 @@ private slots:
         LineFields f = CurrentLineFields(*doc);
         QCOMPARE(f.start.frame, QString("10"));
         f.start.frame = "50";
-        f.end.frame = "60";
-        EditCurrentLine(*doc, f, SubtitleColumn::EndFrame);
-        QCOMPARE(written(*doc), (QStringList{"{30}{40}b", "{50}{60}a"}));
+        EditCurrentLine(*doc, f, SubtitleColumn::StartFrame);
+        QCOMPARE(written(*doc), (QStringList{"{30}{40}b", "{50}{20}a"}));
         QCOMPARE(doc->currentRow(), 1);
     }
 
-    void endFieldMinimums() {
+    // Only the field that changed is posted: what the other fields hold (a value the field could not
+    // show, a value left over from another row) never reaches the row.
+    void editCurrentLinePostsOnlyTheSender_data() {
+        QTest::addColumn<SubtitleFormat>("format");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("sender");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("out");
+        const auto C = [](SubtitleColumn c) {
+            return static_cast<int>(c);
+        };
+        QTest::newRow("powerdivx text keeps an end past the minute")
+            << SubtitleFormat::PowerDivX << "{00:00:58}{00:01:02}Pierwsza" << C(SubtitleColumn::Text)
+            << "Pierwsza!"
+            << "{00:00:58}{00:01:02}Pierwsza!";
+        QTest::newRow("powerdivx end seconds keep the end minutes")
+            << SubtitleFormat::PowerDivX << "{00:30:00}{01:10:00}x" << C(SubtitleColumn::EndSeconds) << "5"
+            << "{00:30:00}{01:10:05}x";
+        QTest::newRow("microdvd text keeps an end before the start")
+            << SubtitleFormat::MicroDVD << "{500}{400}a" << C(SubtitleColumn::Text) << "ab"
+            << "{500}{400}ab";
+        QTest::newRow("dks text keeps empty components")
+            << SubtitleFormat::DKS << "[INFORMATION]" << C(SubtitleColumn::Text) << "!"
+            << "[::[I]!";
+        QTest::newRow("tmplayer minutes keep hours above 59")
+            << SubtitleFormat::TMPlayer << "83:17:11:x" << C(SubtitleColumn::StartMinutes) << "18"
+            << "83:18:11:x";
+        QTest::newRow("a column the format lacks posts nothing")
+            << SubtitleFormat::TMPlayer << "00:00:01:x" << C(SubtitleColumn::EndSeconds) << "09"
+            << "00:00:01:x";
+    }
+    void editCurrentLinePostsOnlyTheSender() {
+        QFETCH(SubtitleFormat, format);
+        QFETCH(QString, line);
+        QFETCH(int, sender);
+        QFETCH(QString, value);
+        QFETCH(QString, out);
+        auto doc = documentOf(format, {line});
+        // Fields as a window might hold them after showing another row.
         LineFields f;
-        f.start.hours = "00";
-        f.start.minutes = "30";
-        f.start.seconds = "00";
-        f.start.frame = "120";
-        const EndFieldMinimums m = EndMinimums(f);
-        QCOMPARE(m.minutes, 30);
-        QCOMPARE(m.hours, 0);
-        QCOMPARE(m.frame, qint64(120));
+        f.start = {"59", "59", "59", "999"};
+        f.end = {"59", "59", "59", "999"};
+        f.text = "inny";
+        const auto column = static_cast<SubtitleColumn>(sender);
+        switch (column) {
+        case SubtitleColumn::Text:
+            f.text = value;
+            break;
+        case SubtitleColumn::StartMinutes:
+            f.start.minutes = value;
+            break;
+        case SubtitleColumn::EndSeconds:
+            f.end.seconds = value;
+            break;
+        default:
+            QFAIL("no such case in the table");
+        }
+        EditCurrentLine(*doc, f, column);
+        QCOMPARE(written(*doc), QStringList{out});
+    }
+
+    void endStepFloor_data() {
+        QTest::addColumn<QStringList>("start"); // hours, minutes, seconds, frame
+        QTest::addColumn<QStringList>("end");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<qint64>("floor"); // -1: none
+        const auto C = [](SubtitleColumn c) {
+            return static_cast<int>(c);
+        };
+        QTest::newRow("end minutes in the start's hour")
+            << QStringList{"00", "30", "00", ""} << QStringList{"00", "40", "00", ""}
+            << C(SubtitleColumn::EndMinutes) << qint64(30);
+        QTest::newRow("end minutes in a later hour")
+            << QStringList{"00", "30", "00", ""} << QStringList{"01", "10", "00", ""}
+            << C(SubtitleColumn::EndMinutes) << qint64(0);
+        QTest::newRow("end seconds past the start's minute")
+            << QStringList{"00", "00", "58", ""} << QStringList{"00", "01", "02", ""}
+            << C(SubtitleColumn::EndSeconds) << qint64(0);
+        QTest::newRow("end seconds in the start's minute")
+            << QStringList{"00", "01", "30", ""} << QStringList{"00", "01", "45", ""}
+            << C(SubtitleColumn::EndSeconds) << qint64(30);
+        QTest::newRow("end hours rounded up")
+            << QStringList{"01", "30", "00", ""} << QStringList{"01", "20", "00", ""}
+            << C(SubtitleColumn::EndHours) << qint64(2);
+        QTest::newRow("end frame") << QStringList{"", "", "", "500"} << QStringList{"", "", "", "400"}
+                                   << C(SubtitleColumn::EndFrame) << qint64(500);
+        QTest::newRow("start not a number")
+            << QStringList{"", "", "[I", ""} << QStringList{"00", "00", "05", ""}
+            << C(SubtitleColumn::EndSeconds) << qint64(-1);
+        QTest::newRow("other end part not a number")
+            << QStringList{"00", "00", "01", ""} << QStringList{"83x", "00", "05", ""}
+            << C(SubtitleColumn::EndSeconds) << qint64(-1);
+        QTest::newRow("a start field has none")
+            << QStringList{"00", "00", "01", "1"} << QStringList{"00", "00", "05", "2"}
+            << C(SubtitleColumn::StartSeconds) << qint64(-1);
+    }
+    void endStepFloor() {
+        QFETCH(QStringList, start);
+        QFETCH(QStringList, end);
+        QFETCH(int, field);
+        QFETCH(qint64, floor);
+        LineFields f;
+        f.start = {start[0], start[1], start[2], start[3]};
+        f.end = {end[0], end[1], end[2], end[3]};
+        const std::optional<int64_t> got = EndStepFloor(f, static_cast<SubtitleColumn>(field));
+        QCOMPARE(got.value_or(-1), floor);
     }
 
     void findSplitPoint_data() {

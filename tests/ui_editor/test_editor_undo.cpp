@@ -4,12 +4,15 @@
 #include "support/test_main.h"
 #include "ui/common/dravik_db_grid.h"
 #include "ui/common/message_box.h"
+#include "ui/editor/editor_undo.h"
 #include "ui/editor/editor_widgets.h"
 #include "ui/editor/speller_dialog.h"
 #include "ui/editor/tfm_analiza.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -199,6 +202,90 @@ private slots:
         QVERIFY(f.document().changed()); // the saved file holds the clean-up
         Redo(f);
         QVERIFY(!f.document().changed());
+    }
+
+    // Undo and redo of a conversion bring back the window that goes with the document: the format list,
+    // the notation, the line fields shown and the frame rate the frames were made with.
+    void undoAndRedoOfAConversionFollowInTheWindow() {
+        EditorFixture f;
+        const QString path = f.writeSubtitle(QStringLiteral("film.txt"), Lines());
+        f.open(path, QStringLiteral("25.000"));
+        f.editor->cbFormat->setFocus();
+        QTest::keyClick(f.editor->cbFormat, Qt::Key_Down); // TMPlayer -> MicroDVD
+        QCOMPARE(f.document().format(), SubtitleFormat::MicroDVD);
+        f.editor->EditFPS->setText(QStringLiteral("30.000"));
+        auto expectWindow = [&](const QString& format, const QString& notation, bool frames,
+                                const QString& fps) {
+            QCOMPARE(f.editor->cbFormat->currentText(), format);
+            QCOMPARE(f.editor->lbfrTime->text(), notation);
+            QCOMPARE(f.editor->pFRAME->isVisible(), frames);
+            QCOMPARE(f.editor->pTIME->isVisible(), !frames);
+            QCOMPARE(f.editor->EditFPS->text(), fps);
+            QVERIFY(f.editor->cmdSave->isEnabled());
+        };
+        Undo(f);
+        expectWindow(QStringLiteral("TMPlayer"), QStringLiteral("Zapis czasowy."), false,
+                     QStringLiteral("25.000"));
+        Redo(f);
+        expectWindow(QStringLiteral("MicroDVD"), QStringLiteral("Zapis ramkowy."), true,
+                     QStringLiteral("25.000"));
+        Undo(f);
+        expectWindow(QStringLiteral("TMPlayer"), QStringLiteral("Zapis czasowy."), false,
+                     QStringLiteral("25.000"));
+
+        // What is typed into the field shown reaches the row, and Save writes the format the list names.
+        f.document().first();
+        QLineEdit* text = f.editor->EditText->isVisible() ? f.editor->EditText : f.editor->EditText1;
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_End);
+        QTest::keyClicks(text, QStringLiteral("!"));
+        QCOMPARE(f.document().currentLine()->text, QStringLiteral("Ala|mma kota!"));
+        QTest::mouseClick(f.editor->cmdSave, Qt::LeftButton);
+        QCOMPARE(f.fileLines(path).constFirst(), QStringLiteral("00:00:01:Ala|mma kota!"));
+    }
+
+    // The steps kept are bounded by memory: the oldest go first, the newest stay whole, and undo stops at
+    // the oldest step kept.
+    void undoKeepsTheNewestStepsWithinItsMemory() {
+        EditorFixture f;
+        QStringList lines;
+        for (int i = 0; i < 20000; ++i)
+            lines << QStringLiteral("%1:%2:%3:Napis numer %4")
+                         .arg(i / 3600, 2, 10, QLatin1Char('0'))
+                         .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                         .arg(i % 60, 2, 10, QLatin1Char('0'))
+                         .arg(i);
+        f.openLines(lines, QStringLiteral("25.000"));
+        EditorUndo& history = f.editor->undoHistory();
+        QCOMPARE(history.memoryLimit(), EditorUndo::kDefaultMemoryLimit);
+        std::vector<SubtitleDocumentState> states{f.document().state()};
+        auto convert = [&] {
+            f.editor->cbFormat->setFocus();
+            QTest::keyClick(f.editor->cbFormat, states.size() % 2 == 1 ? Qt::Key_Down : Qt::Key_Up);
+            states.push_back(f.document().state());
+        };
+        convert();
+        const qint64 oneStep = history.memoryInUse();
+        QVERIFY(oneStep >= 2 * 20000 * qint64(sizeof(SubtitleLine))); // the table before and after
+        history.setMemoryLimit(oneStep * 5 / 2);
+        for (int i = 0; i < 5; ++i)
+            convert();
+        QCOMPARE(f.editor->undoStack().index(), 6);
+        QVERIFY(history.memoryInUse() <= history.memoryLimit());
+        const int kept = f.editor->undoStack().index() - history.floor();
+        QVERIFY2(kept >= 1 && kept <= 2, qPrintable(QString::number(kept)));
+
+        for (int i = 1; i <= kept; ++i) {
+            Undo(f);
+            COMPARE_STATE(f.document().state(), states[states.size() - 1 - size_t(i)]);
+        }
+        QVERIFY(!f.editor->actUndo->isEnabled());
+        const SubtitleDocumentState oldest = f.document().state();
+        Undo(f); // nothing older is kept
+        COMPARE_STATE(f.document().state(), oldest);
+        for (int i = 0; i < kept; ++i)
+            Redo(f);
+        COMPARE_STATE(f.document().state(), states.back());
     }
 
     void undoIsOffWhileLockedAndAfterClosing() {

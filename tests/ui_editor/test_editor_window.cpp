@@ -194,17 +194,30 @@ private slots:
         QCOMPARE(DialogsSeen(), before + 1);
     }
 
-    void choosingUnknownWarnsAndKeepsTheTable() {
+    // "Nieznany" names a file that was not recognised; a recognised one cannot be turned into it, so
+    // the window never locks itself and every step stays undoable.
+    void unknownCannotBeChosenForARecognisedFile() {
         EditorFixture f;
         f.openLines(TmplayerLines(10));
-        ExpectBox(kUnknownFormat, QStringLiteral("&Ok"));
+        const int before = DialogsSeen();
         f.editor->cbFormat->setFocus();
         QTest::keyClick(f.editor->cbFormat, Qt::Key_Home);
-        QVERIFY(AllDialogsHandled());
-        QVERIFY(!f.editor->cbFormat->isEnabled());
-        QCOMPARE(f.document().format(), SubtitleFormat::Unknown);
-        QCOMPARE(f.document().rowCount(), 10); // the old table stays in the grid
-        QCOMPARE(f.editor->gridTXT->model()->rowCount(), 10);
+        QTest::keyClick(f.editor->cbFormat, Qt::Key_Up);
+        f.editor->cbFormatChange(0); // as if it had been chosen
+        QCOMPARE(DialogsSeen(), before);
+        QCOMPARE(f.editor->cbFormat->currentText(), QStringLiteral("TMPlayer"));
+        QCOMPARE(f.document().format(), SubtitleFormat::TMPlayer);
+        QVERIFY(f.editor->cbFormat->isEnabled());
+        QVERIFY(f.editor->cmdSave->isEnabled());
+        QVERIFY(f.editor->pTIME->isEnabled());
+
+        QTest::keyClick(f.editor->cbFormat, Qt::Key_Down);
+        QCOMPARE(f.document().format(), SubtitleFormat::MicroDVD);
+        f.editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.editor));
+        QTest::keyClick(f.editor->gridTXT, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.document().format(), SubtitleFormat::TMPlayer);
+        QCOMPARE(f.editor->cbFormat->currentText(), QStringLiteral("TMPlayer"));
     }
 
     void titleClicksSort() {
@@ -494,9 +507,9 @@ private slots:
         f.openLines(QStringList(10, QStringLiteral("{00:30:00}{00:40:00}Ala")));
         QCOMPARE(f.document().format(), SubtitleFormat::PowerDivX);
         QVERIFY(f.editor->M2->isVisible());
-        QCOMPARE(f.editor->M2->minimum(), 30);
-        f.editor->M2->setValue(10);
+        f.editor->M2->stepBy(-20);
         QCOMPARE(f.editor->M2->value(), 30);
+        QCOMPARE(f.document().currentLine()->endMinutes(), QStringLiteral("30"));
     }
 
     void saveKeepsTheEncodingAndTellsOfUtf8() {

@@ -8,30 +8,66 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vantrel {
 
 TSpinField::TSpinField(QWidget* parent) : QSpinBox(parent) {
     setAccelerated(true);
-    setKeyboardTracking(true);
+    // A half-typed value is not posted: '1' of '15' would move the row before the '5' arrives.
+    setKeyboardTracking(false);
 }
 
 void TSpinField::setArrowsOnly(bool on) {
-    lineEdit()->setReadOnly(on);
+    arrowsOnly_ = on;
+    lineEdit()->setReadOnly(on || unheld_);
 }
 
-bool TSpinField::arrowsOnly() const {
-    return lineEdit()->isReadOnly();
-}
-
-void TSpinField::showStoredText(const QString& text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok, 10);
-    setValue(ok ? value : minimum());
+bool TSpinField::showStoredText(const QString& text) {
+    bool digits = !text.isEmpty() && text.size() <= 10;
+    for (const QChar c : text)
+        digits = digits && c >= u'0' && c <= u'9';
+    const qint64 number = digits ? text.toLongLong() : -1;
+    const bool held = digits && number >= minimum() && number <= maximum();
+    const QSignalBlocker block(this);
+    unheld_ = !held;
+    setReadOnly(unheld_);
+    lineEdit()->setReadOnly(arrowsOnly_ || unheld_);
+    storedText_.reset();
+    setValue(held ? static_cast<int>(number) : minimum());
+    storedValue_ = value();
+    storedText_ = text;
+    setSpecialValueText(QString()); // shows textFromValue again even when the value stayed
+    return held;
 }
 
 QString TSpinField::textFromValue(int value) const {
+    if (storedText_ && value == storedValue_)
+        return *storedText_;
     const QString plain = QSpinBox::textFromValue(value);
     return twoDigits_ && plain.size() == 1 ? QLatin1Char('0') + plain : plain;
+}
+
+void TSpinField::stepBy(int steps) {
+    if (unheld_)
+        return;
+    if (steps < 0 && stepFloor_) {
+        if (const std::optional<int64_t> floor = stepFloor_()) {
+            if (value() <= *floor)
+                return;
+            steps = static_cast<int>(std::max<int64_t>(steps, *floor - value()));
+        }
+    }
+    QSpinBox::stepBy(steps);
+}
+
+QAbstractSpinBox::StepEnabled TSpinField::stepEnabled() const {
+    StepEnabled enabled = QSpinBox::stepEnabled();
+    if (stepFloor_ && (enabled & StepDownEnabled)) {
+        if (const std::optional<int64_t> floor = stepFloor_(); floor && value() <= *floor)
+            enabled &= ~StepDownEnabled;
+    }
+    return enabled;
 }
 
 TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent, kDialogFlags) {

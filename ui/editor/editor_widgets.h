@@ -3,6 +3,9 @@
 #include <QDialog>
 #include <QSpinBox>
 
+#include <functional>
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -11,7 +14,8 @@ class QPushButton;
 namespace vantrel {
 
 // A spin field of the line fields: time components show two digits ('05'); H1, FS and FE change only
-// by their arrows (the text cannot be typed).
+// by their arrows (the text cannot be typed). A typed value is taken when the user finishes it (Enter,
+// Tab, the focus leaving), a step of the arrows or the wheel at once.
 class TSpinField : public QSpinBox {
     Q_OBJECT
 
@@ -20,15 +24,29 @@ public:
 
     void setTwoDigits(bool on) { twoDigits_ = on; }
     void setArrowsOnly(bool on);
-    bool arrowsOnly() const;
-    // The stored text shown as it is: a number sets the value, anything else shows as the lowest value.
-    void showStoredText(const QString& text);
+    bool arrowsOnly() const { return arrowsOnly_; }
+    // Shows a stored value exactly as it is stored, without a signal. A value of digits within the range
+    // sets the value ('0100' shows as '0100' until it is changed); any other (empty, not a number, out of
+    // range) is shown as it is and the field is read-only until the next value. False in that case.
+    bool showStoredText(const QString& text);
+    // The field shows a stored text it cannot hold (see showStoredText).
+    bool showsUnheldText() const { return unheld_; }
+    // The lowest value the arrows and the wheel may bring the field down to (nullopt: the minimum); read
+    // at each step. A value below it that is shown stays; it can still be stepped up or typed.
+    void setStepFloor(std::function<std::optional<int64_t>()> floor) { stepFloor_ = std::move(floor); }
+    void stepBy(int steps) override;
 
 protected:
     QString textFromValue(int value) const override;
+    StepEnabled stepEnabled() const override;
 
 private:
     bool twoDigits_ = false;
+    bool arrowsOnly_ = false;
+    bool unheld_ = false;
+    std::optional<QString> storedText_; // shown while the value is storedValue_
+    int storedValue_ = 0;
+    std::function<std::optional<int64_t>()> stepFloor_;
 };
 
 // The find dialog: not modal, searches downwards for a text; no whole-word, direction or case choices.

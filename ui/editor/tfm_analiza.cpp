@@ -43,6 +43,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -50,6 +51,7 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <limits>
 #include <utility>
 
 namespace vantrel {
@@ -99,18 +101,24 @@ void setShown(QWidget* widget, bool shown) {
         widget->setVisible(shown);
 }
 
-void setSpin(TSpinField* spin, const QString& stored) {
-    bool ok = false;
-    const int value = stored.trimmed().toInt(&ok, 10);
-    const int wanted = ok ? value : spin->minimum();
-    if (spin->value() != wanted)
-        spin->showStoredText(stored);
-}
-
 void setText(QLineEdit* edit, const QString& text) {
     if (edit->text() != text)
         edit->setText(text);
 }
+
+// Shown beside the counter while the current row holds values the fields cannot hold; %s the values.
+constexpr char kUnheldValuesText[] =
+    "Pola nie przyjmują wartości %s (puste, nie liczby lub poza zakresem): są pokazane tak, jak są "
+    "zapisane, i zostają bez zmian.";
+
+// Shown beside the counter while the current row's text is too long for the line field; %1 its length,
+// %2 the longest text the field edits.
+constexpr char kLongTextText[] = "Tekst ma %1 znaków: pole pokazuje jego początek i nie zmienia go (edytuje "
+                                 "teksty do %2 znaków).";
+
+// The longest text the line fields show and edit (a line edit's own default limit): beyond it a repaint
+// of the field would take seconds.
+constexpr qsizetype kLineFieldTextLimit = 32767;
 
 } // namespace
 
@@ -157,6 +165,7 @@ TfmAnaliza::TfmAnaliza(ProgramContext& context, QWidget* parent)
 
     connect(&undo_->stack(), &QUndoStack::canUndoChanged, this, &TfmAnaliza::updateIdleState);
     connect(&undo_->stack(), &QUndoStack::canRedoChanged, this, &TfmAnaliza::updateIdleState);
+    connect(undo_.get(), &EditorUndo::canUndoChanged, this, &TfmAnaliza::updateIdleState);
     bindDocument();
 }
 
@@ -217,13 +226,13 @@ void TfmAnaliza::buildWidgets() {
     connect(actUndo, &QAction::triggered, this, [this] {
         RunCommand(this, [this] {
             if (!longOperationRunning() && !formatLocked_)
-                undo_->stack().undo();
+                undo_->undo();
         });
     });
     connect(actRedo, &QAction::triggered, this, [this] {
         RunCommand(this, [this] {
             if (!longOperationRunning() && !formatLocked_)
-                undo_->stack().redo();
+                undo_->redo();
         });
     });
     cmdUndo->setDefaultAction(actUndo);
@@ -251,6 +260,9 @@ QWidget* TfmAnaliza::buildTop() {
     Label1 = makeLabel(top, "Label1", QStringLiteral("Format:"));
     cbFormat = named(new QComboBox(top), "cbFormat");
     cbFormat->addItems(SubtitleFormatNames());
+    // "Nieznany" names a file that was not recognised; it is no format to convert to.
+    if (auto* items = qobject_cast<QStandardItemModel*>(cbFormat->model()))
+        items->item(static_cast<int>(SubtitleFormat::Unknown))->setEnabled(false);
     Label1->setBuddy(cbFormat);
     Label3 = makeLabel(top, "Label3", QStringLiteral("FPS:"));
     EditFPS = named(new QLineEdit(top), "EditFPS");
@@ -424,6 +436,19 @@ QWidget* TfmAnaliza::buildFields() {
         const SubtitleColumn field = column;
         connect(spin, &QSpinBox::valueChanged, this, [this, field] { H1Change(field); });
     }
+    // A line field never cuts what it is given or what is typed into it (a line edit stops at 32767
+    // characters otherwise, and an edit would then store the cut text).
+    for (QLineEdit* edit : {EditText, EditText1})
+        edit->setMaxLength(std::numeric_limits<int>::max());
+    // The end cannot be spun to before the start; what is typed, or stored, is not held to it.
+    const std::array<std::pair<TSpinField*, SubtitleColumn>, 4> ends{{{H2, SubtitleColumn::EndHours},
+                                                                      {M2, SubtitleColumn::EndMinutes},
+                                                                      {S2, SubtitleColumn::EndSeconds},
+                                                                      {FE, SubtitleColumn::EndFrame}}};
+    for (const auto& [spin, column] : ends) {
+        const SubtitleColumn field = column;
+        spin->setStepFloor([this, field] { return EndStepFloor(CurrentLineFields(*document_), field); });
+    }
     connect(EditText, &QLineEdit::textEdited, this, [this] { H1Change(SubtitleColumn::Text); });
     connect(EditText1, &QLineEdit::textEdited, this, [this] { H1Change(SubtitleColumn::Text); });
     return fields;
@@ -434,6 +459,8 @@ QWidget* TfmAnaliza::buildBottom() {
     pPANEL->setFrameShape(QFrame::StyledPanel);
     Label2 = makeLabel(pPANEL, "Label2", QStringLiteral("Napisów: "));
     lbIlosc = makeLabel(pPANEL, "lbIlosc", QStringLiteral("0 / 0"), true);
+    lbFieldNote = makeLabel(pPANEL, "lbFieldNote", QString());
+    lbFieldNote->setWordWrap(true);
     cmdFirst = makeToolButton(pPANEL, "cmdFirst", QStyle::SP_MediaSkipBackward, "go-first",
                               QStringLiteral("Pierwsza pozycja"));
     cmdLast = makeToolButton(pPANEL, "cmdLast", QStyle::SP_MediaSkipForward, "go-last",
@@ -456,7 +483,7 @@ QWidget* TfmAnaliza::buildBottom() {
     layout->addSpacing(8);
     layout->addWidget(cmdFirst);
     layout->addWidget(cmdLast);
-    layout->addStretch();
+    layout->addWidget(lbFieldNote, 1);
     layout->addWidget(cmdFind);
     layout->addWidget(cmdSave);
     layout->addWidget(cmdSaveAs);
@@ -506,6 +533,15 @@ void TfmAnaliza::bindDocument() {
         [doc](int row) { doc->setCurrentRow(row); }, this);
     undo_->setDocument(doc);
     doc->setFpsText(EditFPS->text());
+    // Undo and redo of a conversion bring the format back: the window follows what the document is.
+    connect(doc, &SubtitleDocument::formatChanged, this, [this] {
+        if (!longOperationRunning())
+            followDocumentFormat();
+    });
+    connect(doc, &SubtitleDocument::fpsTextChanged, this, [this](const QString& fps) {
+        if (EditFPS->text() != fps)
+            EditFPS->setText(fps);
+    });
     connect(doc, &SubtitleDocument::currentRowChanged, this, [this](int row) {
         // While a long run walks the rows the grid is not moved row by row (see afterLongOperation).
         if (longOperationRunning())
@@ -733,10 +769,14 @@ void TfmAnaliza::setFormatIndexSilently(int index) {
 }
 
 void TfmAnaliza::cbFormatChange(int index) {
-    cmdSave->setEnabled(context_.CanWrite);
-    cmdSaveAs->setEnabled(context_.CanWrite);
     const SubtitleFormat chosen = static_cast<SubtitleFormat>(index);
     const SubtitleFormat old = document_->format();
+    if (chosen == SubtitleFormat::Unknown && old != SubtitleFormat::Unknown) {
+        setFormatIndexSilently(static_cast<int>(old)); // a recognised file cannot become unknown
+        return;
+    }
+    cmdSave->setEnabled(context_.CanWrite);
+    cmdSaveAs->setEnabled(context_.CanWrite);
     if (chosen == SubtitleFormat::Unknown) {
         ConvertSubtitleFormat(*document_, chosen, EditFPS->text(), CW->value());
         ShowKomunikat(
@@ -767,6 +807,13 @@ void TfmAnaliza::cbFormatChange(int index) {
     applyFormatEnabling();
     updateCounter();
     gridTXT->setFocus();
+}
+
+void TfmAnaliza::followDocumentFormat() {
+    setFormatIndexSilently(static_cast<int>(document_->format()));
+    updateNotation();
+    applyFormatEnabling();
+    updateCounter();
 }
 
 void TfmAnaliza::lockUnknownFormat() {
@@ -821,25 +868,44 @@ void TfmAnaliza::RefreshLineFields() {
     if (preview_ && preview_->isVisible() && cbSpeed->isChecked())
         return;
     refilling_ = true;
+    // The fields show the row as it is stored: a value a field cannot hold is shown as it stands,
+    // read-only, and named beside the counter; nothing here changes what a field shows.
     const LineFields fields = CurrentLineFields(*document_);
-    const EndFieldMinimums minimums = EndMinimums(fields);
-    H2->setMinimum(minimums.hours);
-    M2->setMinimum(minimums.minutes);
-    S2->setMinimum(minimums.seconds);
-    FE->setMinimum(static_cast<int>(std::min<int64_t>(minimums.frame, FE->maximum())));
-    setSpin(H1, fields.start.hours);
-    setSpin(M1, fields.start.minutes);
-    setSpin(S1, fields.start.seconds);
-    setSpin(H2, fields.end.hours);
-    setSpin(M2, fields.end.minutes);
-    setSpin(S2, fields.end.seconds);
-    setSpin(FS, fields.start.frame);
-    setSpin(FE, fields.end.frame);
-    setText(EditText, fields.text);
-    setText(EditText1, fields.text);
     const bool row = document_->currentLine() != nullptr;
+    const std::vector<SubtitleColumn> columns = document_->columns();
+    QStringList unheld;
+    auto show = [&](TSpinField* spin, SubtitleColumn column, const QString& stored) {
+        const bool used = row && std::find(columns.begin(), columns.end(), column) != columns.end();
+        if (!spin->showStoredText(stored) && used)
+            unheld << QStringLiteral("„%1”").arg(stored);
+    };
+    show(H1, SubtitleColumn::StartHours, fields.start.hours);
+    show(M1, SubtitleColumn::StartMinutes, fields.start.minutes);
+    show(S1, SubtitleColumn::StartSeconds, fields.start.seconds);
+    show(H2, SubtitleColumn::EndHours, fields.end.hours);
+    show(M2, SubtitleColumn::EndMinutes, fields.end.minutes);
+    show(S2, SubtitleColumn::EndSeconds, fields.end.seconds);
+    show(FS, SubtitleColumn::StartFrame, fields.start.frame);
+    show(FE, SubtitleColumn::EndFrame, fields.end.frame);
+    // A line edit lays out its whole text at every repaint: a text past kLineFieldTextLimit shows by its
+    // beginning, read-only, and stays as it is.
+    const bool wholeText = fields.text.size() <= kLineFieldTextLimit;
+    const QString shownText = wholeText ? fields.text : GridText(fields.text);
+    for (QLineEdit* edit : {EditText, EditText1}) {
+        setText(edit, shownText);
+        edit->setReadOnly(!wholeText);
+    }
     for (QWidget* w : std::initializer_list<QWidget*>{H1, M1, S1, H2, M2, S2, EditText, FS, FE, EditText1})
         w->setEnabled(row);
+    QStringList notes;
+    if (!unheld.isEmpty())
+        notes << context_.LookupMessage(QString::fromUtf8(kUnheldValuesText))
+                     .replace(QStringLiteral("%s"), unheld.join(QStringLiteral(", ")));
+    if (!wholeText)
+        notes << context_.LookupMessage(QString::fromUtf8(kLongTextText))
+                     .replace(QStringLiteral("%1"), QString::number(fields.text.size()))
+                     .replace(QStringLiteral("%2"), QString::number(kLineFieldTextLimit));
+    lbFieldNote->setText(notes.join(u' '));
     updateCounter();
     refilling_ = false;
     updateIdleState();
@@ -853,8 +919,8 @@ void TfmAnaliza::updateCounter() {
 void TfmAnaliza::updateIdleState() {
     const bool free = !formatLocked_ && !longOperationRunning();
     cmdJoinPrev->setEnabled(free && CanJoinWithPrevious(*document_));
-    actUndo->setEnabled(free && undo_->stack().canUndo());
-    actRedo->setEnabled(free && undo_->stack().canRedo());
+    actUndo->setEnabled(free && undo_->canUndo());
+    actRedo->setEnabled(free && undo_->canRedo());
 }
 
 void TfmAnaliza::ILZChange(int value) {

@@ -68,6 +68,8 @@ public:
     // --- what the window holds ---
     SubtitleDocument& document() { return *document_; }
     QUndoStack& undoStack();
+    // The stack's keeper: undo and redo as the window does them, and the memory bound of the steps.
+    EditorUndo& undoHistory() { return *undo_; }
     ProgramContext& context() { return context_; }
     SpellerComponent& speller() { return *Dict; }
     // Saved at least once during the last showing.
@@ -144,6 +146,7 @@ public:
     QFrame* pPANEL;
     QLabel* Label2;
     QLabel* lbIlosc;
+    QLabel* lbFieldNote; // why a line field shows a value as stored
     QPushButton* cmdSave;
     QPushButton* cmdSaveAs;
     QPushButton* cmdFind;
@@ -184,6 +187,7 @@ private:
     void updateIdleState();
     void updateNotation();
     void setFormatIndexSilently(int index);
+    void followDocumentFormat();
     void lockUnknownFormat();
     void applyFormatEnabling();
     void setUpColumns();

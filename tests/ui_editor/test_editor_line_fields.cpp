@@ -1,0 +1,456 @@
+#include "editor_fixture.h"
+
+#include "core/subtitle/subtitle_format.h"
+#include "core/subtitle/subtitle_model.h"
+#include "core/util/encodings.h"
+#include "support/test_main.h"
+#include "ui/common/dravik_db_grid.h"
+#include "ui/editor/editor_widgets.h"
+#include "ui/editor/tfm_analiza.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <functional>
+
+using namespace vantrel;
+
+namespace {
+
+// Ten rows of the format before the rows a test is about, so that the file is recognised. They start
+// within the first eight seconds (frames below 200), before the rows the tests edit.
+QStringList Recognisable(SubtitleFormat format, const QStringList& rows) {
+    QStringList lines;
+    for (int i = 1; i <= 10; ++i) {
+        switch (format) {
+        case SubtitleFormat::TMPlayer:
+            lines << QStringLiteral("00:00:0%1:zapas").arg(i % 9);
+            break;
+        case SubtitleFormat::DKS:
+            lines << QStringLiteral("[00:00:0%1]zapas").arg(i % 9);
+            break;
+        case SubtitleFormat::PowerDivX:
+            lines << QStringLiteral("{00:00:0%1}{00:00:0%2}zapas").arg(i % 9).arg(i % 9 + 1);
+            break;
+        case SubtitleFormat::MicroDVD:
+            lines << QStringLiteral("{%1}{%2}zapas").arg(i * 10).arg(i * 10 + 5);
+            break;
+        case SubtitleFormat::MediaPlayer2:
+            lines << QStringLiteral("[%1][%2]zapas").arg(i * 10).arg(i * 10 + 5);
+            break;
+        case SubtitleFormat::Unknown:
+            break;
+        }
+    }
+    return lines + rows;
+}
+
+QStringList SavedLines(const QString& path) {
+    const auto content = ReadTextFile(path);
+    return content ? content->lines : QStringList();
+}
+
+// Makes the row whose text starts with text (or, for an empty text, the row without a text) current, as
+// a click in the grid does.
+bool SelectRow(EditorFixture& f, const QString& text) {
+    for (int row = 0; row < f.document().rowCount(); ++row) {
+        const QString& rowText = f.document().line(row).text;
+        if (text.isEmpty() ? rowText.isEmpty() : rowText.startsWith(text)) {
+            f.document().setCurrentRow(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+// What a user does to a field: "tab X" / "enter X" click into it, select what it shows, type X and
+// finish with Tab / Enter (typed, checks that nothing is posted before that); "up N" / "down N" press
+// its arrow key N times; "wheel" turns the wheel one step up; "append X" types X at the end of a text
+// field.
+void Act(QWidget* field, const QString& action, const std::function<void()>& typed) {
+    const QString verb = action.section(u' ', 0, 0);
+    const QString argument = action.section(u' ', 1);
+    QWidget* keys = field;
+    if (auto* spin = qobject_cast<TSpinField*>(field))
+        keys = spin->findChild<QLineEdit*>();
+    if (verb == QLatin1String("tab") || verb == QLatin1String("enter")) {
+        QTest::mouseClick(keys, Qt::LeftButton);
+        QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(keys, argument);
+        typed();
+        QTest::keyClick(keys, verb == QLatin1String("tab") ? Qt::Key_Tab : Qt::Key_Return);
+    } else if (verb == QLatin1String("append")) {
+        QTest::mouseClick(keys, Qt::LeftButton);
+        QTest::keyClick(keys, Qt::Key_End);
+        QTest::keyClicks(keys, argument);
+    } else if (verb == QLatin1String("up") || verb == QLatin1String("down")) {
+        for (int i = 0; i < argument.toInt(); ++i)
+            QTest::keyClick(field, verb == QLatin1String("up") ? Qt::Key_Up : Qt::Key_Down);
+    } else if (verb == QLatin1String("wheel")) {
+        const QPoint at = field->rect().center();
+        QWheelEvent wheel(at, field->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(field, &wheel);
+    } else {
+        QFAIL(qPrintable(QStringLiteral("no action ") + action));
+    }
+}
+
+QString FormatName(SubtitleFormat format) {
+    return SubtitleFormatNames().value(static_cast<int>(format));
+}
+
+} // namespace
+
+class TestEditorLineFields : public QObject {
+    Q_OBJECT
+
+private slots:
+    // One field is edited as the user does it; the file then saved differs from the file the untouched
+    // document saves in that row's line only, and in that line only by the edited field.
+    void anEditChangesOnlyTheEditedField_data() {
+        QTest::addColumn<SubtitleFormat>("format");
+        QTest::addColumn<QStringList>("rows"); // after the rows that make the file recognisable
+        QTest::addColumn<QString>("row");      // the text the edited row starts with
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("saved"); // the edited row's line
+        const auto T = SubtitleFormat::TMPlayer;
+        const auto M = SubtitleFormat::MicroDVD;
+        const auto D = SubtitleFormat::DKS;
+        const auto P = SubtitleFormat::PowerDivX;
+        const auto MP = SubtitleFormat::MediaPlayer2;
+
+        const QStringList tmplayer{"00:00:19:Dziewiętnasta", "00:00:58:Pierwsza", "83:17:11:Późno"};
+        QTest::newRow("tmplayer text of a row past 59 hours") << T << tmplayer << "Późno"
+                                                              << "EditText"
+                                                              << "append !"
+                                                              << "83:17:11:Późno!";
+        QTest::newRow("tmplayer minutes typed in a row past 59 hours") << T << tmplayer << "Późno"
+                                                                       << "M1"
+                                                                       << "tab 18"
+                                                                       << "83:18:11:Późno";
+        QTest::newRow("tmplayer seconds typed 15") << T << tmplayer << "Dziewiętnasta"
+                                                   << "S1"
+                                                   << "tab 15"
+                                                   << "00:00:15:Dziewiętnasta";
+        QTest::newRow("tmplayer seconds typed 09") << T << tmplayer << "Dziewiętnasta"
+                                                   << "S1"
+                                                   << "enter 09"
+                                                   << "00:00:09:Dziewiętnasta";
+        QTest::newRow("tmplayer hours by the arrow") << T << tmplayer << "Pierwsza"
+                                                     << "H1"
+                                                     << "up 1"
+                                                     << "01:00:58:Pierwsza";
+        QTest::newRow("tmplayer seconds by the wheel") << T << tmplayer << "Pierwsza"
+                                                       << "S1"
+                                                       << "wheel"
+                                                       << "00:00:59:Pierwsza";
+
+        const QStringList microdvd{"{500}{400}Pierwsza", "{0900}{1000}Zero z przodu", "{x}{2000}Nie liczba",
+                                   "{3000}{1000000000}Za długa"};
+        QTest::newRow("microdvd text of an end before the start") << M << microdvd << "Pierwsza"
+                                                                  << "EditText1"
+                                                                  << "append !"
+                                                                  << "{500}{400}Pierwsza!";
+        QTest::newRow("microdvd end below the start steps up") << M << microdvd << "Pierwsza"
+                                                               << "FE"
+                                                               << "up 1"
+                                                               << "{500}{401}Pierwsza";
+        QTest::newRow("microdvd end below the start does not step lower") << M << microdvd << "Pierwsza"
+                                                                          << "FE"
+                                                                          << "down 1"
+                                                                          << "{500}{400}Pierwsza";
+        QTest::newRow("microdvd start frame typed is not taken") << M << microdvd << "Pierwsza"
+                                                                 << "FS"
+                                                                 << "tab 7"
+                                                                 << "{500}{400}Pierwsza";
+        QTest::newRow("microdvd end of a start written with a zero") << M << microdvd << "Zero"
+                                                                     << "FE"
+                                                                     << "down 2"
+                                                                     << "{0900}{998}Zero z przodu";
+        QTest::newRow("microdvd start written with a zero by the arrow") << M << microdvd << "Zero"
+                                                                         << "FS"
+                                                                         << "up 1"
+                                                                         << "{901}{1000}Zero z przodu";
+        QTest::newRow("microdvd text of a start that is no number") << M << microdvd << "Nie"
+                                                                    << "EditText1"
+                                                                    << "append !"
+                                                                    << "{x}{2000}Nie liczba!";
+        QTest::newRow("microdvd text of an end past the field") << M << microdvd << "Za"
+                                                                << "EditText1"
+                                                                << "append !"
+                                                                << "{3000}{1000000000}Za długa!";
+
+        const QStringList dks{"[INFORMATION]", "[00:00:19]Dziewiętnasta", "[99:00:00]Późno"};
+        QTest::newRow("dks text of an information line") << D << dks << ""
+                                                         << "EditText"
+                                                         << "append !"
+                                                         << "[::[I]!";
+        QTest::newRow("dks minutes typed in a row past 59 hours") << D << dks << "Późno"
+                                                                  << "M1"
+                                                                  << "tab 05"
+                                                                  << "[99:05:00]Późno";
+        QTest::newRow("dks seconds typed 15") << D << dks << "Dziewiętnasta"
+                                              << "S1"
+                                              << "tab 15"
+                                              << "[00:00:15]Dziewiętnasta";
+        QTest::newRow("dks seconds by the arrow") << D << dks << "Dziewiętnasta"
+                                                  << "S1"
+                                                  << "up 1"
+                                                  << "[00:00:20]Dziewiętnasta";
+
+        const QStringList powerdivx{"{00:00:19}{00:00:21}Dziewiętnasta", "{00:00:58}{00:01:02}Pierwsza",
+                                    "{00:30:00}{01:10:00}Przez godzinę", "{00:40:00}{00:50:00}Dziesięć minut",
+                                    "{70:00:00}{70:00:05}Późno"};
+        QTest::newRow("powerdivx text of a row across a minute") << P << powerdivx << "Pierwsza"
+                                                                 << "EditText"
+                                                                 << "append !"
+                                                                 << "{00:00:58}{00:01:02}Pierwsza!";
+        QTest::newRow("powerdivx text of a row across an hour") << P << powerdivx << "Przez"
+                                                                << "EditText"
+                                                                << "append !"
+                                                                << "{00:30:00}{01:10:00}Przez godzinę!";
+        QTest::newRow("powerdivx end seconds typed across an hour") << P << powerdivx << "Przez"
+                                                                    << "S2"
+                                                                    << "tab 05"
+                                                                    << "{00:30:00}{01:10:05}Przez godzinę";
+        QTest::newRow("powerdivx end minutes below the start's by the arrow")
+            << P << powerdivx << "Przez"
+            << "M2"
+            << "down 1"
+            << "{00:30:00}{01:09:00}Przez godzinę";
+        QTest::newRow("powerdivx end minutes stop at the start") << P << powerdivx << "Dziesięć"
+                                                                 << "M2"
+                                                                 << "down 12"
+                                                                 << "{00:40:00}{00:40:00}Dziesięć minut";
+        QTest::newRow("powerdivx end hours by the arrow") << P << powerdivx << "Pierwsza"
+                                                          << "H2"
+                                                          << "up 1"
+                                                          << "{00:00:58}{01:01:02}Pierwsza";
+        QTest::newRow("powerdivx start seconds typed 15") << P << powerdivx << "Dziewiętnasta"
+                                                          << "S1"
+                                                          << "tab 15"
+                                                          << "{00:00:15}{00:00:21}Dziewiętnasta";
+        QTest::newRow("powerdivx start minutes typed") << P << powerdivx << "Pierwsza"
+                                                       << "M1"
+                                                       << "enter 2"
+                                                       << "{00:02:58}{00:01:02}Pierwsza";
+        QTest::newRow("powerdivx text of a row past 59 hours") << P << powerdivx << "Późno"
+                                                               << "EditText"
+                                                               << "append !"
+                                                               << "{70:00:00}{70:00:05}Późno!";
+
+        const QStringList mediaplayer{"[500][400]Pierwsza", "[0900][1000]Zero z przodu",
+                                      "[3000][x]Nie liczba"};
+        QTest::newRow("mediaplayer text of an end before the start") << MP << mediaplayer << "Pierwsza"
+                                                                     << "EditText1"
+                                                                     << "append !"
+                                                                     << "[500][400]Pierwsza!";
+        QTest::newRow("mediaplayer end before the start steps up") << MP << mediaplayer << "Pierwsza"
+                                                                   << "FE"
+                                                                   << "wheel"
+                                                                   << "[500][401]Pierwsza";
+        QTest::newRow("mediaplayer end of a start written with a zero") << MP << mediaplayer << "Zero"
+                                                                        << "FE"
+                                                                        << "down 1"
+                                                                        << "[0900][999]Zero z przodu";
+        QTest::newRow("mediaplayer start of an end that is no number") << MP << mediaplayer << "Nie"
+                                                                       << "FS"
+                                                                       << "up 1"
+                                                                       << "[3001][x]Nie liczba";
+    }
+    void anEditChangesOnlyTheEditedField() {
+        QFETCH(SubtitleFormat, format);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, row);
+        QFETCH(QString, field);
+        QFETCH(QString, action);
+        QFETCH(QString, saved);
+        EditorFixture f;
+        const QString path = f.writeSubtitle(QStringLiteral("film.txt"), Recognisable(format, rows),
+                                             TextEncoding::Windows1250, false);
+        f.open(path);
+        QCOMPARE(f.editor->cbFormat->currentText(), FormatName(format));
+        QTest::mouseClick(f.editor->cmdSave, Qt::LeftButton);
+        const QStringList untouched = SavedLines(path);
+        QCOMPARE(untouched.size(), 10 + rows.size());
+
+        f.editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.editor));
+        QVERIFY(SelectRow(f, row));
+        const int edited = f.document().currentRow();
+        const SubtitleLine before = *f.document().currentLine();
+        auto* widget = f.editor->findChild<QWidget*>(field);
+        QVERIFY(widget && widget->isVisible());
+        Act(widget, action, [&] {
+            QVERIFY2(*f.document().currentLine() == before, "posted while being typed");
+            QCOMPARE(f.document().currentRow(), edited);
+        });
+        QTest::mouseClick(f.editor->cmdSave, Qt::LeftButton);
+
+        QStringList expected = untouched;
+        expected[edited] = saved;
+        QStringList got = SavedLines(path);
+        // An edited start may move its row; which lines there are is what counts.
+        std::sort(expected.begin(), expected.end());
+        std::sort(got.begin(), got.end());
+        QCOMPARE(got, expected);
+    }
+
+    // A value a field cannot hold is shown as it is stored, the field is read-only for that row, and the
+    // strip beside the counter says why; a row without such values shows no note.
+    void aValueAFieldCannotHoldIsShownAsStored_data() {
+        QTest::addColumn<SubtitleFormat>("format");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("tmplayer hours past 59")
+            << SubtitleFormat::TMPlayer << QStringList{"83:17:11:Późno"} << "Późno"
+            << "H1"
+            << "83";
+        QTest::newRow("dks empty hours") << SubtitleFormat::DKS << QStringList{"[INFORMATION]"} << ""
+                                         << "H1"
+                                         << "";
+        QTest::newRow("dks letters for seconds") << SubtitleFormat::DKS << QStringList{"[INFORMATION]"} << ""
+                                                 << "S1"
+                                                 << "[I";
+        QTest::newRow("powerdivx end hours past 59")
+            << SubtitleFormat::PowerDivX << QStringList{"{70:00:00}{75:00:05}Późno"} << "Późno"
+            << "H2"
+            << "75";
+        QTest::newRow("microdvd start no number")
+            << SubtitleFormat::MicroDVD << QStringList{"{x}{2000}Nie"} << "Nie"
+            << "FS"
+            << "x";
+        QTest::newRow("mediaplayer end past the field")
+            << SubtitleFormat::MediaPlayer2 << QStringList{"[3000][1000000000]Za długa"} << "Za"
+            << "FE"
+            << "1000000000";
+    }
+    void aValueAFieldCannotHoldIsShownAsStored() {
+        QFETCH(SubtitleFormat, format);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, row);
+        QFETCH(QString, field);
+        QFETCH(QString, shown);
+        EditorFixture f;
+        f.open(f.writeSubtitle(QStringLiteral("film.txt"), Recognisable(format, rows),
+                               TextEncoding::Windows1250, false));
+        QVERIFY(SelectRow(f, QStringLiteral("zapas")));
+        QVERIFY(f.editor->lbFieldNote->text().isEmpty());
+        QVERIFY(SelectRow(f, row));
+        auto* spin = f.editor->findChild<TSpinField*>(field);
+        QVERIFY(spin);
+        QCOMPARE(spin->text(), shown);
+        QVERIFY(spin->isReadOnly());
+        QVERIFY(f.editor->lbFieldNote->text().contains(QStringLiteral("„%1”").arg(shown)));
+        QTest::keyClick(spin, Qt::Key_Up); // not even a step changes it
+        QCOMPARE(spin->text(), shown);
+
+        QVERIFY(SelectRow(f, QStringLiteral("zapas")));
+        QVERIFY(!spin->isReadOnly());
+        QVERIFY(f.editor->lbFieldNote->text().isEmpty());
+    }
+
+    // Showing a row puts its stored values into the fields as they are: an end before the start, or
+    // in a later hour with fewer minutes, is not raised to the start.
+    void showingARowKeepsItsValues_data() {
+        QTest::addColumn<SubtitleFormat>("format");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("powerdivx end minutes of a later hour")
+            << SubtitleFormat::PowerDivX << "{00:30:00}{01:10:00}x"
+            << "M2"
+            << "10";
+        QTest::newRow("powerdivx end seconds across a minute")
+            << SubtitleFormat::PowerDivX << "{00:00:58}{00:01:02}x"
+            << "S2"
+            << "02";
+        QTest::newRow("microdvd end before the start") << SubtitleFormat::MicroDVD << "{500}{400}x"
+                                                       << "FE"
+                                                       << "400";
+        QTest::newRow("mediaplayer end before the start") << SubtitleFormat::MediaPlayer2 << "[500][400]x"
+                                                          << "FE"
+                                                          << "400";
+    }
+    void showingARowKeepsItsValues() {
+        QFETCH(SubtitleFormat, format);
+        QFETCH(QString, line);
+        QFETCH(QString, field);
+        QFETCH(QString, shown);
+        EditorFixture f;
+        f.open(f.writeSubtitle(QStringLiteral("film.txt"), Recognisable(format, {line}),
+                               TextEncoding::Windows1250, false));
+        QVERIFY(SelectRow(f, QStringLiteral("x")));
+        auto* spin = f.editor->findChild<TSpinField*>(field);
+        QCOMPARE(spin->text(), shown);
+        QVERIFY(!spin->isReadOnly());
+        f.document().previous();
+        f.document().next(); // shown a second time, after another row
+        QCOMPARE(spin->text(), shown);
+    }
+
+    // A line of 16 MiB: the grid and the line field show its beginning (the field read-only, the strip
+    // beside the counter says why), an edit of another field keeps the whole text, and saving writes
+    // every character.
+    void aLongLineShowsItsBeginningAndIsKeptWhole() {
+        EditorFixture f;
+        QString text;
+        text.reserve(16 * 1024 * 1024);
+        const QString words = QStringLiteral("Ala ma kota, a kot ma Alę. ");
+        while (text.size() < 16 * 1024 * 1024 - words.size())
+            text += words;
+        const QString path =
+            f.writeSubtitle(QStringLiteral("film.txt"), {QStringLiteral("00:00:01:") + text});
+        f.open(path);
+        QVERIFY(SelectRow(f, QStringLiteral("Ala ma kota")));
+        QAbstractItemModel* model = f.editor->gridTXT->model();
+        const QString shown =
+            model->data(model->index(f.document().currentRow(), model->columnCount() - 1)).toString();
+        QVERIFY(shown.size() <= kGridTextLimit + 1);
+        QVERIFY(shown.size() > 100);
+        QVERIFY(text.startsWith(shown.chopped(1)));
+        f.editor->gridTXT->viewport()->repaint();
+
+        QLineEdit* field = f.editor->EditText;
+        QVERIFY(field->text().size() <= kGridTextLimit + 1);
+        QVERIFY(text.startsWith(field->text().chopped(1)));
+        QVERIFY(field->isReadOnly());
+        QVERIFY(f.editor->lbFieldNote->text().contains(QString::number(text.size())));
+        field->repaint();
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, QStringLiteral("!"));
+        f.editor->S1->stepBy(1);
+        QCOMPARE(f.document().currentLine()->text.size(), text.size());
+        QTest::mouseClick(f.editor->cmdSave, Qt::LeftButton);
+        const QStringList saved = EditorFixture::fileLines(path);
+        QCOMPARE(saved.size(), 1);
+        QVERIFY(saved.constFirst() == QStringLiteral("00:00:02:") + text);
+
+        // A text of the length the field edits is shown and edited whole.
+        QVERIFY(SelectRow(f, QStringLiteral("zapas 1")));
+        const QString longest = QString(32767 - 1, u'x');
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        field->insert(longest); // as a paste
+        QCOMPARE(f.document().currentLine()->text, longest);
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, QStringLiteral("!!"));
+        QCOMPARE(f.document().currentLine()->text.size(), longest.size() + 2);
+        QVERIFY(f.editor->EditText->isReadOnly()); // past the limit now: shown by its beginning
+    }
+};
+
+VANTREL_TEST_CLASS(TestEditorLineFields)
+
+#include "test_editor_line_fields.moc"
