@@ -15,11 +15,48 @@ namespace vantrel {
 
 namespace {
 
-QString SystemError(int err) {
-    return QString::fromLocal8Bit(std::strerror(err));
+// A Qt call that failed left the system's error in errno; when it did not (0), its own text is used.
+Error LastFailure(const QString& detail) {
+    return FileFailure(errno, detail);
 }
 
 } // namespace
+
+Error FileFailure(int errorNumber, const QString& detail) {
+    switch (errorNumber) {
+    case ENOENT:
+    case ENOTDIR:
+        return Error(QStringLiteral("plik lub jego folder nie istnieje; sprawdź nazwę i położenie pliku"));
+    case EACCES:
+    case EPERM:
+        return Error(QStringLiteral("brak uprawnień; zmień prawa dostępu lub wybierz inny folder"));
+    case EROFS:
+        return Error(QStringLiteral("nośnik jest tylko do odczytu; zapisz plik w innym miejscu"));
+    case ENOSPC:
+    case EDQUOT:
+        return Error(QStringLiteral("brak miejsca na dysku; zwolnij miejsce i spróbuj ponownie"));
+    case EISDIR:
+        return Error(QStringLiteral("to jest folder, nie plik; wybierz plik"));
+    case ENAMETOOLONG:
+        return Error(QStringLiteral("nazwa pliku jest za długa; skróć nazwę pliku lub folderu"));
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+        return Error(
+            QStringLiteral("brak wolnych zasobów systemu; zamknij inne programy i spróbuj ponownie"));
+    case EBUSY:
+    case ETXTBSY:
+        return Error(QStringLiteral("plik jest zajęty przez inny program; zamknij go i spróbuj ponownie"));
+    case EIO:
+        return Error(QStringLiteral("błąd nośnika; sprawdź dysk i spróbuj ponownie"));
+    default:
+        break;
+    }
+    const QString text = !detail.isEmpty()  ? detail
+                         : errorNumber != 0 ? QString::fromLocal8Bit(std::strerror(errorNumber))
+                                            : QStringLiteral("?");
+    return Error(QStringLiteral("błąd systemu (%1); sprawdź plik i spróbuj ponownie"), {text});
+}
 
 bool IsSameFile(const QString& a, const QString& b) {
     std::error_code ec;
@@ -33,7 +70,7 @@ void OpenRegularFile(QFile& file, const QString& path) {
     // O_NONBLOCK lets a pipe without a writer open at once, so that fstat can tell what it is.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        throw FileError(kCannotReadFile, {path, SystemError(errno)});
+        throw FileError(kCannotReadFile, {path}, FileFailure(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -42,8 +79,9 @@ void OpenRegularFile(QFile& file, const QString& path) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     file.setFileName(path);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const Error reason = LastFailure(file.errorString());
         ::close(fd);
-        throw FileError(kCannotReadFile, {path, file.errorString()});
+        throw FileError(kCannotReadFile, {path}, reason);
     }
 }
 
@@ -60,7 +98,7 @@ AtomicFileWriter::AtomicFileWriter(const QString& path) : path_(path) {
     struct stat old {};
     const bool exists = ::stat(QFile::encodeName(path).constData(), &old) == 0;
     if (!exists && errno != ENOENT)
-        throw FileError(kCannotWriteFile, {path, SystemError(errno)});
+        throw FileError(kCannotWriteFile, {path}, FileFailure(errno));
     if (exists && !S_ISREG(old.st_mode))
         throw FileError(kWriteNotRegularFile, {path});
     if (exists && old.st_nlink > 1)
@@ -68,18 +106,19 @@ AtomicFileWriter::AtomicFileWriter(const QString& path) : path_(path) {
 
     file_ = std::make_unique<QSaveFile>(path);
     // Unbuffered: every byte reaches the file system in write(), where a short write shows at once.
+    errno = 0;
     if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail(kCannotWriteFile, file_->errorString());
+        fail(kCannotWriteFile, LastFailure(file_->errorString()));
     if (exists) {
         struct stat fresh {};
         if (::fstat(file_->handle(), &fresh) != 0)
-            fail(kCannotWriteFile, SystemError(errno));
+            fail(kCannotWriteFile, FileFailure(errno));
         if ((fresh.st_uid != old.st_uid || fresh.st_gid != old.st_gid) &&
             ::fchown(file_->handle(), old.st_uid, old.st_gid) != 0)
-            fail(kWriteOwnerNotKept, SystemError(errno));
+            fail(kWriteOwnerNotKept, FileFailure(errno));
         // The group change may drop set-id bits; the permissions are the old file's in any case.
         if (::fchmod(file_->handle(), old.st_mode & 07777) != 0)
-            fail(kCannotWriteFile, SystemError(errno));
+            fail(kCannotWriteFile, FileFailure(errno));
     }
 }
 
@@ -88,33 +127,36 @@ AtomicFileWriter::~AtomicFileWriter() {
         file_->cancelWriting();
 }
 
-void AtomicFileWriter::fail(const QString& key, const QString& detail) {
+void AtomicFileWriter::fail(const QString& key, const Error& reason) {
     if (file_)
         file_->cancelWriting();
     file_.reset();
-    throw FileError(key, {path_, detail});
+    throw FileError(key, {path_}, reason);
 }
 
 void AtomicFileWriter::write(QByteArrayView bytes) {
     if (!file_)
         throw FileError(kCannotWriteFile, {path_, QStringLiteral("write after an error or after commit")});
+    errno = 0;
     if (file_->write(bytes.data(), bytes.size()) != bytes.size())
-        fail(kCannotWriteFile, file_->errorString());
+        fail(kCannotWriteFile, LastFailure(file_->errorString()));
 }
 
 void AtomicFileWriter::commit() {
     if (!file_)
         throw FileError(kCannotWriteFile, {path_, QStringLiteral("commit after an error or after commit")});
     // Qt 6.4 commits even when the flush inside commit() fails, so every step is checked here first.
+    errno = 0;
     if (!file_->flush())
-        fail(kCannotWriteFile, file_->errorString());
+        fail(kCannotWriteFile, LastFailure(file_->errorString()));
     if (::fsync(file_->handle()) != 0 && errno != EINVAL && errno != EROFS)
-        fail(kCannotWriteFile, SystemError(errno));
+        fail(kCannotWriteFile, FileFailure(errno));
+    errno = 0;
     const bool committed = file_->commit();
-    const QString error = file_->errorString();
+    const Error reason = LastFailure(file_->errorString());
     file_.reset();
     if (!committed)
-        throw FileError(kCannotWriteFile, {path_, error});
+        throw FileError(kCannotWriteFile, {path_}, reason);
 }
 
 } // namespace vantrel

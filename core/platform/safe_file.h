@@ -28,6 +28,11 @@ inline const QString kReadNotRegularFile =
 inline const QString kWriteOwnerNotKept = QStringLiteral(
     "Nie można zapisać pliku %1: nie da się zachować jego właściciela (%2); zapisz do innego pliku.");
 
+// Why a file could not be opened, read or written, in the user's words: a message key that says what to
+// do, from the system's error number. detail (the system's own text) is kept only for errors without a
+// plainer reason. Thrown as the cause of a FileError, so that the language file translates both.
+Error FileFailure(int errorNumber, const QString& detail = {});
+
 // Both names lead to one existing file (through links, or by letter case on a file system that ignores
 // it).
 bool IsSameFile(const QString& a, const QString& b);
@@ -58,7 +63,7 @@ public:
     void commit();
 
 private:
-    [[noreturn]] void fail(const QString& key, const QString& detail);
+    [[noreturn]] void fail(const QString& key, const Error& reason);
 
     QString path_;
     std::unique_ptr<QSaveFile> file_;

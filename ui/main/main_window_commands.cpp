@@ -80,7 +80,11 @@ void TfmGlownyST::cmdSaveClick() {
                     return editorLauncher_->analyseSubtitle(this, fullName, fps);
                 };
             }
-            const NfoTexts texts{memoNag_, memoStop_, rbT_ORG->text(), rbT_PL->text()};
+            // Labels in the language of the title captions: one language per NFO file.
+            const NfoTexts texts{memoNag_, memoStop_, rbT_ORG->text(), rbT_PL->text(),
+                                 [this](const QString& key) {
+                                     return context_.LookupMessage(key);
+                                 }};
             try {
                 report = RunRenaming(*lists_, context_.options, context_.nfoFields, texts, services);
             } catch (const RenamingError& e) {
