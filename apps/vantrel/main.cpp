@@ -3,11 +3,13 @@
 #include "apps/vantrel/screenshots.h"
 
 #include "core/platform/heap_pages.h"
+#include "core/util/error.h"
 
 #include "ui/editor/subtitle_editor.h"
 #include "ui/main/main_window.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QStringList>
 #include <QTimer>
 
@@ -16,61 +18,61 @@
 
 namespace {
 
-// Everything on the command line is a file to add, except a few leading switches for scripts.
-struct CommandLine {
-    bool quitAfterShow = false;
-    bool printPaths = false;
-    QString screenshot;  // one picture of the main window into this file
-    QString screenshots; // every documentation picture into this folder
-    QString editFile;    // --edit FILE: the subtitle editor alone
-    QStringList files;
-};
+QStringList RawArguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
 
-CommandLine parseCommandLine(const QStringList& arguments) {
-    CommandLine line;
-    bool switches = true;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& arg = arguments[i];
-        if (switches && arg == QLatin1String("--edit") && i + 1 < arguments.size()) {
-            line.editFile = arguments[++i];
-        } else if (switches && arg == QLatin1String("--")) {
-            switches = false;
-        } else if (switches && arg == QLatin1String("--quit-after-show")) {
-            line.quitAfterShow = true;
-        } else if (switches && arg == QLatin1String("--print-paths")) {
-            line.printPaths = true;
-        } else if (switches && arg.startsWith(QLatin1String("--screenshot="))) {
-            line.screenshot = arg.mid(int(sizeof("--screenshot=")) - 1);
-        } else if (switches && arg.startsWith(QLatin1String("--screenshots="))) {
-            line.screenshots = arg.mid(int(sizeof("--screenshots=")) - 1);
-        } else {
-            switches = false;
-            line.files << arg;
-        }
+// Help, version, paths and command-line errors need no window and so no display.
+int AnswerWithoutWindow(int argc, char** argv, const vantrel::app::CommandLine& line) {
+    using Action = vantrel::app::CommandLine::Action;
+    QCoreApplication application(argc, argv);
+    vantrel::app::ConfigureApplication(application);
+    if (line.action == Action::Version) {
+        std::printf("Vantrel %s\n",
+                    qPrintable(vantrel::app::ProgramVersion(QCoreApplication::applicationFilePath())));
+        return 0;
     }
-    return line;
+    const vantrel::AppPaths paths = vantrel::AppPaths::forRunningProgram();
+    if (line.action == Action::PrintPaths) {
+        const vantrel::app::StartupState state(QCoreApplication::applicationFilePath(), paths);
+        std::fputs(qPrintable(vantrel::app::PathsReport(state)), stdout);
+        return 0;
+    }
+    const auto lookup = vantrel::app::SettingsLanguageLookup(paths);
+    if (line.action == Action::Help) {
+        std::fputs(qPrintable(vantrel::app::UsageText(lookup)), stdout);
+        return 0;
+    }
+    std::fprintf(stderr, "Vantrel: %s\n",
+                 qPrintable(vantrel::FillMessage(lookup(line.errorKey), {line.errorArgument})));
+    return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     vantrel::RequestHugePagesForHeap();
+    const vantrel::app::CommandLine raw = vantrel::app::ParseCommandLine(RawArguments(argc, argv), true);
+    if (raw.windowless())
+        return AnswerWithoutWindow(argc, argv, raw);
+
     QApplication application(argc, argv);
     vantrel::app::ConfigureApplication(application);
     // Lets the desktop match the window to its entry and icon (share/applications).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tervane.Vantrel"));
-    const CommandLine line = parseCommandLine(QApplication::arguments());
-    if (!line.editFile.isEmpty()) {
+    // The toolkit took out the options it knew; any it left (a platform's own) are still passed over.
+    const vantrel::app::CommandLine line =
+        vantrel::app::ParseCommandLine(QApplication::arguments().mid(1), true);
+    if (line.action == vantrel::app::CommandLine::Action::Edit) {
         const vantrel::AppPaths paths = vantrel::AppPaths::forRunningProgram();
         return vantrel::OpenEditorStandalone(paths.programFolder(), paths.CanWrite(), line.editFile);
     }
 
     const vantrel::app::StartupState state(QApplication::applicationFilePath(),
                                            vantrel::AppPaths::forRunningProgram());
-    if (line.printPaths) {
-        std::fputs(qPrintable(vantrel::app::PathsReport(state)), stdout);
-        return 0;
-    }
     if (!state.holdsMutex())
         std::fprintf(stderr, "Vantrel: %s\n", qPrintable(state.mutexError()));
 

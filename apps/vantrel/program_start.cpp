@@ -3,6 +3,8 @@
 
 #include "apps/vantrel/editor_launcher.h"
 
+#include "core/config/language.h"
+#include "core/config/options.h"
 #include "core/util/error.h"
 #include "core/util/text_utils.h"
 #include "ipc/copy_data.h"
@@ -14,16 +16,149 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QStandardPaths>
 
 namespace vantrel::app {
 
-void ConfigureApplication(QApplication& application) {
+void ConfigureApplication(QCoreApplication& application) {
     application.setOrganizationName(QStringLiteral("Tervane"));
     application.setApplicationName(QStringLiteral("Vantrel"));
     // No display name of its own: the platform would append it to every window's caption, and each
     // caption is the window's own text. The desktop entry names the program.
     application.setApplicationVersion(QStringLiteral(VANTREL_VERSION_TEXT));
+}
+
+namespace {
+
+// The toolkit's own options that take a value (given as "-name value", "--name value" or "--name=value").
+bool isToolkitOptionWithValue(QStringView name) {
+    static const char* const kNames[] = {
+        "platform",        "platformpluginpath", "platformtheme", "plugin",   "display",
+        "style",           "stylesheet",         "session",       "name",     "title",
+        "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "geometry", "qmljsdebugger"};
+    for (const char* known : kNames) {
+        if (name == QLatin1String(known))
+            return true;
+    }
+    return false;
+}
+
+bool isToolkitFlag(QStringView name) {
+    static const char* const kNames[] = {"reverse", "nograb", "dograb", "sync", "widgetcount", "testability"};
+    for (const char* known : kNames) {
+        if (name == QLatin1String(known))
+            return true;
+    }
+    return false;
+}
+
+// How many arguments a toolkit option at arguments[i] takes (0 when it is none).
+qsizetype toolkitOptionLength(const QStringList& arguments, qsizetype i) {
+    QStringView arg = arguments[i];
+    if (!arg.startsWith(u'-'))
+        return 0;
+    arg = arg.mid(arg.startsWith(u"--") ? 2 : 1);
+    const qsizetype equals = arg.indexOf(u'=');
+    const QStringView name = equals >= 0 ? arg.left(equals) : arg;
+    if (isToolkitFlag(name))
+        return 1;
+    if (!isToolkitOptionWithValue(name))
+        return 0;
+    return equals >= 0 || i + 1 >= arguments.size() ? 1 : 2;
+}
+
+} // namespace
+
+CommandLine ParseCommandLine(const QStringList& arguments, bool skipToolkitOptions) {
+    CommandLine line;
+    const auto fail = [&line](const char* key, const QString& argument) {
+        line.action = CommandLine::Action::Error;
+        line.errorKey = QString::fromUtf8(key);
+        line.errorArgument = argument;
+        return line;
+    };
+    bool options = true;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (options && skipToolkitOptions) {
+            if (const qsizetype taken = toolkitOptionLength(arguments, i)) {
+                i += taken - 1;
+                continue;
+            }
+        }
+        if (!options || !arg.startsWith(QLatin1String("--"))) {
+            line.files << arg;
+        } else if (arg == QLatin1String("--")) {
+            options = false;
+        } else if (arg == QLatin1String("--help")) {
+            line.action = CommandLine::Action::Help;
+            return line;
+        } else if (arg == QLatin1String("--version")) {
+            line.action = CommandLine::Action::Version;
+            return line;
+        } else if (arg == QLatin1String("--edit")) {
+            // The file may be named "-x", but an option in its place means the name was left out.
+            if (i + 1 >= arguments.size() || arguments[i + 1].startsWith(QLatin1String("--")) ||
+                arguments[i + 1].isEmpty())
+                return fail("Opcja --edit wymaga nazwy pliku napisów.", arg);
+            line.editFile = arguments[++i];
+            if (line.action == CommandLine::Action::Window)
+                line.action = CommandLine::Action::Edit;
+        } else if (arg == QLatin1String("--quit-after-show")) {
+            line.quitAfterShow = true;
+        } else if (arg == QLatin1String("--print-paths")) {
+            if (line.action == CommandLine::Action::Window)
+                line.action = CommandLine::Action::PrintPaths;
+        } else if (arg.startsWith(QLatin1String("--screenshot="))) {
+            line.screenshot = arg.mid(int(sizeof("--screenshot=")) - 1);
+        } else if (arg.startsWith(QLatin1String("--screenshots="))) {
+            line.screenshots = arg.mid(int(sizeof("--screenshots=")) - 1);
+        } else {
+            return fail("Nieznana opcja %1. Listę opcji pokazuje: Vantrel --help", arg);
+        }
+    }
+    return line;
+}
+
+QString UsageText(const std::function<QString(const QString&)>& lookup) {
+    const auto tr = [&lookup](const char* key) {
+        return lookup(QString::fromUtf8(key));
+    };
+    struct Option {
+        const char* name;
+        const char* key;
+    };
+    static const Option kOptions[] = {
+        {"--edit FILE", "otwiera sam edytor napisów z tym plikiem"},
+        {"--print-paths", "wypisuje foldery programu i kończy działanie"},
+        {"--version", "wypisuje wersję programu i kończy działanie"},
+        {"--help", "pokazuje ten opis i kończy działanie"},
+        {"--", "kończy opcje: dalej są już tylko nazwy plików"},
+    };
+    QString text = tr("Użycie: Vantrel [opcje] [plik ...]") + QLatin1Char('\n') +
+                   tr("Otwiera podane filmy i pliki napisów w oknie głównym.") + QStringLiteral("\n\n") +
+                   tr("Opcje:") + QLatin1Char('\n');
+    for (const Option& option : kOptions) {
+        QString name = QString::fromLatin1(option.name);
+        name.replace(QLatin1String("FILE"), tr("PLIK"));
+        text += QStringLiteral("  ") + name.leftJustified(16) + QLatin1Char(' ') + tr(option.key) +
+                QLatin1Char('\n');
+    }
+    return text;
+}
+
+std::function<QString(const QString&)> SettingsLanguageLookup(const AppPaths& paths) {
+    const QString folder = paths.programFolder();
+    TOptions options;
+    NfoFields nfo;
+    ExportFields exportFields;
+    LoadSettings(SettingsEnvironment{folder, false, false}, options, nfo, exportFields);
+    auto language = std::make_shared<TLanguage>();
+    language->setLanguageFile(LanguageFilePath(folder, options.Lang));
+    return [language](const QString& key) {
+        return language->LookupMessage(key);
+    };
 }
 
 QString ProgramVersion(const QString& executable) {

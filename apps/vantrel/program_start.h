@@ -6,10 +6,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
-class QApplication;
+class QCoreApplication;
 class QWidget;
 
 namespace vantrel {
@@ -23,7 +24,40 @@ namespace vantrel::app {
 class ProgramTarget;
 
 // Names the application: title "Vantrel", organisation "Tervane" (which places the per-user folders).
-void ConfigureApplication(QApplication& application);
+void ConfigureApplication(QCoreApplication& application);
+
+// What the command line asks for. Only arguments beginning with "--" (before a lone "--") are options,
+// so a file named "-x" still opens; an option the program does not know is an error, not a file.
+struct CommandLine {
+    enum class Action { Window, Edit, Help, Version, PrintPaths, Error };
+    Action action = Action::Window;
+    bool quitAfterShow = false;
+    QString screenshot;  // one picture of the main window into this file
+    QString screenshots; // every documentation picture into this folder
+    QString editFile;    // --edit FILE: the subtitle editor alone
+    QStringList files;
+    // For Action::Error: the message key and its argument (the offending option).
+    QString errorKey;
+    QString errorArgument;
+
+    // True when the program answers without any window (and needs no display).
+    bool windowless() const {
+        return action == Action::Help || action == Action::Version || action == Action::PrintPaths ||
+               action == Action::Error;
+    }
+};
+
+// Parses the arguments after the program's name. With skipToolkitOptions the toolkit's own options
+// ("-platform offscreen", "--style=fusion" ...) are passed over, as they are on the raw command line
+// before the toolkit has taken them out.
+CommandLine ParseCommandLine(const QStringList& arguments, bool skipToolkitOptions);
+
+// The usage text of "Vantrel --help", through lookup (the language file's message lookup).
+QString UsageText(const std::function<QString(const QString&)>& lookup);
+
+// The lookup of the user's language (the "Lang" of the settings file in the program folder) for texts
+// printed before any window exists.
+std::function<QString(const QString&)> SettingsLanguageLookup(const AppPaths& paths);
 
 // The version shown in the caption: the executable's embedded version, or the build's own version
 // when the file carries none.

@@ -2,6 +2,8 @@
 
 #include "core/config/language.h"
 
+#include <algorithm>
+
 namespace vantrel {
 
 const std::array<FieldToken<NfoField>, 12> kNfoFieldTokens{{
@@ -18,6 +20,34 @@ const std::array<FieldToken<NfoField>, 12> kNfoFieldTokens{{
     {nfoKANALY, "nfoKANALY"},
     {nfoSUBTYPE, "nfoSUBTYPE"},
 }};
+
+QString NfoFieldLabel(NfoField field, const std::function<QString(const QString&)>& lookup) {
+    struct Label {
+        NfoField field;
+        const char16_t* text;
+    };
+    static constexpr Label kLabels[] = {
+        {nfoROZMIAR, u"Rozmiar"},
+        {nfoILOSC_CD, u"Ilość CD"},
+        {nfoCVIDEO, u"Kodek Video"},
+        {nfoROZDZIEL, u"Rozdzielczość"},
+        {nfoFPS, u"FPS"},
+        {nfoCZAS, u"Czas trwania"},
+        {nfoVBITRATE, u"Video Bitrate"},
+        {nfoCAUDIO, u"Kodek Audio"},
+        {nfoSAMPLE_R, u"Sample Rate"},
+        {nfoABITRATE, u"Audio Bitrate"},
+        {nfoKANALY, u"Ilość Kanałów"},
+        {nfoSUBTYPE, u"Typ napisów"},
+    };
+    for (const Label& label : kLabels) {
+        if (label.field == field) {
+            const QString text = QString::fromUtf16(label.text);
+            return lookup ? lookup(text) : text;
+        }
+    }
+    return {};
+}
 
 const std::array<FieldToken<NfoField>, 12> kNfoFieldWriteOrder{{
     {nfoILOSC_CD, "nfoILOSC_CD"},
@@ -93,12 +123,40 @@ QString WindowSizeToken(WindowSize size) {
     return QLatin1String(size == WindowSize::Normal ? kWindowStateNormal : kWindowStateMaximized);
 }
 
-void TOptions::storeWindow(bool maximized, const QRect& bounds) {
+namespace {
+
+QString geometryKeysText(const TOptions& options) {
+    return QStringLiteral("%1,%2,%3,%4")
+        .arg(options.Left)
+        .arg(options.Top)
+        .arg(options.Width)
+        .arg(options.Height);
+}
+
+} // namespace
+
+QRect TOptions::windowBounds() const {
+    constexpr int kFar = 1000000;
+    return QRect(std::clamp(Left, -kFar, kFar), std::clamp(Top, -kFar, kFar), std::clamp(Width, 0, kFar),
+                 std::clamp(Height, 0, kFar));
+}
+
+QByteArray TOptions::windowState() const {
+    const qsizetype separator = Geometry.indexOf(QLatin1Char(';'));
+    if (separator < 0 || Geometry.left(separator) != geometryKeysText(*this))
+        return {};
+    return QByteArray::fromBase64(Geometry.mid(separator + 1).toLatin1());
+}
+
+void TOptions::storeWindow(bool maximized, const QRect& bounds, const QByteArray& state) {
     SizeG = maximized ? WindowSize::Maximized : WindowSize::Normal;
     Left = bounds.left();
     Top = bounds.top();
     Width = bounds.width();
     Height = bounds.height();
+    Geometry = state.isEmpty()
+                   ? QString()
+                   : geometryKeysText(*this) + QLatin1Char(';') + QString::fromLatin1(state.toBase64());
 }
 
 QString SettingsFilePath(const QString& programFolder) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFlags>
 #include <QRect>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <QPair>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "core/util/error.h"
@@ -66,6 +68,10 @@ extern const std::array<FieldToken<NfoField>, 12> kNfoFieldTokens;
 extern const std::array<FieldToken<NfoField>, 12> kNfoFieldWriteOrder;
 // Reading and writing order of the export tokens.
 extern const std::array<FieldToken<ExportField>, 12> kExportFieldTokens;
+
+// The name of an NFO field: the caption of its check box and the label of its line in NFO files, the
+// program's own (Polish) name put through lookup, the language file's message lookup, when one is given.
+QString NfoFieldLabel(NfoField field, const std::function<QString(const QString&)>& lookup = {});
 
 // A token counts when it occurs anywhere in the list, so "plT_ORGplOPIS" and "plT_ORG, plOPIS" read alike.
 NfoFields ParseNfoList(const QString& list);
@@ -123,12 +129,21 @@ struct TOptions {
     bool dictRateSuggestions = false;
     bool dictFindInitialNumerals = false;
     QString CatalogueVersion; // catalogue registry value "Ver"; read, never written
+    // The window system's own record of the main window ("Geometry"), tied to the Left/Top/Width/Height
+    // it was saved with (see EncodeWindowGeometry); empty until the window has been closed once.
+    QString Geometry;
 
     bool isMaximized() const { return SizeG == WindowSize::Maximized; }
-    QRect windowBounds() const { return QRect(Left, Top, Width, Height); }
+    // Left, Top, Width and Height, each kept within a million pixels so that a damaged file cannot make
+    // the rectangle overflow; the window places it inside the screen.
+    QRect windowBounds() const;
     // Records the main window as it is when the program closes: maximized windows keep their current
-    // (maximized) bounds, as the next start places the window there before maximizing it.
-    void storeWindow(bool maximized, const QRect& bounds);
+    // (maximized) bounds, as the next start places the window there before maximizing it. bounds is the
+    // outer position (Left, Top) with the inner size (Width, Height); state the window system's record.
+    void storeWindow(bool maximized, const QRect& bounds, const QByteArray& state = {});
+    // The window system's record saved with the current Left/Top/Width/Height; empty when there is none
+    // or when those keys were changed since (by hand, or by a clamp): the keys then place the window.
+    QByteArray windowState() const;
 
     bool operator==(const TOptions&) const = default;
 };

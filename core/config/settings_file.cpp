@@ -243,6 +243,7 @@ SettingsLoadResult LoadSettings(const SettingsEnvironment& env, TOptions& option
     options.Top = ini.ReadInteger(kOptions, QStringLiteral("TOP"), defaults.Top);
     options.SizeG =
         ParseWindowSize(ini.ReadString(kOptions, QStringLiteral("SIZEG"), WindowSizeToken(defaults.SizeG)));
+    options.Geometry = ini.ReadString(kOptions, QStringLiteral("Geometry"), defaults.Geometry);
 
     options.FieldsList = ini.ReadString(kOptions, QStringLiteral("FieldsList"), defaults.FieldsList);
     exportFields |= ParseFieldsList(options.FieldsList);
@@ -319,6 +320,8 @@ bool SaveSettings(const SettingsEnvironment& env, TOptions& options, NfoFields n
     ini.WriteInteger(kOptions, QStringLiteral("Height"), options.Height);
     ini.WriteInteger(kOptions, QStringLiteral("Left"), options.Left);
     ini.WriteInteger(kOptions, QStringLiteral("Top"), options.Top);
+    if (!options.Geometry.isEmpty())
+        ini.WriteString(kOptions, QStringLiteral("Geometry"), options.Geometry);
 
     options.FieldsList = BuildFieldsList(exportFields);
     options.NFOList = BuildNfoList(nfoFields);

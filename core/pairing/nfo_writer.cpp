@@ -9,17 +9,17 @@
 namespace vantrel {
 
 const std::array<NfoLine, 11> kNfoLines = {{
-    {nfoROZMIAR, u"Rozmiar", &MediaValues::FileSize},
-    {nfoCVIDEO, u"Kodek Video", &MediaValues::VideoCodec},
-    {nfoROZDZIEL, u"Rozdzielczość", &MediaValues::Resolution},
-    {nfoFPS, u"FPS", &MediaValues::Fps},
-    {nfoCZAS, u"Czas trwania", &MediaValues::Duration},
-    {nfoVBITRATE, u"Video Bitrate", &MediaValues::VideoBitrate},
-    {nfoCAUDIO, u"Kodek Audio", &MediaValues::AudioCodec},
-    {nfoSAMPLE_R, u"Sample Rate", &MediaValues::SampleRate},
-    {nfoABITRATE, u"Audio Bitrate", &MediaValues::AudioBitrate},
-    {nfoKANALY, u"Ilość Kanałów", &MediaValues::Channels},
-    {nfoSUBTYPE, u"Typ napisów", nullptr},
+    {nfoROZMIAR, &MediaValues::FileSize},
+    {nfoCVIDEO, &MediaValues::VideoCodec},
+    {nfoROZDZIEL, &MediaValues::Resolution},
+    {nfoFPS, &MediaValues::Fps},
+    {nfoCZAS, &MediaValues::Duration},
+    {nfoVBITRATE, &MediaValues::VideoBitrate},
+    {nfoCAUDIO, &MediaValues::AudioCodec},
+    {nfoSAMPLE_R, &MediaValues::SampleRate},
+    {nfoABITRATE, &MediaValues::AudioBitrate},
+    {nfoKANALY, &MediaValues::Channels},
+    {nfoSUBTYPE, nullptr},
 }};
 
 QStringList BuildNfoLines(const TFileAVI& film, const QString& originalTitle, const QString& localTitle,
@@ -31,7 +31,7 @@ QStringList BuildNfoLines(const TFileAVI& film, const QString& originalTitle, co
         if (!fields.testFlag(line.field))
             continue;
         const QString value = line.value ? film.Media.*line.value : subtitleFormat;
-        lines << QString::fromUtf16(line.label) + QStringLiteral(": ") + value;
+        lines << NfoFieldLabel(line.field, texts.lookup) + QStringLiteral(": ") + value;
     }
     lines << texts.footer;
     return lines;

@@ -7,22 +7,25 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 namespace vantrel {
 
-// The fixed texts around an NFO file's technical lines: the catalogue's header and footer lines and
-// the captions of the two title choices (the window's, possibly translated).
+// The fixed texts around an NFO file's technical lines: the catalogue's header and footer lines, the
+// captions of the two title choices (the window's, possibly translated) and the lookup that puts the
+// lines' labels into the same language (none: the program's own Polish labels).
 struct NfoTexts {
     QStringList header;
     QStringList footer;
     QString originalTitleCaption = QStringLiteral("Tytuł oryginalny:");
     QString localTitleCaption = QStringLiteral("Tytuł lokalny:");
+    std::function<QString(const QString&)> lookup;
 };
 
-// One technical line of an NFO file; the labels are the check-box captions and are never translated.
+// One technical line of an NFO file; its label is the field's name (NfoFieldLabel), the caption of its
+// check box, in the language of the title lines.
 struct NfoLine {
     NfoField field;
-    const char16_t* label;
     QString MediaValues::*value; // null for the subtitle type, which is detected from the paired file
 };
 

@@ -17,8 +17,9 @@ namespace vantrel {
 
 namespace {
 
-QString SystemError(int err) {
-    return QString::fromLocal8Bit(std::strerror(err));
+// A Qt call that failed left the system's error in errno; when it did not (0), its own text is used.
+Error LastFailure(const QString& detail) {
+    return FileFailure(errno, detail);
 }
 
 QByteArray Native(const QString& path) {
@@ -32,8 +33,8 @@ QString FolderOf(const QString& path) {
 
 } // namespace
 
-Error WriteErrorCause(int error) {
-    switch (error) {
+Error FileFailure(int errorNumber, const QString& detail) {
+    switch (errorNumber) {
     case ENOSPC:
     case EDQUOT:
         return Error(kCauseNoSpace);
@@ -47,9 +48,26 @@ Error WriteErrorCause(int error) {
     case ENOENT:
     case ENOTDIR:
         return Error(kCauseNoFolder);
+    case EISDIR:
+        return Error(kCauseIsFolder);
+    case ENAMETOOLONG:
+        return Error(kCauseNameTooLong);
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+        return Error(kCauseNoResources);
+    case EBUSY:
+    case ETXTBSY:
+        return Error(kCauseBusy);
+    case EIO:
+        return Error(kCauseMedium);
     default:
-        return Error(SystemError(error));
+        break;
     }
+    const QString text = !detail.isEmpty()  ? detail
+                         : errorNumber != 0 ? QString::fromLocal8Bit(std::strerror(errorNumber))
+                                            : QStringLiteral("?");
+    return Error(kCauseSystem, {text});
 }
 
 int CreateUniqueFile(const QString& folder, const QString& prefix, int mode, QString* created) {
@@ -86,7 +104,7 @@ void OpenRegularFile(QFile& file, const QString& path) {
     // O_NONBLOCK lets a pipe without a writer open at once, so that fstat can tell what it is.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        throw FileError(kCannotReadFile, {path, SystemError(errno)});
+        throw FileError(kCannotReadFile, {path}, FileFailure(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -95,8 +113,9 @@ void OpenRegularFile(QFile& file, const QString& path) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     file.setFileName(path);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const Error reason = LastFailure(file.errorString());
         ::close(fd);
-        throw FileError(kCannotReadFile, {path, file.errorString()});
+        throw FileError(kCannotReadFile, {path}, reason);
     }
 }
 
@@ -146,7 +165,7 @@ AtomicFileWriter::AtomicFileWriter(const QString& path, LinkRule links) : path_(
             failWithCause(errno);
         if ((fresh.st_uid != old.st_uid || fresh.st_gid != old.st_gid) &&
             ::fchown(fd_, old.st_uid, old.st_gid) != 0)
-            fail(kWriteOwnerNotKept, SystemError(errno));
+            fail(kWriteOwnerNotKept, FileFailure(errno));
         // The group change may drop set-id bits; the permissions are the old file's in any case.
         if (::fchmod(fd_, old.st_mode & 07777) != 0)
             failWithCause(errno);
@@ -168,14 +187,14 @@ void AtomicFileWriter::discard() noexcept {
     }
 }
 
-void AtomicFileWriter::fail(const QString& key, const QString& detail) {
+void AtomicFileWriter::fail(const QString& key, const Error& reason) {
     discard();
-    throw FileError(key, {path_, detail});
+    throw FileError(key, {path_}, reason);
 }
 
 void AtomicFileWriter::failWithCause(int error) {
     discard();
-    throw FileError(kCannotWriteFile, {path_}, WriteErrorCause(error));
+    throw FileError(kCannotWriteFile, {path_}, FileFailure(error));
 }
 
 void AtomicFileWriter::write(QByteArrayView bytes) {

@@ -33,12 +33,27 @@ inline const QString kWriteLinkRefused =
 inline const QString kWriteForeignLink = QStringLiteral(
     "Nie można zapisać pliku %1: to dowiązanie symboliczne lub folder, w którym leży, należy do "
     "innego użytkownika.");
-// Why a write failed (the last argument of kCannotWriteFile), for the causes a user can act on.
-inline const QString kCauseNoSpace = QStringLiteral("brak miejsca na dysku");
-inline const QString kCauseReadOnly = QStringLiteral("nośnik jest tylko do odczytu");
-inline const QString kCauseNoPermission = QStringLiteral("brak uprawnień do zapisu");
-inline const QString kCauseTooLarge = QStringLiteral("plik byłby większy, niż system pozwala");
-inline const QString kCauseNoFolder = QStringLiteral("folder nie istnieje");
+// Why a file could not be opened, read or written (the last argument of kCannotReadFile and
+// kCannotWriteFile): what happened and what the user can do about it.
+inline const QString kCauseNoSpace =
+    QStringLiteral("brak miejsca na dysku; zwolnij miejsce i spróbuj ponownie");
+inline const QString kCauseReadOnly =
+    QStringLiteral("nośnik jest tylko do odczytu; zapisz plik w innym miejscu");
+inline const QString kCauseNoPermission =
+    QStringLiteral("brak uprawnień; zmień prawa dostępu lub wybierz inny folder");
+inline const QString kCauseTooLarge =
+    QStringLiteral("plik byłby większy, niż system pozwala; zapisz go na innym dysku");
+inline const QString kCauseNoFolder =
+    QStringLiteral("plik lub jego folder nie istnieje; sprawdź nazwę i położenie pliku");
+inline const QString kCauseIsFolder = QStringLiteral("to jest folder, nie plik; wybierz plik");
+inline const QString kCauseNameTooLong =
+    QStringLiteral("nazwa pliku jest za długa; skróć nazwę pliku lub folderu");
+inline const QString kCauseNoResources =
+    QStringLiteral("brak wolnych zasobów systemu; zamknij inne programy i spróbuj ponownie");
+inline const QString kCauseBusy =
+    QStringLiteral("plik jest zajęty przez inny program; zamknij go i spróbuj ponownie");
+inline const QString kCauseMedium = QStringLiteral("błąd nośnika; sprawdź dysk i spróbuj ponownie");
+inline const QString kCauseSystem = QStringLiteral("błąd systemu (%1); sprawdź plik i spróbuj ponownie");
 
 // How a write treats a symbolic link that stands at its path.
 enum class LinkRule {
@@ -49,8 +64,10 @@ enum class LinkRule {
     Refuse,
 };
 
-// The cause of a failed write by its errno: one of the keys above, else the system's own text.
-Error WriteErrorCause(int error);
+// Why a file could not be opened, read or written, in the user's words: one of the causes above, from the
+// system's error number. detail (the system's own text) is kept only for errors without a plainer reason.
+// Thrown as the cause of a FileError, so that the language file translates both.
+Error FileFailure(int errorNumber, const QString& detail = {});
 
 // Creates a new, empty file with an unpredictable name that begins with prefix in folder, never an
 // existing name and never through a link (O_CREAT | O_EXCL | O_NOFOLLOW). Returns its descriptor, or -1
@@ -88,7 +105,7 @@ public:
     void commit();
 
 private:
-    [[noreturn]] void fail(const QString& key, const QString& detail);
+    [[noreturn]] void fail(const QString& key, const Error& reason);
     [[noreturn]] void failWithCause(int error);
     void discard() noexcept;
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -559,7 +560,7 @@ bool ReadInBlocks(QIODevice& device, const QString& path, qint64 maxBytes, qsize
             buffer.resize(2 * buffer.size()); // a line longer than a block
         const qint64 n = device.read(buffer.data() + held, buffer.size() - held);
         if (n < 0)
-            throw FileError(kCannotReadFile, {path, device.errorString()});
+            throw FileError(kCannotReadFile, {path}, FileFailure(errno, device.errorString()));
         total += n;
         if (total > maxBytes)
             return false;
@@ -596,7 +597,7 @@ std::optional<TextFileContent> ReadTextLines(QIODevice& file, const QString& pat
     if (!ReadInBlocks(file, path, maxBytes, blockBytes, first))
         return std::nullopt;
     if (!file.seek(0))
-        throw FileError(kCannotReadFile, {path, file.errorString()});
+        throw FileError(kCannotReadFile, {path}, FileFailure(errno, file.errorString()));
     if (IsUtf16(content.encoding)) {
         // Rare, and its line ends are two bytes wide: decoded whole.
         QByteArray bytes;
@@ -635,7 +636,7 @@ TextFileContent LoadTextFile(const QString& path) {
     OpenRegularFile(file, path);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw FileError(kCannotReadFile, {path, file.errorString()});
+        throw FileError(kCannotReadFile, {path}, FileFailure(errno, file.errorString()));
     return DecodeTextFile(bytes);
 }
 

@@ -4,31 +4,47 @@
 #include "support/dialog_driver.h"
 
 #include "core/platform/named_mutex.h"
+#include "ui/common/colors.h"
+#include "ui/common/input_dialogs.h"
 #include "ui/common/message_box.h"
 #include "ui/common/options_dialog.h"
 #include "ui/common/program_context.h"
+#include "ui/editor/dlg_slownik_txt.h"
+#include "ui/editor/dlg_work.h"
+#include "ui/editor/subtitle_editor.h"
+#include "ui/editor/tfm_analiza.h"
 #include "ui/main/main_window.h"
 #include "ui/main/rename_preview.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -118,6 +134,122 @@ private:
 };
 
 const QString kFerrolin = QStringLiteral(VANTREL_BIN_DIR "/Ferrolin");
+
+// Runs fn once the editor has loaded its file and is ready for the user.
+void WhenEditorLoaded(vantrel::TfmAnaliza* editor, std::function<void()> fn) {
+    auto* wait = new QTimer(editor);
+    QObject::connect(wait, &QTimer::timeout, editor, [editor, wait, fn = std::move(fn)] {
+        if (!editor->isActivated() || !editor->cmdOk->isEnabled())
+            return;
+        wait->stop();
+        wait->deleteLater();
+        fn();
+    });
+    wait->start(10);
+}
+
+// Every text of a window the user reads (titles, captions, hints, tab and menu texts, placeholders),
+// each under the objectName path of its widget; what the user typed or chose (field contents, list
+// entries) and the language file's own description are left out.
+using WindowTexts = QMap<QString, QString>;
+
+QString PathOf(const QObject* object) {
+    QStringList names;
+    for (const QObject* o = object; o; o = o->parent())
+        names.prepend(o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className())
+                                                : o->objectName());
+    return names.join(QLatin1Char('.'));
+}
+
+QString Readable(const QString& text) {
+    QString plain = Qt::mightBeRichText(text) ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
+    return plain.simplified();
+}
+
+void CollectTexts(QWidget* root, WindowTexts& texts) {
+    static const QStringList kData{"lbAutorL", "lbEmailL", "lbVer",       "LangOpis",
+                                   "lbIlosc",  "lbCD",     "EditDictOrt", "Label3"};
+    const auto add = [&texts](const QObject* object, const char* kind, const QString& text) {
+        const QString readable = Readable(text);
+        if (!readable.isEmpty())
+            texts.insert(PathOf(object) + QLatin1Char(':') + QLatin1String(kind), readable);
+    };
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* widget : widgets) {
+        if (kData.contains(widget->objectName()))
+            continue;
+        if (widget->isWindow())
+            add(widget, "title", widget->windowTitle());
+        add(widget, "hint", widget->toolTip());
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            add(widget, "caption", button->text());
+        else if (auto* label = qobject_cast<QLabel*>(widget))
+            add(widget, "caption", label->text());
+        else if (auto* group = qobject_cast<QGroupBox*>(widget))
+            add(widget, "caption", group->title());
+        else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            add(widget, "placeholder", edit->placeholderText());
+        else if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
+            for (int c = 0; view->model() && c < view->model()->columnCount(); ++c)
+                add(widget, qPrintable(QStringLiteral("column %1").arg(c)),
+                    view->model()->headerData(c, Qt::Horizontal).toString());
+        }
+        if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                add(tabs->widget(i), "tab", tabs->tabText(i));
+        }
+    }
+    for (QAction* action : root->findChildren<QAction*>()) {
+        if (action->isSeparator())
+            continue;
+        add(action, "caption", action->text());
+        if (action->toolTip() != action->text().remove(QLatin1Char('&')))
+            add(action, "hint", action->toolTip());
+    }
+}
+
+// The program's windows, the small dialogs and a message box, as the user meets them.
+WindowTexts EveryWindowText(vantrel::app::VantrelProgram& program, const QString& subtitles) {
+    vantrel::ProgramContext& context = program.context();
+    WindowTexts texts;
+    CollectTexts(&program.mainWindow(), texts);
+    CollectTexts(program.optionsDialog(), texts);
+    vantrel::test::WhenDialogShows<vantrel::TfmAnaliza>([&](vantrel::TfmAnaliza* editor) {
+        WhenEditorLoaded(editor, [&texts, editor] {
+            CollectTexts(editor, texts);
+            CollectTexts(editor->previewDialog(), texts);
+            // The dictionary editor names its columns when it shows.
+            vantrel::test::WhenDialogShows<vantrel::TdlgSlownikTXT>(
+                [&texts](vantrel::TdlgSlownikTXT* dictionary) {
+                    CollectTexts(dictionary, texts);
+                    dictionary->reject();
+                });
+            editor->cmdSlownik->click();
+            editor->reject();
+        });
+    });
+    vantrel::OpenSubtitleEditor(context, {subtitles, QString(), false});
+    const auto collectAndClose = [&texts](QWidget* dialog) {
+        CollectTexts(dialog, texts);
+        qobject_cast<QDialog*>(dialog)->reject();
+    };
+    vantrel::test::WhenDialogShows(collectAndClose);
+    QString text;
+    vantrel::ExecuteTextEdit(context, text);
+    vantrel::test::WhenDialogShows(collectAndClose);
+    vantrel::ExecuteText2Edit(context);
+    context.myListaParameters.Items = QStringList{"VTS_01", "VTS_02", "Text"};
+    vantrel::test::WhenDialogShows(collectAndClose);
+    int index = -1;
+    vantrel::ExecuteMyLista(context, text, index);
+    vantrel::test::WhenDialogShows(collectAndClose);
+    vantrel::ShowKomunikat(context, vantrel::MessageIcon::Question,
+                           context.LookupMessage(QStringLiteral("Pytanie")),
+                           context.LookupMessage(QStringLiteral("Plik został zmieniony. Zapisać?")),
+                           {vantrel::ButtonKind::Yes, vantrel::ButtonKind::No, vantrel::ButtonKind::Cancel});
+    return texts;
+}
 
 } // namespace
 
@@ -320,6 +452,103 @@ private slots:
         window.close();
     }
 
+    // The editor and its dialogs are made the first time a subtitle file is opened, long after the
+    // start-up pass translated and coloured the windows; they take the same language and layout.
+    void windowsMadeLaterTakeTheLanguageAndLayout() {
+        QTemporaryDir root;
+        const AppPaths paths = pathsIn(root);
+        const QString bin = root.filePath(QStringLiteral("bin"));
+        CopyLanguageFiles(bin);
+        QFile settings(bin + QStringLiteral("/SubTitle.ini"));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[OPTIONS]\r\nLang=English\r\n");
+        settings.close();
+        const QString subtitles = root.filePath(QStringLiteral("film.txt"));
+        QVERIFY(QFile::copy(QStringLiteral(VANTREL_FIXTURES "/subtitle/tmplayer.txt"), subtitles));
+
+        const StartupState state(kVantrel, paths);
+        vantrel::app::VantrelProgram program(state, {});
+        vantrel::TfmGlownyST& window = program.mainWindow();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        vantrel::ProgramContext& context = program.context();
+        QCOMPARE(window.rbT_ORG->text(), QStringLiteral("Original title:"));
+        // A layout applied after start-up, as the options dialog applies one.
+        context.layout.WINDOWS_TLO = 0x336699;
+        context.layout.WINDOWS_PANEL = 0x224466;
+        context.applyLayout();
+        const QColor windowColour = vantrel::ToQColor(context.layout.WINDOWS_TLO);
+
+        QStringList captions;
+        QList<QColor> colours;
+        vantrel::test::WhenDialogShows<vantrel::TfmAnaliza>([&](vantrel::TfmAnaliza* editor) {
+            WhenEditorLoaded(editor, [&captions, &colours, editor] {
+                vantrel::TdlgSlownikTXT* dictionary = editor->dictionaryEditor();
+                vantrel::TdlgWork* preview = editor->previewDialog();
+                captions << editor->cmdSlownik->text() << editor->cmdAnalizaSl->text()
+                         << editor->cmdSave->text() << editor->Label2->text() << dictionary->windowTitle();
+                for (const char* name : {"cmdADD", "cmdRemove", "cmdOk"})
+                    captions << dictionary->findChild<QAbstractButton*>(QLatin1String(name))->text();
+                captions << preview->windowTitle();
+                for (QWidget* w : std::initializer_list<QWidget*>{editor, dictionary, preview})
+                    colours << w->palette().color(QPalette::Window);
+                editor->reject();
+            });
+        });
+        vantrel::OpenSubtitleEditor(context, {subtitles, QString(), false});
+        QVERIFY(vantrel::test::AllDialogsHandled());
+        QCOMPARE(captions, (QStringList{"Dictionary", "Analyse", "&Save", "Subtitles:", "Text dictionary",
+                                        "&Add", "&Remove", "&Close", "Dictionary analysis preview"}));
+        QCOMPARE(colours, QList<QColor>(3, windowColour));
+        window.close();
+    }
+
+    // With English chosen no window keeps a Polish text: each text that reads the same in both
+    // languages must be one that is the same in English (names, units, numbers).
+    void englishReachesEveryWindow() {
+        static const QStringList kSameInBoth{
+            "FPS",           "STOP",        "Velmaro", "WWW Explorer", "NFO",  "Video Bitrate",
+            "Audio Bitrate", "Sample Rate", "E-mail:", "Format:",      "Film", "MS Office",
+            "ISpell",        "...",         "VTS_01",  "VTS_02",       "Text"};
+        QTemporaryDir root;
+        const AppPaths paths = pathsIn(root);
+        CopyLanguageFiles(root.filePath(QStringLiteral("bin")));
+        const QString subtitles = root.filePath(QStringLiteral("film.txt"));
+        QVERIFY(QFile::copy(QStringLiteral(VANTREL_FIXTURES "/subtitle/tmplayer.txt"), subtitles));
+        const StartupState state(kVantrel, paths);
+        vantrel::app::VantrelProgram program(state, {});
+        vantrel::TfmGlownyST& window = program.mainWindow();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const WindowTexts polish = EveryWindowText(program, subtitles);
+        QVERIFY(polish.size() > 100);
+
+        auto* options = qobject_cast<vantrel::TdlgOptions*>(program.optionsDialog());
+        vantrel::test::WhenDialogShows<vantrel::TdlgOptions>([](vantrel::TdlgOptions* dialog) {
+            auto* language = dialog->findChild<QComboBox*>(QStringLiteral("cbLang"));
+            language->setCurrentIndex(language->findText(QStringLiteral("English")));
+            vantrel::test::PressButton(dialog, QStringLiteral("cmdOk"));
+        });
+        options->execGeneral();
+        QVERIFY(vantrel::test::AllDialogsHandled());
+        const WindowTexts english = EveryWindowText(program, subtitles);
+        QVERIFY(vantrel::test::AllDialogsHandled());
+
+        static const QRegularExpression polishLetters(QStringLiteral("[ąćęłńóśźżĄĆĘŁŃÓŚŹŻ]"));
+        static const QRegularExpression letters(QStringLiteral("[A-Za-z]{2,}"));
+        QStringList left;
+        for (auto it = english.cbegin(); it != english.cend(); ++it) {
+            const QString& text = it.value();
+            const bool unchanged = polish.value(it.key()) == text;
+            if (text.contains(polishLetters) ||
+                (unchanged && text.contains(letters) && !kSameInBoth.contains(text) &&
+                 !text.startsWith(QLatin1String("Vantrel v"))))
+                left << it.key() + QStringLiteral(" = ") + text;
+        }
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
+        window.close();
+    }
+
     void screenshotsOfEveryWindow() {
         ProgramCopy copy;
         QTemporaryDir out;
@@ -453,6 +682,99 @@ private slots:
                  QStringLiteral("reply 0\nreply 0\n"));
         QVERIFY(!window.isMinimized());
         window.close();
+    }
+
+    // Help, version, paths and mistakes on the command line are answered without a display: no
+    // DISPLAY and no platform chosen, as from a plain terminal or a script.
+    void commandLineAnsweredWithoutDisplay_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        const QString none;
+        QTest::newRow("help in the default language")
+            << QStringList{"--help"} << none << 0 << QStringLiteral("Użycie: Vantrel [opcje] [plik ...]\n")
+            << none;
+        QTest::newRow("help in the chosen language")
+            << QStringList{"--help"} << QStringLiteral("English") << 0
+            << QStringLiteral("Usage: Vantrel [options] [file ...]\n") << none;
+        QTest::newRow("help after a file name")
+            << QStringList{"a.avi", "--help"} << none << 0 << QStringLiteral("Użycie: Vantrel") << none;
+        QTest::newRow("version") << QStringList{"--version"} << none << 0
+                                 << QStringLiteral("Vantrel ") + embeddedVersion() + QStringLiteral("\n")
+                                 << none;
+        QTest::newRow("paths") << QStringList{"--print-paths"} << none << 0
+                               << QStringLiteral("program folder: ") << none;
+        QTest::newRow("edit without a file")
+            << QStringList{"--edit"} << QStringLiteral("English") << 2 << none
+            << QStringLiteral("Vantrel: The option --edit needs the name of a subtitle file.\n");
+        QTest::newRow("edit followed by an option")
+            << QStringList{"--edit", "--version"} << none << 2 << none
+            << QStringLiteral("Vantrel: Opcja --edit wymaga nazwy pliku napisów.\n");
+        QTest::newRow("unknown option")
+            << QStringList{"film.avi", "--frobnicate"} << QStringLiteral("English") << 2 << none
+            << QStringLiteral(
+                   "Vantrel: Unknown option --frobnicate. The options are listed by: Vantrel --help\n");
+    }
+
+    void commandLineAnsweredWithoutDisplay() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, lang);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        ProgramCopy copy;
+        if (!lang.isEmpty()) {
+            QFile settings(copy.folder.filePath(QStringLiteral("SubTitle.ini")));
+            QVERIFY(settings.open(QIODevice::WriteOnly));
+            settings.write("[OPTIONS]\r\nLang=" + lang.toLatin1() + "\r\n");
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QLatin1String(name));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(copy.program, arguments);
+        QVERIFY(program.waitForFinished(30000));
+        const QString stdOut = QString::fromUtf8(program.readAllStandardOutput());
+        const QString stdErr = QString::fromUtf8(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.exitCode() == exitCode, qPrintable(stdErr));
+        QVERIFY2(stdOut.startsWith(out), qPrintable(stdOut));
+        QCOMPARE(out.isEmpty(), stdOut.isEmpty());
+        QCOMPARE(stdErr, err);
+    }
+
+    // Only known "--" options are options: other names, "-x" among them, are files, as is everything
+    // after "--"; the toolkit's own options are passed over on the raw command line.
+    void commandLineOptionsAndFiles_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("toolkit");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("editFile");
+        QTest::newRow("dash file") << QStringList{"-x", "a.avi"} << false << QStringList{"-x", "a.avi"}
+                                   << QString();
+        QTest::newRow("after the end of options")
+            << QStringList{"--", "--help", "--edit"} << false << QStringList{"--help", "--edit"} << QString();
+        QTest::newRow("edit a dash file")
+            << QStringList{"--edit", "-x"} << false << QStringList{} << QStringLiteral("-x");
+        QTest::newRow("toolkit options")
+            << QStringList{"-platform", "offscreen", "--style=fusion", "--reverse", "a.avi"} << true
+            << QStringList{"a.avi"} << QString();
+        QTest::newRow("switches between files") << QStringList{"a.avi", "--quit-after-show", "b.txt"} << false
+                                                << QStringList{"a.avi", "b.txt"} << QString();
+    }
+
+    void commandLineOptionsAndFiles() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, toolkit);
+        QFETCH(QStringList, files);
+        QFETCH(QString, editFile);
+        const vantrel::app::CommandLine line = vantrel::app::ParseCommandLine(arguments, toolkit);
+        QVERIFY(!line.windowless());
+        QCOMPARE(line.files, files);
+        QCOMPARE(line.editFile, editFile);
     }
 
     void screenshotFailureIsReported() {

@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <cerrno>
+
 using namespace vantrel;
 
 namespace {
@@ -238,6 +240,13 @@ private slots:
                                kCauseNoFolder};
         QStringList missing;
         for (const QString& key : keys) {
+            if (!ini.ValueExists(QStringLiteral("Messages"), key))
+                missing.append(key);
+        }
+        // The reasons given with a file error, one per kind of failure the system reports.
+        for (const int error :
+             {ENOENT, EACCES, EROFS, ENOSPC, EISDIR, ENAMETOOLONG, EMFILE, EBUSY, EIO, EXDEV}) {
+            const QString key = FileFailure(error).key();
             if (!ini.ValueExists(QStringLiteral("Messages"), key))
                 missing.append(key);
         }

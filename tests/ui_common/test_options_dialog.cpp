@@ -23,6 +23,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace vantrel;
 using namespace vantrel::test;
 
@@ -405,6 +408,67 @@ private Q_SLOTS:
         QCOMPARE(p.dialog->pages()->widget(1)->objectName(), QStringLiteral("tabDictionary"));
         QCOMPARE(p.dialog->pages()->tabText(1), QStringLiteral("Słowniki"));
         QCOMPARE(p.spellerSetUps, 2); // the apply step, then the speller's own set-up afterwards
+    }
+
+    // Disabled captions (the speller's options while ISpell is chosen, the whole dialog during a long run)
+    // stay readable over whatever background the colour layout gives the windows.
+    void disabledTextStaysReadableInEveryLayout_data() {
+        QTest::addColumn<int>("windows");
+        QTest::addColumn<int>("panel");
+        QTest::addColumn<int>("font");
+        QTest::newRow("built-in silver") << 12632256 << 12632256 << -2147483640;
+        QTest::newRow("the style's own disabled grey") << 0xBEBEBE << 0xBEBEBE << 0;
+        QTest::newRow("white") << 0xFFFFFF << 0xF0F0F0 << 0;
+        QTest::newRow("dark with light text") << 0x303030 << 0x202020 << 0xFFFFFF;
+        QTest::newRow("black with black text") << 0 << 0 << 0;
+    }
+    void disabledTextStaysReadableInEveryLayout() {
+        QFETCH(int, windows);
+        QFETCH(int, panel);
+        QFETCH(int, font);
+        // WCAG's relative luminance; 3:1 is the least that still reads as text.
+        const auto luminance = [](const QColor& c) {
+            const auto channel = [](double v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const auto contrast = [&](const QColor& a, const QColor& b) {
+            const double la = luminance(a);
+            const double lb = luminance(b);
+            return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+        };
+        Program p;
+        p.context.options.ALanguage = QStringLiteral("0"); // ISpell: the MS Office options are locked
+        p.dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p.dialog));
+        p.context.layout.WINDOWS_TLO = windows;
+        p.context.layout.WINDOWS_PANEL = panel;
+        p.context.layout.FONT_COLOR = font;
+        p.dialog->ApplyOptions();
+        QVERIFY(!find<QGroupBox>(p.dialog, "gbSpellOptions")->isEnabled());
+        p.dialog->pages()->setEnabled(false); // a long run locks the window
+        QStringList unreadable;
+        QList<QWidget*> checked;
+        for (QWidget* widget : p.dialog->findChildren<QWidget*>()) {
+            const bool captioned = qobject_cast<QAbstractButton*>(widget) ||
+                                   qobject_cast<QGroupBox*>(widget) || qobject_cast<QLabel*>(widget);
+            if (!captioned || widget->isEnabled())
+                continue;
+            checked << widget;
+            const QPalette& palette = widget->palette();
+            const QPalette::ColorRole text =
+                qobject_cast<QPushButton*>(widget) ? QPalette::ButtonText : QPalette::WindowText;
+            const QPalette::ColorRole behind =
+                qobject_cast<QPushButton*>(widget) ? QPalette::Button : QPalette::Window;
+            const double ratio =
+                contrast(palette.color(QPalette::Disabled, text), palette.color(QPalette::Disabled, behind));
+            if (ratio < 3.0)
+                unreadable << widget->objectName() + QStringLiteral(" %1").arg(ratio, 0, 'f', 2);
+        }
+        QVERIFY(checked.size() > 12);
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral(", "))));
+        p.dialog->hide();
     }
 };
 

@@ -133,6 +133,34 @@ private slots:
         QVERIFY(w.screen()->availableGeometry().intersects(w.frameGeometry()));
     }
 
+    // Damaged or foreign settings never put the window, or a part of it, out of view.
+    void damagedGeometryIsClampedToTheScreen_data() {
+        QTest::addColumn<QStringList>("settings");
+        QTest::newRow("above the screen and taller than any")
+            << QStringList{"[OPTIONS]", "Left=560", "TOP=-32767", "Width=480", "HEIGHT=32767"};
+        QTest::newRow("wider than the screen")
+            << QStringList{"[OPTIONS]", "Left=-100", "TOP=10", "Width=99999"};
+        QTest::newRow("half off the right edge") << QStringList{"[OPTIONS]", "Left=700", "TOP=50"};
+        QTest::newRow("numbers at their limits") << QStringList{
+            "[OPTIONS]", "Left=2147483647", "TOP=-2147483648", "Width=2147483647", "HEIGHT=-5"};
+    }
+    void damagedGeometryIsClampedToTheScreen() {
+        QFETCH(QStringList, settings);
+        MainWindowFixture f;
+        f.writeSettings(settings);
+        TfmGlownyST& w = f.open();
+        const QRect area = w.screen()->availableGeometry();
+        QVERIFY2(area.contains(w.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5x%6")
+                                                                  .arg(w.frameGeometry().x())
+                                                                  .arg(w.frameGeometry().y())
+                                                                  .arg(w.frameGeometry().width())
+                                                                  .arg(w.frameGeometry().height())
+                                                                  .arg(area.width())
+                                                                  .arg(area.height())));
+        QVERIFY(w.width() >= 480 && w.height() >= 500);
+        w.close();
+    }
+
     void withoutWriteAccessTheUserIsWarnedAndNothingIsWritten() {
         MainWindowFixture f(false);
         WhenDialogShows<TOknoKomunikatu>([](TOknoKomunikatu* box) {

@@ -95,6 +95,35 @@ private slots:
         QVERIFY(QFile::exists(f.userPath("Matrix CD2.nfo")));
     }
 
+    // An NFO file speaks one language, the user's: the title lines and every label alike.
+    void nfoFileIsInTheChosenLanguage() {
+        MainWindowFixture f;
+        f.writeSettings({"[OPTIONS]", "Lang=English"});
+        TfmGlownyST& w = f.open();
+        QFile::copy(Fixture("media/avi_xvid_mp3.avi"), f.userPath("a.avi"));
+        QFile::copy(Fixture("subtitle/tmplayer.txt"), f.userPath("a.txt"));
+        DropFiles(w.lbAVI, {f.userPath("a.avi"), f.userPath("a.txt")});
+        w.EditT_ORG->clear();
+        QTest::keyClicks(w.EditT_ORG, QStringLiteral("Matrix"));
+        f.context->nfoFields = vantrel::NfoFields(0xFFFF);
+        QTRY_VERIFY(w.cmdSave->isEnabled());
+        WhenDialogShows<TdlgRenamePreview>([](TdlgRenamePreview* dialog) { dialog->okButton()->click(); });
+        w.cmdSave->trigger();
+        QVERIFY(AllDialogsHandled());
+
+        QFile nfo(f.userPath("Matrix.nfo"));
+        QVERIFY(nfo.open(QIODevice::ReadOnly));
+        QStringList lines = vantrel::DecodeWindows1250(nfo.readAll()).split(QStringLiteral("\r\n"));
+        QStringList labels;
+        for (const QString& line : lines) {
+            if (line.contains(QLatin1Char(':')))
+                labels << line.section(QLatin1Char(':'), 0, 0);
+        }
+        QCOMPARE(labels, (QStringList{"Original title", "Local title", "Size", "Video codec", "Resolution",
+                                      "FPS", "Duration", "Video Bitrate", "Audio codec", "Sample Rate",
+                                      "Audio Bitrate", "Channels", "Subtitle type"}));
+    }
+
     void cancelledPreviewChangesNothing() {
         MainWindowFixture f;
         TfmGlownyST& w = f.open();

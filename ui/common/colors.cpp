@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
+#include <utility>
 
 namespace vantrel {
 
@@ -71,7 +74,61 @@ std::optional<SystemRole> roleOfSystemColour(quint32 index) {
     }
 }
 
+double relativeLuminance(const QColor& colour) {
+    const auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+
+QColor mixed(const QColor& a, const QColor& b, double towardB) {
+    const auto mix = [towardB](double x, double y) {
+        return x + (y - x) * towardB;
+    };
+    return QColor::fromRgbF(float(mix(a.redF(), b.redF())), float(mix(a.greenF(), b.greenF())),
+                            float(mix(a.blueF(), b.blueF())));
+}
+
+// Disabled text looks dimmer than enabled text: halfway towards the background when that still reads,
+// else as close to halfway as reads; a text colour that does not read at all gives way to black or white.
+QColor readableDisabled(const QColor& text, const QColor& background) {
+    QColor base = text;
+    if (ContrastRatio(base, background) < kDisabledTextContrast) {
+        const QColor black(Qt::black);
+        const QColor white(Qt::white);
+        base = ContrastRatio(black, background) >= ContrastRatio(white, background) ? black : white;
+    }
+    for (int step = 5; step > 0; --step) {
+        const QColor candidate = mixed(base, background, step / 10.0);
+        if (ContrastRatio(candidate, background) >= kDisabledTextContrast)
+            return candidate;
+    }
+    return base;
+}
+
 } // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+void KeepDisabledTextReadable(QPalette& palette) {
+    constexpr std::pair<QPalette::ColorRole, QPalette::ColorRole> kPairs[] = {
+        {QPalette::WindowText, QPalette::Window},
+        {QPalette::Text, QPalette::Base},
+        {QPalette::ButtonText, QPalette::Button},
+    };
+    for (const auto& [text, background] : kPairs) {
+        const QColor behind = palette.color(QPalette::Disabled, background);
+        if (ContrastRatio(palette.color(QPalette::Disabled, text), behind) >= kDisabledTextContrast)
+            continue;
+        palette.setColor(QPalette::Disabled, text,
+                         readableDisabled(palette.color(QPalette::Active, text), behind));
+    }
+}
 
 QColor ToQColor(WinColor colour, const QPalette& palette) {
     const quint32 value = quint32(colour);
@@ -91,6 +148,7 @@ void SetWindowColor(QWidget* widget, WinColor colour) {
         return;
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, ToQColor(colour, palette));
+    KeepDisabledTextReadable(palette);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
@@ -100,6 +158,7 @@ void SetFieldColor(QWidget* widget, WinColor colour) {
         return;
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Base, ToQColor(colour, palette));
+    KeepDisabledTextReadable(palette);
     widget->setPalette(palette);
 }
 
@@ -108,8 +167,16 @@ void SetTextColor(QWidget* widget, WinColor colour) {
         return;
     QPalette palette = widget->palette();
     const QColor color = ToQColor(colour, palette);
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
+    // The disabled text follows too, dimmed, or a locked window would show it in the style's grey.
+    palette.setColor(QPalette::Active, QPalette::WindowText, color);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
+    palette.setColor(QPalette::Active, QPalette::Text, color);
+    palette.setColor(QPalette::Inactive, QPalette::Text, color);
+    const QColor dimmedWindowText =
+        readableDisabled(color, palette.color(QPalette::Disabled, QPalette::Window));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, dimmedWindowText);
+    palette.setColor(QPalette::Disabled, QPalette::Text,
+                     readableDisabled(color, palette.color(QPalette::Disabled, QPalette::Base)));
     widget->setPalette(palette);
 }
 

@@ -78,6 +78,14 @@ QString cssColour(WinColor colour, const QPalette& palette) {
 const QString kHeadingTemplate =
     QStringLiteral("<B><FONT face=\"Verdana\"><P align=\"center\">#TEXT#</P></FONT></B>");
 
+// The dialogs' buttons speak the user's language: Ok and Cancel as in the message boxes.
+void setOkCancelCaptions(QDialog& dialog, const ProgramContext& context, const QString& ok) {
+    if (auto* button = dialog.findChild<QPushButton*>(QStringLiteral("cmdOk")))
+        button->setText(ok);
+    if (auto* button = dialog.findChild<QPushButton*>(QStringLiteral("cmdCancel")))
+        button->setText(context.buttonCaptions[1]);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- TTextEdit
@@ -166,7 +174,12 @@ bool TTextEdit::eventFilter(QObject* watched, QEvent* event) {
 
 int ExecuteTextEdit(ProgramContext& context, QString& text) {
     TTextEdit dialog(context.dialogParent());
-    dialog.setUp(context.textEditParameters);
+    TTextEditParameters p = context.textEditParameters;
+    p.Caption = context.LookupMessage(p.Caption);
+    p.Label = context.LookupMessage(p.Label);
+    p.Comment = context.LookupMessage(p.Comment);
+    dialog.setUp(p);
+    setOkCancelCaptions(dialog, context, context.buttonCaptions[0]);
     CenterInParent(&dialog);
     const int result = dialog.exec();
     text = dialog.text();
@@ -267,7 +280,13 @@ bool TText2Edit::eventFilter(QObject* watched, QEvent* event) {
 
 TText2EditResult ExecuteText2Edit(ProgramContext& context) {
     TText2Edit dialog(context.dialogParent());
-    dialog.setUp(context.text2EditParameters);
+    TText2EditParameters p = context.text2EditParameters;
+    p.Caption = context.LookupMessage(p.Caption);
+    p.Label1 = context.LookupMessage(p.Label1);
+    p.Label2 = context.LookupMessage(p.Label2);
+    // The captions first: the fields are placed after the labels' widths.
+    setOkCancelCaptions(dialog, context, context.buttonCaptions[0]);
+    dialog.setUp(p);
     CenterInParent(&dialog);
     context.text2EditResult = dialog.exec();
     return dialog.texts();
@@ -383,7 +402,12 @@ bool TdlgTableName3D::eventFilter(QObject* watched, QEvent* event) {
 
 int ExecuteMyLista(ProgramContext& context, QString& text, int& index) {
     TdlgTableName3D dialog(context.dialogParent());
-    dialog.setUp(context.myListaParameters);
+    TMyListaParameters p = context.myListaParameters;
+    p.Caption = context.LookupMessage(p.Caption);
+    p.Label = context.LookupMessage(p.Label);
+    p.Header = context.LookupMessage(p.Header);
+    dialog.setUp(p);
+    setOkCancelCaptions(dialog, context, context.LookupMessage(QStringLiteral("&Dalej")));
     CenterInParent(&dialog);
     const int result = dialog.exec();
     index = dialog.list()->currentIndex();

@@ -11,6 +11,7 @@
 #include "ui/common/window_flags.h"
 #include "ui/common/window_utils.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -150,6 +151,26 @@ TframeNFO::TframeNFO(ProgramContext& context, QWidget* parent)
     buttons->addWidget(invert);
     buttons->addStretch();
     grid->addLayout(buttons, 0, 3, 4, 1);
+    retranslate();
+    connect(&context_, &ProgramContext::languageChanged, this, &TframeNFO::retranslate);
+}
+
+void TframeNFO::retranslate() {
+    // The captions are the labels of the NFO lines: both come from the same messages.
+    const auto lookup = [this](const QString& key) {
+        return context_.LookupMessage(key);
+    };
+    for (std::size_t i = 0; i < kNfoBoxes.size(); ++i)
+        boxes_[i]->setText(NfoFieldLabel(kNfoBoxes[i].field, lookup));
+    const auto tr = [&lookup](const char* key) {
+        return lookup(QString::fromUtf8(key));
+    };
+    auto* selectAll = findChild<QPushButton*>(QStringLiteral("cmdSelAll"));
+    auto* invert = findChild<QPushButton*>(QStringLiteral("cmdInv"));
+    selectAll->setText(tr("Wszystko"));
+    selectAll->setToolTip(tr("Zaznacza wszystkie pola"));
+    invert->setText(tr("Inwersja"));
+    invert->setToolTip(tr("Inwersja zaznaczenia pól"));
 }
 
 void TframeNFO::FrameEnter() {
@@ -203,7 +224,58 @@ TdlgOptions::TdlgOptions(ProgramContext& context, QWidget* parent)
         connect(b, &QPushButton::clicked, this, [this, b] { cmdOkClick(b); });
     }
     layout->addWidget(panel);
+    retranslate();
+    connect(&context_, &ProgramContext::languageChanged, this, &TdlgOptions::retranslate);
     fitSize();
+}
+
+void TdlgOptions::retranslate() {
+    // Keys are the captions without the blanks that pad some of them (a language file cannot keep
+    // blanks around a key); the padding stays.
+    const auto tr = [this](const char* caption) {
+        const QString text = QString::fromUtf8(caption);
+        const QString key = text.trimmed();
+        const qsizetype lead = key.isEmpty() ? 0 : text.indexOf(key);
+        return text.left(lead) + context_.LookupMessage(key) + text.mid(lead + key.size());
+    };
+    const auto text = [this, &tr](const char* name, const char* caption, const char* hint = nullptr) {
+        auto* widget = findChild<QWidget*>(QLatin1String(name));
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            button->setText(tr(caption));
+        else if (auto* label = qobject_cast<QLabel*>(widget))
+            label->setText(tr(caption));
+        else if (auto* group = qobject_cast<QGroupBox*>(widget))
+            group->setTitle(tr(caption));
+        if (widget && hint)
+            widget->setToolTip(tr(hint));
+    };
+    setWindowTitle(tr("Opcje programu"));
+    tabGeneral_->setWindowTitle(tr("Ogólne"));
+    tabDictionary_->setWindowTitle(tr("Słowniki"));
+    for (QWidget* page : {tabGeneral_, tabDictionary_}) {
+        const int index = pgControl_->indexOf(page);
+        if (index >= 0)
+            pgControl_->setTabText(index, page->windowTitle());
+    }
+    text("gbLang", " Język programu ");
+    text("lbAutor", "Autor:");
+    text("lbEmail", "E-mail:");
+    text("gbFiles", " Pliki ");
+    text("lbADDName", "Dodaj do nazwy pliku: ");
+    for (const FieldBox& spec : kGeneralBoxes)
+        text(spec.name, spec.caption);
+    for (const FieldBox& spec : kSpellerBoxes)
+        text(spec.name, spec.caption);
+    text("cbAutoTech", "Czytaj Tech Info",
+         "Przy exporcie do programu Velmaro automatycznie wpisze Tech Info");
+    text("lbLanguage", "Domyślny język napisów:");
+    text("lbDictOrt", "Słownik użytkownika (MSOffice):");
+    text("gbSpellOptions", " Słownik MS Office ");
+    text("cmdOk", "&Ok", "Zamyka okienko");
+    text("cmdZastosuj", "&Zastosuj", "Stosuje bieżące zmiany");
+    text("cmdCancel", "&Anuluj", "Anuluje zmiany");
+    ShowLanguageInfo();
+    fitSize(); // a translation may need more room
 }
 
 void TdlgOptions::fitSize() {
@@ -372,7 +444,7 @@ void TdlgOptions::ShowLanguageInfo() {
     langOpis_->clear();
     const TLang lang = ReadLanguageHeader(LanguageFilePath(context_.programFolder(), context_.options.Lang));
     lbAutorL_->setText(lang.Author);
-    lbVer_->setText(QStringLiteral("Wersja: ") + lang.Version);
+    lbVer_->setText(context_.LookupMessage(QStringLiteral("Wersja:")) + QLatin1Char(' ') + lang.Version);
     lbEmailL_->setText(lang.Mail);
     langOpis_->appendPlainText(lang.Comments);
 }
@@ -450,7 +522,8 @@ void TdlgOptions::cmdDictOrtClick() {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(
-        {QStringLiteral("Słownik ortograficzny (*.dic)"), QStringLiteral("Wszystkie pliki (*)")});
+        {context_.LookupMessage(QStringLiteral("Słownik ortograficzny")) + QStringLiteral(" (*.dic)"),
+         context_.LookupMessage(QStringLiteral("Wszystkie pliki")) + QStringLiteral(" (*)")});
     dialog.setDefaultSuffix(QStringLiteral("dic"));
     if (!context_.options.ADictOrt.isEmpty())
         dialog.setDirectory(QFileInfo(context_.options.ADictOrt).absolutePath());

@@ -33,6 +33,8 @@ public:
     // Loads the check boxes from NfoFields (entering the frame).
     void FrameEnter();
     QCheckBox* checkBox(NfoField field) const;
+    // The captions in the current language (they are also the labels of the NFO lines).
+    void retranslate();
 
 private:
     ProgramContext& context_;
@@ -55,6 +57,8 @@ public:
 
     // Re-applies layout, language, button captions, file-name suffix, speller and dictionary.
     void ApplyOptions();
+    // The captions and hints in the current language (done again whenever the language changes).
+    void retranslate();
 
     // Where the speller dictionaries are looked for (tests point it at their own folder).
     void setSpellerFolders(const QStringList& folders) { spellerFolders_ = folders; }

@@ -67,6 +67,13 @@ void ProgramContext::addWindow(QWidget* window, const QStringList& translationPa
         }
     }
     windows_.append({window, translationPaths});
+    // A window made after start-up (the editor and its dialogs, on first use) takes the layout and the
+    // language the others already have. The whole pass runs again: the new window may be the target of
+    // another window's paths (the editor's list names the dictionary editor and the preview).
+    if (layoutApplied_)
+        ApplyLayout(layout, {window});
+    if (translated_)
+        translateWindows();
 }
 
 QList<QObject*> ProgramContext::windows() const {
@@ -103,6 +110,7 @@ QWidget* ProgramContext::dialogParent() const {
 }
 
 QStringList ProgramContext::translateWindows() {
+    translated_ = true;
     const QList<QObject*> roots = windows();
     QStringList unresolved;
     for (const RegisteredWindow& entry : std::as_const(windows_)) {
@@ -114,6 +122,7 @@ QStringList ProgramContext::translateWindows() {
 }
 
 void ProgramContext::applyLayout() {
+    layoutApplied_ = true;
     ApplyLayout(layout, windows());
     emit layoutChanged();
 }

@@ -73,7 +73,8 @@ public:
     // Registers a window that lives for the run (main window, editor, options dialog ...): language paths
     // and layout colours reach it by its objectName, and RunCommand, LongOperation and the dialogs find
     // the context from it and its children. translationPaths is the window's list of property paths
-    // ("fmAnaliza.cmdStop.Caption"); the main window's list is empty.
+    // ("fmAnaliza.cmdStop.Caption"). A window registered after the first translation pass or layout
+    // application gets both at once.
     void addWindow(QWidget* window, const QStringList& translationPaths = {});
     QList<QObject*> windows() const;
     // Links a widget (a dialog made per call, a window used alone) to the context without registering it.
@@ -107,6 +108,8 @@ private:
     DictionaryStore* dictionary_;
     QPointer<QWidget> mainWindow_;
     QList<RegisteredWindow> windows_;
+    bool translated_ = false;
+    bool layoutApplied_ = false;
 };
 
 } // namespace vantrel

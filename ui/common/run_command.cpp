@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <new>
 
 namespace vantrel {
 
@@ -14,8 +15,7 @@ namespace {
 
 const QString kErrorCaption = QStringLiteral("Błąd");
 
-void showError(QWidget* window, const QString& text) {
-    ProgramContext* context = ProgramContext::of(window);
+void showError(ProgramContext* context, const QString& text) {
     if (context) {
         ShowKomunikat(*context, MessageIcon::Error, context->LookupMessage(kErrorCaption), text,
                       {ButtonKind::Ok});
@@ -28,29 +28,44 @@ void showError(QWidget* window, const QString& text) {
 
 } // namespace
 
-QString CurrentExceptionText() {
+QString CurrentExceptionText(const std::function<QString(const QString&)>& lookup) {
+    const auto tr = [&lookup](const QString& key) {
+        return lookup ? lookup(key) : key;
+    };
     try {
         throw;
     } catch (const Error& error) {
-        return error.message();
+        return error.translated(lookup);
+    } catch (const std::bad_alloc&) {
+        return tr(kOutOfMemoryMessage);
     } catch (const std::exception& error) {
-        return QString::fromLocal8Bit(error.what());
+        // The library's own words mean nothing to the user; they stay only as a detail to report.
+        return FillMessage(tr(kUnexpectedErrorMessage), {QString::fromLocal8Bit(error.what())});
     } catch (...) {
-        return QStringLiteral("Nieznany błąd.");
+        return tr(kUnknownErrorMessage);
     }
 }
 
 bool RunCommand(QWidget* window, const std::function<void()>& command) {
+    ProgramContext* context = ProgramContext::of(window);
     QString text;
     try {
         command();
         return true;
     } catch (...) {
-        text = CurrentExceptionText();
+        try {
+            if (context)
+                text = CurrentExceptionText(
+                    [context](const QString& key) { return context->LookupMessage(key); });
+            else
+                text = CurrentExceptionText();
+        } catch (...) {
+            text = kUnknownErrorMessage;
+        }
     }
     // Shown outside the handler, so that an error while showing it cannot escape through the catch.
     try {
-        showError(window, text);
+        showError(context, text);
     } catch (...) {
     }
     return false;

@@ -1,7 +1,14 @@
 #include "ui/common/window_utils.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
+#include <climits>
+#include <limits>
+#include <utility>
 
 namespace vantrel {
 
@@ -15,8 +22,52 @@ void CenterInParent(QWidget* window) {
     const QSize size = topLevel ? window->frameGeometry().size() : window->size();
     const int left = outer.width() / 2 - size.width() / 2;
     const int top = outer.height() / 2 - size.height() / 2;
-    const QPoint pos = topLevel ? outer.topLeft() + QPoint(left, top) : QPoint(left, top);
+    QPoint pos = topLevel ? outer.topLeft() + QPoint(left, top) : QPoint(left, top);
+    if (topLevel) {
+        const QRect placed(pos, size);
+        pos = ClampToArea(placed, AvailableAreaFor(placed), size).topLeft();
+    }
     window->move(pos);
+}
+
+QRect ClampToArea(const QRect& rect, const QRect& area, const QSize& minimum) {
+    if (area.isEmpty())
+        return rect;
+    // In 64 bits: a damaged settings file may hold any 32-bit numbers.
+    const auto fit = [](qint64 start, qint64 length, qint64 least, qint64 areaStart, qint64 areaLength) {
+        length = std::max(std::min(length, areaLength), least);
+        start = std::min(start, areaStart + areaLength - length);
+        start = std::max(start, areaStart);
+        return std::pair<int, int>(int(start),
+                                   int(std::min<qint64>(length, std::numeric_limits<int>::max())));
+    };
+    const auto [left, width] =
+        fit(rect.x(), rect.width(), std::max(minimum.width(), 1), area.x(), area.width());
+    const auto [top, height] =
+        fit(rect.y(), rect.height(), std::max(minimum.height(), 1), area.y(), area.height());
+    return QRect(left, top, width, height);
+}
+
+QRect AvailableAreaFor(const QRect& rect) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const QPoint centre(int(std::clamp<qint64>((qint64(rect.left()) + rect.right()) / 2, INT_MIN, INT_MAX)),
+                        int(std::clamp<qint64>((qint64(rect.top()) + rect.bottom()) / 2, INT_MIN, INT_MAX)));
+    QScreen* best = nullptr;
+    qint64 bestOverlap = 0;
+    for (QScreen* screen : screens) {
+        const QRect area = screen->availableGeometry();
+        if (area.contains(centre))
+            return area;
+        const QRect overlap = area.intersected(rect);
+        const qint64 size = overlap.isEmpty() ? 0 : qint64(overlap.width()) * overlap.height();
+        if (size > bestOverlap) {
+            bestOverlap = size;
+            best = screen;
+        }
+    }
+    if (!best)
+        best = QGuiApplication::primaryScreen();
+    return best ? best->availableGeometry() : QRect();
 }
 
 void SetCaptionHidden(QWidget* window, bool hide) {

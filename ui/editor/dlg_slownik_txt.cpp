@@ -150,8 +150,8 @@ void TdlgSlownikTXT::FormShow() {
     cutRowShown();
     replaceRowShown();
     cutModel_->setTitles({context_.LookupMessage(QStringLiteral("Wytnij"))});
-    replaceModel_->setTitles(
-        {context_.LookupMessage(QStringLiteral("Wyszukaj")), QStringLiteral("Zamień na")});
+    replaceModel_->setTitles({context_.LookupMessage(QStringLiteral("Wyszukaj")),
+                              context_.LookupMessage(QStringLiteral("Zamień na"))});
 }
 
 bool TdlgSlownikTXT::eventFilter(QObject* watched, QEvent* event) {

@@ -164,6 +164,9 @@ signals:
     // A received list has been added (the completion box was closed).
     void receivedListAdded();
 
+public:
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -182,6 +185,7 @@ private:
     // start-up pieces
     void LoadSettings();
     void placeWindow();
+    void keepFrameOnScreen();
     // What the colour layout gives the main window beyond ApplyLayout: the CD count's colour and the
     // picture behind the toolbars.
     void applyWindowLayout();

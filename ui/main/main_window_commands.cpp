@@ -119,7 +119,11 @@ void TfmGlownyST::cmdSaveClick() {
     if (!cmdSave->isEnabled())
         return;
     RunCommand(this, [&] {
-        const NfoTexts texts{memoNag_, memoStop_, rbT_ORG->text(), rbT_PL->text()};
+        // Labels in the language of the title captions: one language per NFO file.
+        const NfoTexts texts{memoNag_, memoStop_, rbT_ORG->text(), rbT_PL->text(),
+                             [this](const QString& key) {
+                                 return context_.LookupMessage(key);
+                             }};
         // One plan: the preview shows it and the run carries out this very copy.
         const RenamePlan plan = PlanRenaming(*lists_, context_.options, texts);
         {

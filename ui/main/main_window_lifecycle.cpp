@@ -121,11 +121,20 @@ void TfmGlownyST::setCommandLine(const QStringList& files) {
 
 // --- start-up ---------------------------------------------------------------------------------------
 
-void TfmGlownyST::showEvent(QShowEvent* event) {
-    if (!startedUp_) {
+void TfmGlownyST::setVisible(bool visible) {
+    // The start-up runs before the window exists on the screen: a window placed only then has its frame,
+    // not its inner area, put at the saved position, which is where closing finds it again.
+    if (visible && !startedUp_ && !isVisible())
         FormShow();
-        // Not every desktop activates a new window (focus-stealing prevention, a bare X server, "Open
-        // with"): the files are taken once the window is up and the event loop runs.
+    QMainWindow::setVisible(visible);
+}
+
+void TfmGlownyST::showEvent(QShowEvent* event) {
+    if (!startedUp_)
+        FormShow();
+    // Not every desktop activates a new window (focus-stealing prevention, a bare X server, "Open with"):
+    // the files are taken once the window is up and the event loop runs.
+    if (!commandLineTaken_) {
         QTimer::singleShot(0, this, [this] {
             if (!commandLineTaken_)
                 TakeCommandLine();
@@ -190,20 +199,33 @@ void TfmGlownyST::LoadSettings() {
 }
 
 void TfmGlownyST::placeWindow() {
-    QRect bounds = context_.options.windowBounds();
-    bounds.setSize(bounds.size().expandedTo(minimumSize()));
-    // A place saved on a screen that is no longer there would leave the window out of reach.
-    bool visible = false;
-    for (const QScreen* screen : QGuiApplication::screens())
-        visible = visible || screen->availableGeometry().intersects(bounds);
-    if (!visible && QGuiApplication::primaryScreen()) {
-        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        bounds.moveCenter(screen.center());
+    const TOptions& options = context_.options;
+    const QRect saved = options.windowBounds();
+    // Damaged or foreign settings (a window far off, or taller than any screen) are brought into the
+    // available area of the screen they point at; a place on a screen no longer there moves to another.
+    const QRect bounds = ClampToArea(saved, AvailableAreaFor(saved), minimumSize());
+    const QByteArray state = bounds == saved ? options.windowState() : QByteArray();
+    if (state.isEmpty() || !restoreGeometry(state)) {
+        move(bounds.topLeft());
+        resize(bounds.size());
     }
-    move(bounds.topLeft());
-    resize(bounds.size());
-    if (context_.options.isMaximized())
+    if (options.isMaximized())
         setWindowState(windowState() | Qt::WindowMaximized);
+    else
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+}
+
+void TfmGlownyST::keepFrameOnScreen() {
+    // The frame the window manager adds is known only now: the whole window must still be in view.
+    if (isMaximized() || isFullScreen() || isMinimized())
+        return;
+    const QRect frame = frameGeometry();
+    const QRect inside = ClampToArea(frame, AvailableAreaFor(frame), frame.size() - size() + minimumSize());
+    if (inside == frame)
+        return;
+    const QSize inner = inside.size() - (frame.size() - size());
+    move(inside.topLeft());
+    resize(inner);
 }
 
 void TfmGlownyST::applyWindowLayout() {
@@ -223,6 +245,12 @@ void TfmGlownyST::LoadSubtitlePlugin() {
 }
 
 void TfmGlownyST::retranslateRuntimeTexts() {
+    // The toolbar shows pictures; a command's name (in the toolbar's overflow menu, to screen readers)
+    // is its hint, in the same language.
+    for (QAction* command : {cmdExit, cmdClear, cmdSave, cmdAnaliza, cmdExport, cmdOptions}) {
+        if (command && !command->toolTip().isEmpty())
+            command->setText(command->toolTip());
+    }
     if (cmdDownload)
         cmdDownload->setText(context_.LookupMessage(QStringLiteral("Ściąganie napisów")));
 }
@@ -240,6 +268,7 @@ bool TfmGlownyST::event(QEvent* event) {
 void TfmGlownyST::EventsActivate() {
     if (!firstActivationDone_) {
         firstActivationDone_ = true;
+        keepFrameOnScreen();
         if (!context_.CanWrite) {
             const TGrafika& layout = context_.layout;
             ShowKomunikat(
@@ -404,7 +433,7 @@ void TfmGlownyST::closeEvent(QCloseEvent* event) {
 void TfmGlownyST::FormCloseQuery() {
     // Closing is always allowed; a settings file that cannot be written is reported and the rest still runs.
     RunCommand(this, [&] {
-        context_.options.storeWindow(isMaximized(), QRect(pos(), size()));
+        context_.options.storeWindow(isMaximized(), QRect(pos(), size()), saveGeometry());
         const SettingsSaveResult saved =
             SaveSettings(context_.settingsEnvironment(), context_.options, context_.nfoFields,
                          context_.exportFields, context_.settingsBaseline);
