@@ -214,12 +214,15 @@ void ManifestUpdater::manifestArrived() {
     writeError_.clear();
     log(QStringLiteral("version %1 found, downloading %2").arg(manifest->version, fileUrl.toString()));
     reply_ = get(fileUrl, kReadBufferBytes);
-    connect(reply_, &QNetworkReply::downloadProgress, this, [this, name](qint64 received, qint64 total) {
+    fileName_ = name;
+    fileTotal_ = 0;
+    fileStored_ = 0;
+    connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
         if ((received > kMaxFileBytes || total > kMaxFileBytes) && reply_) {
             reply_->abort();
             return;
         }
-        emit fileProgress(name, std::max<qint64>(total, 0), received);
+        fileTotal_ = std::max<qint64>(total, 0);
     });
     connect(reply_, &QNetworkReply::readyRead, this, &ManifestUpdater::fileDataArrived);
     connect(reply_, &QNetworkReply::finished, this,
@@ -243,7 +246,12 @@ void ManifestUpdater::fileDataArrived() {
             reply_->abort();
             return;
         }
+        fileStored_ += piece.size();
     }
+    // Progress counts what is stored, not what the network layer holds.
+    if (fileTotal_ == 0)
+        fileTotal_ = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    emit fileProgress(fileName_, fileTotal_, fileStored_);
 }
 
 void ManifestUpdater::fileArrived(const UpdateManifest& manifest, const QString& name) {

@@ -115,6 +115,9 @@ private:
     std::unique_ptr<AtomicFileWriter> writer_;
     std::unique_ptr<QCryptographicHash> hash_;
     QString writeError_;
+    QString fileName_;      // the package being downloaded
+    qint64 fileTotal_ = 0;  // its size as the server announced it (0: not said)
+    qint64 fileStored_ = 0; // bytes written to its file so far
 };
 
 } // namespace vantrel
