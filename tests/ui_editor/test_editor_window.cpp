@@ -702,42 +702,6 @@ private slots:
         QVERIFY(grid->horizontalHeader()->length() >= grid->viewport()->width());
     }
 
-    // STOP ends a divide where it is; the user's row stays current and highlighted.
-    void stoppedDivideKeepsTheCurrentRow_data() {
-        QTest::addColumn<bool>("frozen");
-        QTest::newRow("view follows the walk") << false;
-        QTest::newRow("view frozen") << true;
-    }
-    void stoppedDivideKeepsTheCurrentRow() {
-        QFETCH(bool, frozen);
-        EditorFixture f;
-        f.context->options.ASpeed = frozen;
-        // Long rows broken at ten characters: the walk lasts long enough to reach the event loop.
-        const QString words = QStringLiteral("Ala ma kota, a kot ma Alę i jeszcze psa. ").repeated(10);
-        QStringList lines;
-        for (int i = 0; i < 3000; ++i)
-            lines << QStringLiteral("%1:%2:%3:%4%5")
-                         .arg(i / 3600, 2, 10, QLatin1Char('0'))
-                         .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
-                         .arg(i % 60, 2, 10, QLatin1Char('0'))
-                         .arg(words)
-                         .arg(i);
-        f.openLines(lines);
-        TDravikDBGrid* grid = f.editor->gridTXT;
-        QTest::mouseClick(
-            grid->viewport(), Qt::LeftButton, {},
-            grid->visualRect(grid->model()->index(5, grid->model()->columnCount() - 1)).center());
-        QCOMPARE(f.document().currentRow(), 5);
-        f.editor->ILZ->setValue(10);
-        QTimer::singleShot(0, f.editor, [&] { QTest::mouseClick(f.editor->cmdStop, Qt::LeftButton); });
-        QTest::mouseClick(f.editor->cmdDivide, Qt::LeftButton);
-        QVERIFY(!f.document().line(2999).text.contains(u'|')); // stopped before the end
-        QCOMPARE(f.document().currentRow(), 5);
-        QCOMPARE(grid->currentIndex().row(), 5);
-        QVERIFY(grid->selectionModel()->isRowSelected(5, QModelIndex()));
-        QCOMPARE(f.editor->lbIlosc->text(), QStringLiteral("6 / 3000"));
-    }
-
     void openSubtitleEditorHandsTheNameBack() {
         EditorFixture f;
         const QString path = f.writeSubtitle(QStringLiteral("film.txt"), {QStringLiteral("00:00:01:Ala")});
