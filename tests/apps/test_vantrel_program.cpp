@@ -2,6 +2,7 @@
 #include "apps/vantrel/program_target.h"
 #include "ipc_test_support.h"
 #include "support/dialog_driver.h"
+#include "support/editor_loaded.h"
 
 #include "core/platform/named_mutex.h"
 #include "ui/common/colors.h"
@@ -134,19 +135,6 @@ private:
 };
 
 const QString kFerrolin = QStringLiteral(VANTREL_BIN_DIR "/Ferrolin");
-
-// Runs fn once the editor has loaded its file and is ready for the user.
-void WhenEditorLoaded(vantrel::TfmAnaliza* editor, std::function<void()> fn) {
-    auto* wait = new QTimer(editor);
-    QObject::connect(wait, &QTimer::timeout, editor, [editor, wait, fn = std::move(fn)] {
-        if (!editor->isActivated() || !editor->cmdOk->isEnabled())
-            return;
-        wait->stop();
-        wait->deleteLater();
-        fn();
-    });
-    wait->start(10);
-}
 
 // Every text of a window the user reads (titles, captions, hints, tab and menu texts, placeholders),
 // each under the objectName path of its widget; what the user typed or chose (field contents, list

@@ -62,18 +62,6 @@ void WhenPreviewReady(std::function<void(TdlgWork*)> handler) {
         [handler = std::move(handler)](TdlgWork* preview) { WhenPassDone(preview, handler); });
 }
 
-void WhenEditorLoaded(TfmAnaliza* editor, std::function<void()> fn) {
-    auto* wait = new QTimer(editor);
-    QObject::connect(wait, &QTimer::timeout, editor, [editor, wait, fn = std::move(fn)] {
-        if (!editor->isActivated() || !editor->cmdOk->isEnabled())
-            return;
-        wait->stop();
-        wait->deleteLater();
-        fn();
-    });
-    wait->start(10);
-}
-
 QString MessageText(const TOknoKomunikatu* box) {
     return QTextDocumentFragment::fromHtml(box->messageLabel()->text()).toPlainText();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/editor_loaded.h"
+
 #include "core/subtitle/subtitle_document.h"
 #include "core/util/encodings.h"
 #include "ui/common/program_context.h"
@@ -23,9 +25,6 @@ class TOknoKomunikatu;
 // preview's own event loop.
 void WhenPassDone(vantrel::TdlgWork* preview, std::function<void(vantrel::TdlgWork*)> handler);
 void WhenPreviewReady(std::function<void(vantrel::TdlgWork*)> handler);
-// The same for the editor's own reading of its file: fn runs once the rows are in and the window's
-// commands are back.
-void WhenEditorLoaded(vantrel::TfmAnaliza* editor, std::function<void()> fn);
 
 // The message of the program's message box as plain text.
 QString MessageText(const vantrel::TOknoKomunikatu* box);

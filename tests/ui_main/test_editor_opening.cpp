@@ -2,6 +2,7 @@
 // film paired with it.
 #include "main_window_fixture.h"
 #include "support/dialog_driver.h"
+#include "support/editor_loaded.h"
 #include "support/test_main.h"
 
 #include "core/subtitle/subtitle_document.h"
@@ -38,19 +39,6 @@ public:
 private:
     ProgramContext& context_;
 };
-
-// Runs fn once the editor has read its file and its commands are back.
-void WhenLoaded(TfmAnaliza* editor, std::function<void()> fn) {
-    auto* wait = new QTimer(editor);
-    QObject::connect(wait, &QTimer::timeout, editor, [editor, wait, fn = std::move(fn)] {
-        if (!editor->isActivated() || !editor->cmdOk->isEnabled())
-            return;
-        wait->stop();
-        wait->deleteLater();
-        fn();
-    });
-    wait->start(10);
-}
 
 } // namespace
 
@@ -110,7 +98,7 @@ private slots:
         QString fps;
         QString start;
         WhenDialogShows<TfmAnaliza>([&](TfmAnaliza* shownEditor) {
-            WhenLoaded(shownEditor, [&, shownEditor] {
+            WhenEditorLoaded(shownEditor, [&, shownEditor] {
                 fps = shownEditor->EditFPS->text();
                 QTest::mouseClick(shownEditor->cmdSetTime, Qt::LeftButton); // all rows, 2 s
                 start = shownEditor->document().line(0).startFrame().trimmed();
