@@ -28,6 +28,20 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+// The sanitized build (address and undefined-behaviour sanitizers together): clang names it through
+// __has_feature, GCC with __SANITIZE_ADDRESS__.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTREL_SANITIZED 1
+#endif
+#endif
+#if !defined(VANTREL_SANITIZED) && defined(__SANITIZE_ADDRESS__)
+#define VANTREL_SANITIZED 1
+#endif
+#ifndef VANTREL_SANITIZED
+#define VANTREL_SANITIZED 0
+#endif
+
 using namespace vantrel::ipc;
 using ipc_test::Background;
 using ipc_test::kRawPeer;
@@ -251,6 +265,9 @@ private slots:
     // Running out of file descriptors is passing: the target keeps its socket, takes the queued
     // connections once descriptors are free again, and relays reach it as before.
     void targetOutlivesRunningOutOfDescriptors() {
+        if (VANTREL_SANITIZED)
+            QSKIP("the sanitizers' runtime needs descriptors of its own: it tests memory through a pipe, "
+                  "and with none left it reports sound objects as broken");
         QTemporaryDir dir;
         const QString record = dir.filePath(QStringLiteral("lists.txt"));
         Background target(kTestTarget, {kName, record, "0", "64"});
