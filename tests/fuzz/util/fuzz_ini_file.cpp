@@ -1,4 +1,5 @@
-// Settings files: parsing arbitrary bytes, then writing a key and reading it back.
+// Settings files: parsing arbitrary bytes, then writing a key and reading it back (or, for a file with
+// stray bytes, refusing to write it).
 #include "core/util/ini_file.h"
 
 #include <QDir>
@@ -37,8 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             section = sections.first();
         ini.WriteString(section, QStringLiteral("fuzzkey"), QStringLiteral("zażółć"));
         ini.WriteInteger(QStringLiteral("FuzzOther"), QStringLiteral("n"), -5);
-        if (!ini.Flush())
+        // A file with stray bytes is never rewritten (they would become U+FFFD); anything else is.
+        const bool stray = ini.strayBytes() > 0;
+        if (ini.Flush() == stray)
             std::abort();
+        if (stray)
+            return 0;
     }
     const IniFile again(path);
     if (again.ReadString(section, QStringLiteral("fuzzkey"), QString()) != QStringLiteral("zażółć") ||
