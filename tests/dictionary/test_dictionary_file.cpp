@@ -1,5 +1,6 @@
 #include "core/dictionary/dictionary_file.h"
 #include "core/dictionary/dictionary_store.h"
+#include "dictionary_test_files.h"
 
 #include "core/util/encodings.h"
 #include "support/small_disk.h"
@@ -15,24 +16,9 @@ using namespace vantrel;
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-// A file in the writer's layout with the given <Item> lines inside CUT and REPLACE.
-QByteArray Dictionary(const QByteArray& cutItems, const QByteArray& replaceItems) {
-    return "<?xml version=\"1.0\" encoding=\"iso-8859-2\"?>\r\n<Vantrel>\r\n  <FileName>\r\n"
-           "    <DICT_KEYWORDS>\r\n      <CUT>\r\n" +
-           cutItems + "\r\n      </CUT>\r\n      <REPLACE>\r\n" + replaceItems +
-           "\r\n      </REPLACE>\r\n    </DICT_KEYWORDS>\r\n  </FileName>\r\n</Vantrel>\r\n";
-}
+using dictionary_test::Dictionary;
+using dictionary_test::ReadAll;
+using dictionary_test::WriteAll;
 
 // The same text in Windows-1250 bytes.
 QByteArray Windows1250Of(const QByteArray& utf8) {

@@ -2,6 +2,7 @@
 // process held the lists, and files whose bytes a rewrite must keep.
 #include "core/dictionary/dictionary_file.h"
 #include "core/dictionary/dictionary_store.h"
+#include "dictionary_test_files.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,23 +18,9 @@ Q_DECLARE_METATYPE(vantrel::PhraseList)
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray Dictionary(const QByteArray& cutItems, const QByteArray& replaceItems) {
-    return "<?xml version=\"1.0\" encoding=\"iso-8859-2\"?>\r\n<Vantrel>\r\n  <FileName>\r\n"
-           "    <DICT_KEYWORDS>\r\n      <CUT>\r\n" +
-           cutItems + "\r\n      </CUT>\r\n      <REPLACE>\r\n" + replaceItems +
-           "\r\n      </REPLACE>\r\n    </DICT_KEYWORDS>\r\n  </FileName>\r\n</Vantrel>\r\n";
-}
+using dictionary_test::Dictionary;
+using dictionary_test::ReadAll;
+using dictionary_test::WriteAll;
 
 PhraseList Cuts(std::initializer_list<const char*> finds) {
     PhraseList list;
