@@ -5,6 +5,9 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 
@@ -39,6 +42,13 @@ public:
     }
 
     bool allHandled() const { return handlers_.empty(); }
+
+    // A handler returned and its dialog is still up: it has a few seconds to go (a handler may close it
+    // from a queued call), then the test fails and the dialog is closed, so the test cannot hang in it.
+    void watchLeftOpen(QWidget* dialog) {
+        leftOpen_ = dialog;
+        sinceLeftOpen_.start();
+    }
     int seen() const { return seen_; }
 
 private:
@@ -60,6 +70,7 @@ private:
 
     void poll() {
         dropStaleHandlers();
+        closeIfLeftOpen();
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible())
             return;
@@ -97,8 +108,31 @@ private:
         nested.start();
         pending.handler(modal);
         nested.stop();
-        if (guard && guard->isVisible() && QTest::currentTestFailed())
-            closeDialog(guard);
+        if (guard && guard->isVisible()) {
+            if (QTest::currentTestFailed())
+                closeDialog(guard);
+            else
+                watchLeftOpen(guard);
+        }
+    }
+
+    void closeIfLeftOpen() {
+        if (!leftOpen_ || !leftOpen_->isVisible()) {
+            leftOpen_.clear();
+            return;
+        }
+        if (sinceLeftOpen_.elapsed() <= kUnhandledGraceMs)
+            return;
+        QPointer<QWidget> dialog = leftOpen_;
+        leftOpen_.clear();
+        const QString message =
+            QStringLiteral("dialog driver: the handler of %1 \"%2\" left it open")
+                .arg(QString::fromLatin1(dialog->metaObject()->className()), dialog->windowTitle());
+        if (QTest::currentTestFunction())
+            QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+        else
+            qWarning("%s", qPrintable(message));
+        closeDialog(dialog);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -129,6 +163,8 @@ private:
     QList<QPointer<QWidget>> handled_;
     QList<QPointer<QWidget>> known_;
     QElapsedTimer sinceUnhandled_;
+    QPointer<QWidget> leftOpen_;
+    QElapsedTimer sinceLeftOpen_;
     int seen_ = 0;
 };
 
@@ -164,6 +200,17 @@ void PressButton(QWidget* dialog, const QString& nameOrCaption) {
     QVERIFY2(button, qPrintable(QStringLiteral("no button \"%1\"").arg(nameOrCaption)));
     QVERIFY2(button->isEnabled(), qPrintable(QStringLiteral("button \"%1\" is disabled").arg(nameOrCaption)));
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void ChooseInFileDialog(QFileDialog* dialog, const QString& path) {
+    const QFileInfo chosen(path);
+    dialog->setDirectory(chosen.absolutePath());
+    auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY2(nameField, "the file dialog has no name field (a native dialog?)");
+    nameField->setText(chosen.fileName());
+    static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, which checks the choice
+    QVERIFY2(!dialog->isVisible(),
+             qPrintable(QStringLiteral("the file dialog did not take \"%1\"").arg(path)));
 }
 
 QStringList VisibleButtonCaptions(QWidget* dialog) {

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QFileDialog;
 
 // Scripts the modal dialogs a test makes a window show. Handlers are queued before the call that shows
 // the dialogs; each one is given the next modal dialog that appears, inside that dialog's own event loop,
@@ -21,9 +22,10 @@ class QAbstractButton;
 //     QCOMPARE(ShowKomunikat(context, ...), mrCancel);
 //     QVERIFY(AllDialogsHandled());
 //
-// A failed check inside a handler closes the dialog (so the test does not hang) and fails the test.
-// A dialog that appears with no handler queued is closed after a few seconds with a warning, and a
-// handler whose dialog never came is dropped when the next test function starts.
+// A failed check inside a handler closes the dialog (so the test does not hang) and fails the test; so
+// does a handler that leaves its dialog open for more than a few seconds. A dialog that appears with no
+// handler queued is closed after a few seconds with a warning, and a handler whose dialog never came is
+// dropped when the next test function starts.
 namespace vantrel::test {
 
 void WhenDialogShows(std::function<void(QWidget*)> handler);
@@ -51,5 +53,10 @@ QAbstractButton* FindButton(QWidget* dialog, const QString& nameOrCaption);
 void PressButton(QWidget* dialog, const QString& nameOrCaption);
 // Captions of the dialog's visible buttons, left to right.
 QStringList VisibleButtonCaptions(QWidget* dialog);
+
+// Chooses path in a file dialog as the user does: its folder, the name typed into the name field, then
+// the dialog's own acceptance check. Fails the test when the dialog stays open. (selectFile() leaves the
+// name field alone while it has the focus, so whether it worked depended on window activation.)
+void ChooseInFileDialog(QFileDialog* dialog, const QString& path);
 
 } // namespace vantrel::test

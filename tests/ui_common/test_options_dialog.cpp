@@ -368,8 +368,7 @@ private Q_SLOTS:
             d->pages()->setCurrentIndex(1);
             WhenDialogShows<QFileDialog>([&](QFileDialog* files) {
                 QCOMPARE(files->nameFilters().first(), QStringLiteral("Słownik ortograficzny (*.dic)"));
-                files->selectFile(chosen);
-                static_cast<QDialog*>(files)->accept(); // QFileDialog checks the choice there
+                ChooseInFileDialog(files, chosen);
             });
             PressButton(d, QStringLiteral("cmdDictOrt"));
             QCOMPARE(find<QLineEdit>(d, "EditDictOrt")->text(), QStringLiteral("moj.dic"));

@@ -97,10 +97,7 @@ private slots:
             });
         }
         if (savedElsewhere) {
-            WhenDialogShows<QFileDialog>([&](QFileDialog* dialog) {
-                dialog->selectFile(elsewhere);
-                static_cast<QDialog*>(dialog)->accept(); // through QDialog: QFileDialog hides it
-            });
+            WhenDialogShows<QFileDialog>([&](QFileDialog* dialog) { ChooseInFileDialog(dialog, elsewhere); });
         }
         QTest::mouseClick(f.editor->cmdSave, Qt::LeftButton);
         QVERIFY(AllDialogsHandled());

@@ -566,8 +566,7 @@ private slots:
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Podaj nową nazwę pliku:"));
             QCOMPARE(dialog->defaultSuffix(), QStringLiteral("txt"));
             QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("*.srt")});
-            dialog->selectFile(f.folder.filePath(QStringLiteral("inny.txt")));
-            static_cast<QDialog*>(dialog)->accept(); // through QDialog: QFileDialog hides it
+            ChooseInFileDialog(dialog, f.folder.filePath(QStringLiteral("inny.txt")));
         });
         ExpectBox(QStringLiteral("Plik %1 już istnieje. Zastąpić?").arg(other), QStringLiteral("&Nie"));
         QTest::mouseClick(f.editor->cmdSaveAs, Qt::LeftButton);
@@ -576,8 +575,7 @@ private slots:
         QCOMPARE(f.editor->fileName(), path);
 
         WhenDialogShows<QFileDialog>([&](QFileDialog* dialog) {
-            dialog->selectFile(f.folder.filePath(QStringLiteral("nowy.txt")));
-            static_cast<QDialog*>(dialog)->accept(); // through QDialog: QFileDialog hides it
+            ChooseInFileDialog(dialog, f.folder.filePath(QStringLiteral("nowy.txt")));
         });
         QTest::mouseClick(f.editor->cmdSaveAs, Qt::LeftButton);
         QVERIFY(AllDialogsHandled());
@@ -668,8 +666,7 @@ private slots:
                 QCOMPARE(dialog->defaultSuffix(), QStringLiteral("sub"));
                 QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("*.sub")});
             }
-            dialog->selectFile(f.folder.filePath(typed));
-            static_cast<QDialog*>(dialog)->accept(); // through QDialog: QFileDialog hides it
+            ChooseInFileDialog(dialog, f.folder.filePath(typed));
         });
         const int before = DialogsSeen();
         QTest::mouseClick(f.editor->cmdSaveAs, Qt::LeftButton);
