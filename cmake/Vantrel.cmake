@@ -65,7 +65,8 @@ function(vantrel_test name)
     # Tests run the programs from bin/ with the language files beside them.
     add_dependencies(${name} vantrel_data)
     add_test(NAME ${name} COMMAND ${name})
-    set(env "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8")
+    # A test function that hangs fails after three minutes with its stack, not at the program's timeout.
+    set(env "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8" "QTEST_FUNCTION_TIMEOUT=180000")
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
     if(ARG_TIMEOUT)
         set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
