@@ -1,6 +1,7 @@
 #include "ipc/relay_session.h"
 
 #include "core/util/error.h"
+#include "core/util/log_categories.h"
 #include "ipc/wire_folder.h"
 #include "ipc/wire_socket.h"
 
@@ -160,6 +161,7 @@ void RelaySession::end(Outcome outcome) {
     if (ended_)
         return;
     ended_ = true;
+    qCInfo(lcIpc) << "hand-over ended with outcome" << int(outcome);
     rescan_.stop();
     deadline_.stop();
     quiet_.stop();

@@ -1,6 +1,7 @@
 #include "ipc/target_server.h"
 
 #include "core/util/error.h"
+#include "core/util/log_categories.h"
 #include "ipc/wire_folder.h"
 #include "ipc/wire_socket.h"
 
@@ -49,8 +50,10 @@ bool TargetServer::listen() {
     }
     if (!server_->listen(socketPath())) {
         error_ = server_->errorString();
+        qCInfo(lcIpc) << "cannot listen:" << error_;
         return false;
     }
+    qCInfo(lcIpc) << "listening at" << socketPath();
     error_.clear();
     return true;
 }
@@ -71,6 +74,7 @@ std::optional<qint64> TargetServer::handle(WireRequest& request) {
     if (CopyDataKind(message) == kKindFileList) {
         if (!fileListHandler_)
             return 1;
+        qCInfo(lcIpc) << "file list received";
         return fileListHandler_(CopyDataText(message));
     }
     return 0; // any other message or kind: nothing to do

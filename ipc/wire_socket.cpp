@@ -1,5 +1,7 @@
 #include "ipc/wire_socket.h"
 
+#include "core/util/log_categories.h"
+
 #include <QFile>
 #include <QLocalSocket>
 #include <QSocketNotifier>
@@ -214,6 +216,7 @@ bool WireServer::acceptOne() {
         if (errno != EAGAIN && errno != EWOULDBLOCK) {
             // Out of descriptors (or memory): the connection stays queued and is taken once some
             // have been given back. Giving up the socket instead would end the hand-over for good.
+            qCInfo(lcIpc) << "accepting a connection failed:" << std::strerror(errno) << "- retrying";
             notifier_->setEnabled(false);
             retry_.start(kAcceptRetryMs);
         }
@@ -221,6 +224,7 @@ bool WireServer::acceptOne() {
     }
     if (connections_ >= kMaxConnections) {
         ::close(fd); // refused at once: the sender learns it now, not after the receive time
+        qCInfo(lcIpc) << "connection refused: already" << connections_ << "open";
         return true;
     }
     auto* socket = new QLocalSocket;
@@ -229,6 +233,7 @@ bool WireServer::acceptOne() {
         ::close(fd);
         return true;
     }
+    qCDebug(lcIpc) << "connection accepted";
     auto* request = new WireRequest(socket, this);
     connect(request, &WireRequest::messageReady, this, [this, request] { dispatch(request); });
     return true;

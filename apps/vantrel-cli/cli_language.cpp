@@ -9,6 +9,7 @@
 #include <QLocale>
 
 #include <cstdio>
+#include <cstring>
 
 namespace vantrel::cli {
 
@@ -33,10 +34,11 @@ QString FindLanguage(const QString& name) {
     return {};
 }
 
-void DropQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+void DropQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     // Qt ends the program after a fatal message whatever the handler does; its reason is still shown.
-    if (type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    // The program's own logs reach here only when QT_LOGGING_RULES turned them on: they are wanted.
+    if (type == QtFatalMsg || (context.category && std::strncmp(context.category, "vantrel.", 8) == 0))
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/platform/safe_file.h"
 #include "core/util/encodings.h"
 #include "core/util/ini_file.h"
+#include "core/util/log_categories.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -307,6 +308,8 @@ SettingsSaveResult SaveSettings(const SettingsEnvironment& env, TOptions& option
     }
     FlushOrThrow(ini, path);
     result.written = true;
+    qCInfo(lcConfig) << "settings saved to" << path << "keeping" << result.conflicts.size()
+                     << "values another program changed";
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "core/subtitle/subtitle_reader.h"
 
 #include "core/subtitle/subtitle_detect.h"
+#include "core/util/log_categories.h"
 
 #include <algorithm>
 #include <limits>
@@ -196,6 +197,8 @@ int ReadSubtitleLines(SubtitleDocument& document, const SubtitleCallbacks& callb
     const int read = static_cast<int>(rows.size());
     document.appendRows(std::move(rows));
     document.first();
+    qCInfo(lcSubtitle) << "read" << document.path() << "as" << SubtitleFormatName(document.format()) << "with"
+                       << read << "rows";
     return read;
 }
 

@@ -4,6 +4,7 @@
 #include "core/util/encodings.h"
 #include "core/util/error.h"
 #include "core/util/file_names.h"
+#include "core/util/log_categories.h"
 
 #include <QCryptographicHash>
 
@@ -148,8 +149,13 @@ SubtitleSaveResult SaveSubtitleFile(SubtitleDocument& document, const SubtitleCa
             if (!saveRows(document, result.encoding, result.bom, &written))
                 throw FileError(kTextNotEncodable, {document.path()});
         }
-    } catch (...) {
+    } catch (const Error& error) {
+        qCInfo(lcSubtitle) << "saving" << document.path() << "failed:" << error.message();
         // As after a failed save that went through the line buffer: it holds what was to be written.
+        WriteSubtitleLines(document);
+        throw;
+    } catch (...) {
+        qCInfo(lcSubtitle) << "saving" << document.path() << "failed";
         WriteSubtitleLines(document);
         throw;
     }
@@ -159,6 +165,10 @@ SubtitleSaveResult SaveSubtitleFile(SubtitleDocument& document, const SubtitleCa
     document.setInvalidBytes(0);
     document.setFileIdentity(written);
     document.setChanged(false);
+    static constexpr const char* kEncodings[] = {"Windows-1250", "UTF-8", "UTF-16LE", "UTF-16BE"};
+    qCInfo(lcSubtitle).nospace() << "saved " << document.path() << " in "
+                                 << kEncodings[static_cast<int>(result.encoding)]
+                                 << (result.switchedToUtf8 ? " (switched to UTF-8)" : "");
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/common/run_command.h"
 
 #include "core/util/error.h"
+#include "core/util/log_categories.h"
 #include "ui/common/message_box.h"
 #include "ui/common/program_context.h"
 
@@ -63,6 +64,7 @@ bool RunCommand(QWidget* window, const std::function<void()>& command) {
             text = kUnknownErrorMessage;
         }
     }
+    qCInfo(lcUi) << "command failed:" << text;
     // Shown outside the handler, so that an error while showing it cannot escape through the catch.
     try {
         showError(context, text);
