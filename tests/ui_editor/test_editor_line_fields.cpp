@@ -5,6 +5,7 @@
 #include "core/util/encodings.h"
 #include "support/test_main.h"
 #include "ui/common/dravik_db_grid.h"
+#include "ui/common/layout_apply.h"
 #include "ui/editor/editor_widgets.h"
 #include "ui/editor/line_field.h"
 #include "ui/editor/tfm_analiza.h"
@@ -561,6 +562,20 @@ private slots:
         QCOMPARE(f.document().currentLine()->text, lineEdit.text());
         QCOMPARE(f.editor->undoStack().count(), steps + (lineEdit.text() == text ? 0 : 1));
         QVERIFY(f.editor->isVisible()); // Enter and Escape reached no button
+    }
+
+    // The colour layout gives the text fields the field colour, and they are drawn in it.
+    void theTextFieldsTakeTheFieldColour() {
+        EditorFixture f;
+        f.openLines({QStringLiteral("00:00:01:Ala")});
+        TGrafika layout;
+        layout.WINDOWS_POLA = 16711680; // blue
+        ApplyLayout(layout, {f.editor});
+        for (TLineField* field : {f.editor->EditText, f.editor->EditText1})
+            QCOMPARE(field->palette().color(QPalette::Base), QColor(0, 0, 255));
+        const QImage drawn = f.editor->EditText->grab().toImage();
+        QCOMPARE(drawn.pixelColor(drawn.width() - 6, drawn.height() / 2), QColor(0, 0, 255));
+        ApplyLayout(TGrafika(), {f.editor});
     }
 
     // A pasted text with line breaks stays in its subtitle line: each break becomes the formats' "|"

@@ -1,5 +1,7 @@
 #include "ui/editor/line_field.h"
 
+#include "ui/common/layout_apply.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -55,6 +57,7 @@ TLineField::TLineField(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed, QSizePolicy::LineEdit));
     setBackgroundRole(QPalette::Base);
     setCursor(Qt::IBeamCursor);
+    setProperty(kInputFieldProperty, true); // the colour layout's field colour
 }
 
 TLineField::~TLineField() = default;
