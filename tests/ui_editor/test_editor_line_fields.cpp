@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -564,6 +565,55 @@ private slots:
         QVERIFY(f.editor->isVisible()); // Enter and Escape reached no button
     }
 
+    // The mouse as in a line edit: a click past the text puts the cursor at its end, Shift+click and a
+    // drag select, a double click takes the word under the pointer.
+    void theMousePlacesTheCursorAndSelects() {
+        EditorFixture f;
+        f.openLines({QStringLiteral("00:00:01:Ala ma kota")});
+        QVERIFY(SelectRow(f, QStringLiteral("Ala")));
+        TLineField* field = f.editor->EditText;
+        const QPoint right(field->width() - 8, field->height() / 2);
+        const QPoint left(4, field->height() / 2);
+        QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, left);
+        QCOMPARE(field->cursorPosition(), 0);
+        QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, right);
+        QCOMPARE(field->cursorPosition(), 11);
+        QVERIFY(!field->hasSelectedText());
+        QTest::mouseClick(field, Qt::LeftButton, Qt::ShiftModifier, left);
+        QCOMPARE(field->selectedText(), QStringLiteral("Ala ma kota"));
+        QTest::mousePress(field, Qt::LeftButton, Qt::NoModifier, right);
+        QMouseEvent drag(QEvent::MouseMove, QPointF(left), field->mapToGlobal(QPointF(left)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(field, &drag);
+        QTest::mouseRelease(field, Qt::LeftButton, Qt::NoModifier, left);
+        QCOMPARE(field->selectedText(), QStringLiteral("Ala ma kota"));
+        QCOMPARE(field->cursorPosition(), 0);
+        QTest::mouseDClick(field, Qt::LeftButton, Qt::NoModifier, right);
+        QCOMPARE(field->selectedText(), QStringLiteral("kota"));
+        QCOMPARE(f.document().currentLine()->text, QStringLiteral("Ala ma kota"));
+    }
+
+    // Tab leaves the field with its text as it was; coming back by Shift+Tab selects the whole text,
+    // ready to be typed over, as a line edit does.
+    void tabLeavesAndComingBackSelectsAll() {
+        EditorFixture f;
+        f.openLines({QStringLiteral("00:00:01:Ala ma kota")});
+        QVERIFY(SelectRow(f, QStringLiteral("Ala")));
+        f.editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.editor));
+        TLineField* field = f.editor->EditText;
+        field->setFocus();
+        field->setCursorPosition(3);
+        QTest::keyClick(field, Qt::Key_Tab);
+        QVERIFY(!field->hasFocus());
+        QCOMPARE(field->text(), QStringLiteral("Ala ma kota"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(field->hasFocus());
+        QCOMPARE(field->selectedText(), QStringLiteral("Ala ma kota"));
+        QTest::keyClicks(field, "Nowy");
+        QCOMPARE(f.document().currentLine()->text, QStringLiteral("Nowy"));
+    }
+
     // The colour layout gives the text fields the field colour, and they are drawn in it.
     void theTextFieldsTakeTheFieldColour() {
         EditorFixture f;
@@ -583,26 +633,23 @@ private slots:
     void aPastedLineBreakStaysInTheLine_data() {
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("line feed") << "b\nc"
-                                   << "00:00:01:Ab|cZ";
-        QTest::newRow("carriage return and line feed") << "b\r\nc\r\nd"
-                                                       << "00:00:01:Ab|c|dZ";
-        QTest::newRow("carriage return alone") << "b\rc"
-                                               << "00:00:01:Ab|cZ";
-        QTest::newRow("two breaks, an empty screen row") << "b\n\nc"
-                                                         << "00:00:01:Ab||cZ";
-        QTest::newRow("unicode line separator") << "b\u2028c"
-                                                << "00:00:01:Ab|cZ";
-        QTest::newRow("break at the end") << "bc\r\n"
-                                          << "00:00:01:AbcZ";
-        QTest::newRow("breaks only") << "\n\r\n"
-                                     << "00:00:01:AZ";
-        QTest::newRow("a pipe as it is") << "b|c"
-                                         << "00:00:01:Ab|cZ";
+        QTest::addColumn<bool>("committed"); // by an input method, not by Ctrl+V
+        // clang-format off
+        QTest::newRow("line feed")                       << "b\nc"       << "00:00:01:Ab|cZ"   << false;
+        QTest::newRow("carriage return and line feed")   << "b\r\nc\r\nd" << "00:00:01:Ab|c|dZ" << false;
+        QTest::newRow("carriage return alone")           << "b\rc"       << "00:00:01:Ab|cZ"   << false;
+        QTest::newRow("two breaks, an empty screen row") << "b\n\nc"     << "00:00:01:Ab||cZ"  << false;
+        QTest::newRow("unicode line separator")          << "b\u2028c"   << "00:00:01:Ab|cZ"   << false;
+        QTest::newRow("break at the end")                << "bc\r\n"     << "00:00:01:AbcZ"    << false;
+        QTest::newRow("breaks only")                     << "\n\r\n"     << "00:00:01:AZ"      << false;
+        QTest::newRow("a pipe as it is")                 << "b|c"        << "00:00:01:Ab|cZ"   << false;
+        QTest::newRow("committed by an input method")    << "ą\nb"       << "00:00:01:Aą|bZ"   << true;
+        // clang-format on
     }
     void aPastedLineBreakStaysInTheLine() {
         QFETCH(QString, pasted);
         QFETCH(QString, saved);
+        QFETCH(bool, committed);
         EditorFixture f;
         const QString path = f.writeSubtitle(QStringLiteral("film.txt"), {QStringLiteral("00:00:01:AZ")});
         f.open(path);
@@ -610,8 +657,14 @@ private slots:
         TLineField* field = f.editor->EditText;
         field->setFocus();
         field->setCursorPosition(1);
-        QGuiApplication::clipboard()->setText(pasted);
-        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        if (committed) {
+            QInputMethodEvent commit;
+            commit.setCommitString(pasted);
+            QCoreApplication::sendEvent(field, &commit);
+        } else {
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        }
         QTest::mouseClick(f.editor->cmdSave, Qt::LeftButton);
         QCOMPARE(EditorFixture::fileLines(path), QStringList{saved});
     }
