@@ -10,6 +10,7 @@
 #include "ui/editor/line_field.h"
 #include "ui/editor/tfm_analiza.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
@@ -612,6 +613,33 @@ private slots:
         QCOMPARE(field->selectedText(), QStringLiteral("Ala ma kota"));
         QTest::keyClicks(field, "Nowy");
         QCOMPARE(f.document().currentLine()->text, QStringLiteral("Nowy"));
+    }
+
+    // A screen reader finds an editable text, reads it, and its edits reach the row as typing does.
+    void aScreenReaderReadsAndEditsTheField() {
+        EditorFixture f;
+        f.openLines({QStringLiteral("00:00:01:Ala ma kota")});
+        QVERIFY(SelectRow(f, QStringLiteral("Ala")));
+        TLineField* field = f.editor->EditText;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::EditableText);
+        QVERIFY(accessible->state().editable);
+        QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("Ala ma kota"));
+        QAccessibleTextInterface* text = accessible->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), 11);
+        QCOMPARE(text->text(4, 6), QStringLiteral("ma"));
+        text->setSelection(0, 4, 6);
+        QCOMPARE(field->selectedText(), QStringLiteral("ma"));
+        QVERIFY(text->characterRect(0).isValid());
+        const QPoint pastTheText = field->mapToGlobal(QPoint(field->width() - 8, field->height() / 2));
+        QCOMPARE(text->offsetAtPoint(pastTheText), 11);
+        QVERIFY(accessible->editableTextInterface());
+        accessible->editableTextInterface()->replaceText(4, 6, QStringLiteral("nie ma"));
+        QCOMPARE(f.document().currentLine()->text, QStringLiteral("Ala nie ma kota"));
+        accessible->editableTextInterface()->deleteText(0, 4);
+        QCOMPARE(f.document().currentLine()->text, QStringLiteral("nie ma kota"));
     }
 
     // The colour layout gives the text fields the field colour, and they are drawn in it.

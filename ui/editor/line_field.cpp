@@ -2,6 +2,8 @@
 
 #include "ui/common/layout_apply.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -44,6 +46,10 @@ void showControlsAsSpaces(QString& shown) {
 
 } // namespace
 
+namespace {
+QAccessibleInterface* AccessibleLineField(const QString& key, QObject* object);
+} // namespace
+
 qreal TLineField::Slice::x(qsizetype position) const {
     const QTextLine line = layout->lineAt(0);
     if (!line.isValid())
@@ -58,6 +64,11 @@ TLineField::TLineField(QWidget* parent) : QWidget(parent) {
     setBackgroundRole(QPalette::Base);
     setCursor(Qt::IBeamCursor);
     setProperty(kInputFieldProperty, true); // the colour layout's field colour
+    static const bool accessible = [] {
+        QAccessible::installFactory(AccessibleLineField);
+        return true;
+    }();
+    Q_UNUSED(accessible);
 }
 
 TLineField::~TLineField() = default;
@@ -97,9 +108,15 @@ QString TLineField::selectedText() const {
 }
 
 void TLineField::selectAll() {
-    anchor_ = 0;
-    cursor_ = text_.size();
+    setSelection(0, text_.size());
+}
+
+void TLineField::setSelection(qsizetype start, qsizetype length) {
+    const qsizetype size = text_.size();
+    anchor_ = std::clamp<qsizetype>(start, 0, size);
+    cursor_ = std::clamp<qsizetype>(start + length, 0, size);
     ensureCursorVisible();
+    announceCursor();
     update();
 }
 
@@ -162,11 +179,18 @@ void TLineField::replaceSelection(const QString& insertion) {
     const qsizetype length = std::max(anchor_, cursor_) - from;
     // Retyping what is selected leaves the text as it was: nothing to post.
     const bool changes = QStringView(text_).sliced(from, length) != insertion;
-    if (changes)
+    if (changes) {
+        const QString removed = QAccessible::isActive() ? text_.mid(from, length) : QString();
         text_.replace(from, length, insertion);
+        if (QAccessible::isActive()) {
+            QAccessibleTextUpdateEvent replaced(this, static_cast<int>(from), removed, insertion);
+            QAccessible::updateAccessibility(&replaced);
+        }
+    }
     cursor_ = anchor_ = from + insertion.size();
     ensureCursorVisible();
     restartBlinking();
+    announceCursor();
     update();
     if (changes)
         emit textEdited(text_);
@@ -178,7 +202,22 @@ void TLineField::moveCursor(qsizetype position, bool select) {
         anchor_ = position;
     ensureCursorVisible();
     restartBlinking();
+    announceCursor();
     update();
+}
+
+void TLineField::announceCursor() {
+    if (!QAccessible::isActive())
+        return;
+    if (hasSelectedText()) {
+        QAccessibleTextSelectionEvent selection(this, static_cast<int>(std::min(anchor_, cursor_)),
+                                                static_cast<int>(std::max(anchor_, cursor_)));
+        selection.setCursorPosition(static_cast<int>(cursor_));
+        QAccessible::updateAccessibility(&selection);
+    } else {
+        QAccessibleTextCursorEvent moved(this, static_cast<int>(cursor_));
+        QAccessible::updateAccessibility(&moved);
+    }
 }
 
 // --- layout ----------------------------------------------------------------------------------------------
@@ -288,6 +327,18 @@ qsizetype TLineField::positionAt(int x) const {
     if (x < rect.left() && first_ > 0)
         return previousPosition(first_, QTextLayout::SkipCharacters);
     return slice.from + line.xToCursor(std::max(0, x - rect.x()), QTextLine::CursorBetweenCharacters);
+}
+
+QRect TLineField::characterRect(qsizetype position) const {
+    const Slice slice = shownSlice();
+    if (position < slice.from || position >= slice.to())
+        return {};
+    const QRect rect = textRect();
+    const qreal x0 = slice.x(position);
+    const qreal x1 = slice.x(position + 1);
+    const QRect character(rect.x() + qRound(std::min(x0, x1)), rect.y(),
+                          std::max(1, qRound(std::abs(x1 - x0))), rect.height());
+    return character.intersects(rect) ? character : QRect();
 }
 
 // --- painting and size
@@ -476,7 +527,8 @@ void TLineField::keyPressEvent(QKeyEvent* key) {
             moveCursor(word(false), true);
         del();
     } else if (key->matches(QKeySequence::DeleteEndOfLine)) {
-        moveCursor(size, true);
+        // From the cursor to the end, through the clipboard, as a line edit does.
+        setSelection(cursor_, size - cursor_);
         copy();
         del();
     } else if (key->matches(QKeySequence::Delete)) {
@@ -607,5 +659,113 @@ void TLineField::contextMenuEvent(QContextMenuEvent* event) {
     add("Select All", QKeySequence::SelectAll, !text_.isEmpty(), [this] { selectAll(); });
     menu.exec(event->globalPos());
 }
+
+// --- accessibility ---------------------------------------------------------------------------------------
+
+// What a screen reader sees: an editable one-line text, read and edited through the field's own edits,
+// so that its changes reach the row as typing does.
+class LineFieldAccessible : public QAccessibleWidget,
+                            public QAccessibleTextInterface,
+                            public QAccessibleEditableTextInterface {
+public:
+    explicit LineFieldAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Value ? field()->text() : QAccessibleWidget::text(kind);
+    }
+    void setText(QAccessible::Text kind, const QString& text) override {
+        if (kind != QAccessible::Value) {
+            QAccessibleWidget::setText(kind, text);
+            return;
+        }
+        field()->selectAll();
+        field()->insert(text);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = true;
+        state.selectableText = true;
+        return state;
+    }
+
+    void selection(int index, int* start, int* end) const override {
+        *start = *end = 0;
+        if (index == 0 && field()->hasSelectedText()) {
+            *start = static_cast<int>(std::min(field()->anchor_, field()->cursor_));
+            *end = static_cast<int>(std::max(field()->anchor_, field()->cursor_));
+        }
+    }
+    int selectionCount() const override { return field()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override {
+        if (index == 0)
+            field()->deselect();
+    }
+    void setSelection(int index, int start, int end) override {
+        if (index == 0)
+            field()->setSelection(start, end - start);
+    }
+    int cursorPosition() const override { return static_cast<int>(field()->cursorPosition()); }
+    void setCursorPosition(int position) override { field()->setCursorPosition(position); }
+    QString text(int start, int end) const override {
+        const QString& all = field()->text_;
+        start = std::clamp<int>(start, 0, static_cast<int>(all.size()));
+        end = std::clamp<int>(end, start, static_cast<int>(all.size()));
+        return all.mid(start, end - start);
+    }
+    int characterCount() const override { return static_cast<int>(field()->text_.size()); }
+    QRect characterRect(int offset) const override {
+        const QRect rect = field()->characterRect(offset);
+        return rect.isNull() ? rect : QRect(field()->mapToGlobal(rect.topLeft()), rect.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        const QPoint local = field()->mapFromGlobal(point);
+        return field()->rect().contains(local) ? static_cast<int>(field()->positionAt(local.x())) : -1;
+    }
+    void scrollToSubstring(int start, int end) override {
+        field()->setCursorPosition(end);
+        field()->setCursorPosition(start);
+    }
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return QString();
+    }
+
+    void deleteText(int start, int end) override {
+        if (start < end) {
+            field()->setSelection(start, end - start);
+            field()->del();
+        }
+    }
+    void insertText(int offset, const QString& text) override {
+        field()->setCursorPosition(offset);
+        field()->insert(text);
+    }
+    void replaceText(int start, int end, const QString& text) override {
+        field()->setSelection(start, end - start);
+        field()->insert(text);
+    }
+
+private:
+    TLineField* field() const { return static_cast<TLineField*>(widget()); }
+};
+
+namespace {
+
+QAccessibleInterface* AccessibleLineField(const QString& key, QObject* object) {
+    if (key == QLatin1String(TLineField::staticMetaObject.className()) && object && object->isWidgetType())
+        return new LineFieldAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+} // namespace
 
 } // namespace vantrel

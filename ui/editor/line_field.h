@@ -38,6 +38,9 @@ public:
     bool hasSelectedText() const { return anchor_ != cursor_; }
     qsizetype selectionStart() const { return hasSelectedText() ? std::min(anchor_, cursor_) : -1; }
     QString selectedText() const;
+    // Selects length characters from start (a negative length selects backwards); the cursor goes to
+    // the end it reaches.
+    void setSelection(qsizetype start, qsizetype length);
     void selectAll();
     void deselect();
     // The first character shown at the left edge.
@@ -78,6 +81,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    friend class LineFieldAccessible;
+
     // A laid-out stretch of the text: characters [from, from + length of the layout's text).
     struct Slice {
         qsizetype from = 0;
@@ -100,6 +105,8 @@ private:
     void ensureCursorVisible();
     void restartBlinking();
     bool handlesShortcut(const QKeyEvent* key) const;
+    QRect characterRect(qsizetype position) const;
+    void announceCursor();
 
     QString text_;
     qsizetype cursor_ = 0;
