@@ -44,10 +44,8 @@ void showControlsAsSpaces(QString& shown) {
     }
 }
 
-} // namespace
-
-namespace {
 QAccessibleInterface* AccessibleLineField(const QString& key, QObject* object);
+
 } // namespace
 
 qreal TLineField::Slice::x(qsizetype position) const {
