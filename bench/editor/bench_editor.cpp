@@ -6,6 +6,7 @@
 #include "ui/common/dravik_db_grid.h"
 #include "ui/common/program_context.h"
 #include "ui/editor/editor_widgets.h"
+#include "ui/editor/line_field.h"
 #include "ui/editor/tfm_analiza.h"
 
 #include <benchmark/benchmark.h>
@@ -203,8 +204,8 @@ void BM_ScrollOnePage(benchmark::State& state) {
 BENCHMARK(BM_ScrollOnePage)->Unit(benchmark::kMicrosecond);
 
 // A file of ten short rows and one row of state.range(0) MiB of text, open with the long row current:
-// one repaint of the grid, and one of the line field. Both show a bounded beginning of such a text, so
-// neither repaint grows with the line.
+// one repaint of the grid, and one of the line field. The grid shows a bounded beginning of such a text,
+// the field lays out only the stretch it shows, so neither repaint grows with the line.
 struct LongLineEditor {
     QTemporaryDir dir;
     Editor editor;
@@ -245,6 +246,41 @@ void BM_RepaintLineFieldWithLongLine(benchmark::State& state) {
         field->repaint();
 }
 BENCHMARK(BM_RepaintLineFieldWithLongLine)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// Making the long row current from a short one: the line fields refilled with its text and shown. The
+// step back to the short row is not timed.
+void BM_ShowLongLineInLineField(benchmark::State& state) {
+    LongLineEditor open(state.range(0));
+    TfmAnaliza& w = *open.editor.window;
+    const int longRow = w.document().currentRow();
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.document().setCurrentRow(0);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        w.document().setCurrentRow(longRow);
+        w.EditText->repaint();
+    }
+    if (w.document().currentLine()->text.size() < state.range(0) * 1024 * 1024 - 64)
+        state.SkipWithError("the long row is not current");
+}
+BENCHMARK(BM_ShowLongLineInLineField)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// A character typed at the end of the long row's text: the edit, its undo step, the fields refilled and
+// the field repainted.
+void BM_TypeIntoLongLine(benchmark::State& state) {
+    LongLineEditor open(state.range(0));
+    TLineField* field = open.editor.window->EditText;
+    field->setFocus();
+    field->setCursorPosition(field->text().size());
+    for (auto _ : state) {
+        field->insert(QStringLiteral("!"));
+        field->repaint();
+    }
+    if (open.editor.window->document().currentLine()->text.size() != field->text().size())
+        state.SkipWithError("the typing did not reach the row");
+}
+BENCHMARK(BM_TypeIntoLongLine)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,14 +5,21 @@
 #include "core/util/encodings.h"
 #include "support/test_main.h"
 #include "ui/common/dravik_db_grid.h"
+#include "ui/common/layout_apply.h"
 #include "ui/editor/editor_widgets.h"
+#include "ui/editor/line_field.h"
 #include "ui/editor/tfm_analiza.h"
 
+#include <QAccessible>
+#include <QClipboard>
 #include <QComboBox>
+#include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QUndoStack>
 
 #include <QWheelEvent>
 
@@ -399,10 +406,9 @@ private slots:
         QCOMPARE(spin->text(), shown);
     }
 
-    // A line of 16 MiB: the grid and the line field show its beginning (the field read-only, the strip
-    // beside the counter says why), an edit of another field keeps the whole text, and saving writes
-    // every character.
-    void aLongLineShowsItsBeginningAndIsKeptWhole() {
+    // A line of 16 MiB is edited whole in the line field: a character typed at its end and one typed at
+    // its start are saved with every other byte of the file as it was; the grid shows the beginning.
+    void aLongLineIsEditedWhole() {
         EditorFixture f;
         QString text;
         text.reserve(16 * 1024 * 1024);
@@ -417,37 +423,278 @@ private slots:
         const QString shown =
             model->data(model->index(f.document().currentRow(), model->columnCount() - 1)).toString();
         QVERIFY(shown.size() <= kGridTextLimit + 1);
-        QVERIFY(shown.size() > 100);
         QVERIFY(text.startsWith(shown.chopped(1)));
-        f.editor->gridTXT->viewport()->repaint();
+        QTest::mouseClick(f.editor->cmdSave, Qt::LeftButton);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray untouched = file.readAll();
+        file.close();
 
-        QLineEdit* field = f.editor->EditText;
-        QVERIFY(field->text().size() <= kGridTextLimit + 1);
-        QVERIFY(text.startsWith(field->text().chopped(1)));
-        QVERIFY(field->isReadOnly());
-        QVERIFY(f.editor->lbFieldNote->text().contains(QString::number(text.size())));
+        TLineField* field = f.editor->EditText;
+        QVERIFY(field->isEnabled());
+        QVERIFY(field->text() == text);
+        QVERIFY(f.editor->lbFieldNote->text().isEmpty());
         field->repaint();
         QTest::mouseClick(field, Qt::LeftButton);
         QTest::keyClick(field, Qt::Key_End);
+        QVERIFY(field->firstShown() > text.size() - 1000); // scrolled to the end
         QTest::keyClicks(field, QStringLiteral("!"));
-        f.editor->S1->stepBy(1);
-        QCOMPARE(f.document().currentLine()->text.size(), text.size());
+        QTest::keyClick(field, Qt::Key_Home);
+        QCOMPARE(field->firstShown(), 0);
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QStringLiteral("Ż"), Qt::NoModifier);
+        field->repaint();
+        QCOMPARE(f.document().currentLine()->text.size(), text.size() + 2);
+        f.editor->S1->stepBy(1); // another field's edit keeps the text as it is
         QTest::mouseClick(f.editor->cmdSave, Qt::LeftButton);
-        const QStringList saved = EditorFixture::fileLines(path);
-        QCOMPARE(saved.size(), 1);
-        QVERIFY(saved.constFirst() == QStringLiteral("00:00:02:") + text);
 
-        // A text of the length the field edits is shown and edited whole.
-        QVERIFY(SelectRow(f, QStringLiteral("zapas 1")));
-        const QString longest = QString(32767 - 1, u'x');
-        QTest::mouseClick(field, Qt::LeftButton);
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        field->insert(longest); // as a paste
-        QCOMPARE(f.document().currentLine()->text, longest);
-        QTest::keyClick(field, Qt::Key_End);
-        QTest::keyClicks(field, QStringLiteral("!!"));
-        QCOMPARE(f.document().currentLine()->text.size(), longest.size() + 2);
-        QVERIFY(f.editor->EditText->isReadOnly()); // past the limit now: shown by its beginning
+        QByteArray expected = untouched;
+        const QByteArray before = "00:00:01:" + EncodeWindows1250(QStringView(text).left(64));
+        QCOMPARE(expected.count(before), 1);
+        const qsizetype at = expected.indexOf(before);
+        const qsizetype textEnd = at + 9 + text.size(); // one byte a character in this text
+        expected.insert(textEnd, '!');
+        expected.replace(at, 9, "00:00:02:" + EncodeWindows1250(u"Ż"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        QCOMPARE(saved.size(), expected.size());
+        QVERIFY(saved == expected);
+    }
+
+    // The keys of the line field do what they do in a line edit, starting from the same text and cursor;
+    // the row takes the field's text when it changed, and is not posted when it did not.
+    void editingKeysActAsInALineEdit_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QTestEventList>("keys");
+        const QString ala = QStringLiteral("Ala ma kota, a kot ma Alę");
+        const auto keys = [](std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> list,
+                             const QString& typed = QString()) {
+            QTestEventList events;
+            for (const auto& [key, modifiers] : list)
+                events.addKeyClick(key, modifiers);
+            if (!typed.isEmpty())
+                events.addKeyClicks(typed);
+            return events;
+        };
+        const Qt::KeyboardModifiers none = Qt::NoModifier;
+        const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+        const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+        const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+        QTest::newRow("home, then typed") << ala << 5 << keys({{Qt::Key_Home, none}}, QStringLiteral("Oto "));
+        QTest::newRow("end, then backspace")
+            << ala << 0 << keys({{Qt::Key_End, none}, {Qt::Key_Backspace, none}});
+        QTest::newRow("left twice, then delete")
+            << ala << 6 << keys({{Qt::Key_Left, none}, {Qt::Key_Left, none}, {Qt::Key_Delete, none}});
+        QTest::newRow("right past the end")
+            << ala << 24 << keys({{Qt::Key_Right, none}, {Qt::Key_Right, none}}, "!");
+        QTest::newRow("backspace at the start") << ala << 0 << keys({{Qt::Key_Backspace, none}});
+        QTest::newRow("delete at the end") << ala << 25 << keys({{Qt::Key_Delete, none}});
+        QTest::newRow("word forward twice, then typed")
+            << ala << 0 << keys({{Qt::Key_Right, ctrl}, {Qt::Key_Right, ctrl}}, QStringLiteral("X"));
+        QTest::newRow("word back over a comma")
+            << ala << 13 << keys({{Qt::Key_Left, ctrl}, {Qt::Key_Left, ctrl}}, "X");
+        QTest::newRow("words selected forward, then typed over")
+            << ala << 4
+            << keys({{Qt::Key_Right, ctrlShift}, {Qt::Key_Right, ctrlShift}}, QStringLiteral("Y "));
+        QTest::newRow("selected to the start, then deleted")
+            << ala << 7 << keys({{Qt::Key_Home, shift}, {Qt::Key_Delete, none}});
+        QTest::newRow("selected to the end, then cut and pasted at the start")
+            << ala << 12
+            << keys({{Qt::Key_End, shift}, {Qt::Key_X, ctrl}, {Qt::Key_Home, none}, {Qt::Key_V, ctrl}});
+        QTest::newRow("characters selected, then right")
+            << ala << 3
+            << keys({{Qt::Key_Left, shift}, {Qt::Key_Left, shift}, {Qt::Key_Right, none}},
+                    QStringLiteral("_"));
+        QTest::newRow("characters selected, then left")
+            << ala << 3
+            << keys({{Qt::Key_Right, shift}, {Qt::Key_Right, shift}, {Qt::Key_Left, none}},
+                    QStringLiteral("_"));
+        QTest::newRow("all selected, then typed")
+            << ala << 3 << keys({{Qt::Key_A, ctrl}}, QStringLiteral("Nowy"));
+        QTest::newRow("all selected, copied and pasted at the end")
+            << ala << 3
+            << keys({{Qt::Key_A, ctrl}, {Qt::Key_C, ctrl}, {Qt::Key_End, none}, {Qt::Key_V, ctrl}});
+        QTest::newRow("a letter selected and typed again")
+            << ala << 0 << keys({{Qt::Key_Right, shift}}, QStringLiteral("A"));
+        QTest::newRow("word before deleted") << ala << 11 << keys({{Qt::Key_Backspace, ctrl}});
+        QTest::newRow("word after deleted") << ala << 4 << keys({{Qt::Key_Delete, ctrl}});
+        QTest::newRow("enter and escape add nothing")
+            << ala << 3 << keys({{Qt::Key_Return, none}, {Qt::Key_Enter, none}});
+        QTest::newRow("a pipe typed") << ala << 6 << keys({}, QStringLiteral("|"));
+        QTest::newRow("an accent over a letter is one step, a backspace takes the accent")
+            << QStringLiteral("Że\u0301by") << 0
+            << keys({{Qt::Key_Right, none},
+                     {Qt::Key_Right, none},
+                     {Qt::Key_Right, none},
+                     {Qt::Key_Left, none},
+                     {Qt::Key_Backspace, none}});
+        QTest::newRow("a character beyond 16 bits is one step")
+            << QStringLiteral("a\U0001F600b") << 0
+            << keys({{Qt::Key_Right, none}, {Qt::Key_Right, none}, {Qt::Key_Backspace, none}}, "c");
+    }
+    void editingKeysActAsInALineEdit() {
+        QFETCH(QString, text);
+        QFETCH(int, cursor);
+        QFETCH(QTestEventList, keys);
+        QLineEdit lineEdit;
+        lineEdit.setText(text);
+        lineEdit.setCursorPosition(cursor);
+        lineEdit.show();
+        lineEdit.setFocus();
+        QGuiApplication::clipboard()->clear();
+        keys.simulate(&lineEdit);
+
+        EditorFixture f;
+        f.open(f.writeSubtitle(QStringLiteral("film.txt"), {QStringLiteral("00:00:01:") + text},
+                               TextEncoding::Utf8));
+        QVERIFY(SelectRow(f, text.left(1)));
+        QCOMPARE(f.editor->EditText->text(), text);
+        f.editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.editor));
+        TLineField* field = f.editor->EditText;
+        field->setFocus();
+        field->setCursorPosition(cursor);
+        QGuiApplication::clipboard()->clear();
+        const int steps = f.editor->undoStack().count();
+        keys.simulate(field);
+
+        QCOMPARE(field->text(), lineEdit.text());
+        QCOMPARE(field->cursorPosition(), lineEdit.cursorPosition());
+        QCOMPARE(field->selectedText(), lineEdit.selectedText());
+        QCOMPARE(f.document().currentLine()->text, lineEdit.text());
+        QCOMPARE(f.editor->undoStack().count(), steps + (lineEdit.text() == text ? 0 : 1));
+        QVERIFY(f.editor->isVisible()); // Enter and Escape reached no button
+    }
+
+    // The mouse as in a line edit: a click past the text puts the cursor at its end, Shift+click and a
+    // drag select, a double click takes the word under the pointer.
+    void theMousePlacesTheCursorAndSelects() {
+        EditorFixture f;
+        f.openLines({QStringLiteral("00:00:01:Ala ma kota")});
+        QVERIFY(SelectRow(f, QStringLiteral("Ala")));
+        TLineField* field = f.editor->EditText;
+        const QPoint right(field->width() - 8, field->height() / 2);
+        const QPoint left(4, field->height() / 2);
+        QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, left);
+        QCOMPARE(field->cursorPosition(), 0);
+        QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, right);
+        QCOMPARE(field->cursorPosition(), 11);
+        QVERIFY(!field->hasSelectedText());
+        QTest::mouseClick(field, Qt::LeftButton, Qt::ShiftModifier, left);
+        QCOMPARE(field->selectedText(), QStringLiteral("Ala ma kota"));
+        QTest::mousePress(field, Qt::LeftButton, Qt::NoModifier, right);
+        QMouseEvent drag(QEvent::MouseMove, QPointF(left), field->mapToGlobal(QPointF(left)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(field, &drag);
+        QTest::mouseRelease(field, Qt::LeftButton, Qt::NoModifier, left);
+        QCOMPARE(field->selectedText(), QStringLiteral("Ala ma kota"));
+        QCOMPARE(field->cursorPosition(), 0);
+        QTest::mouseDClick(field, Qt::LeftButton, Qt::NoModifier, right);
+        QCOMPARE(field->selectedText(), QStringLiteral("kota"));
+        QCOMPARE(f.document().currentLine()->text, QStringLiteral("Ala ma kota"));
+    }
+
+    // Tab leaves the field with its text as it was; coming back by Shift+Tab selects the whole text,
+    // ready to be typed over, as a line edit does.
+    void tabLeavesAndComingBackSelectsAll() {
+        EditorFixture f;
+        f.openLines({QStringLiteral("00:00:01:Ala ma kota")});
+        QVERIFY(SelectRow(f, QStringLiteral("Ala")));
+        f.editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.editor));
+        TLineField* field = f.editor->EditText;
+        field->setFocus();
+        field->setCursorPosition(3);
+        QTest::keyClick(field, Qt::Key_Tab);
+        QVERIFY(!field->hasFocus());
+        QCOMPARE(field->text(), QStringLiteral("Ala ma kota"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(field->hasFocus());
+        QCOMPARE(field->selectedText(), QStringLiteral("Ala ma kota"));
+        QTest::keyClicks(field, "Nowy");
+        QCOMPARE(f.document().currentLine()->text, QStringLiteral("Nowy"));
+    }
+
+    // A screen reader finds an editable text, reads it, and its edits reach the row as typing does.
+    void aScreenReaderReadsAndEditsTheField() {
+        EditorFixture f;
+        f.openLines({QStringLiteral("00:00:01:Ala ma kota")});
+        QVERIFY(SelectRow(f, QStringLiteral("Ala")));
+        TLineField* field = f.editor->EditText;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::EditableText);
+        QVERIFY(accessible->state().editable);
+        QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("Ala ma kota"));
+        QAccessibleTextInterface* text = accessible->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), 11);
+        QCOMPARE(text->text(4, 6), QStringLiteral("ma"));
+        text->setSelection(0, 4, 6);
+        QCOMPARE(field->selectedText(), QStringLiteral("ma"));
+        QVERIFY(text->characterRect(0).isValid());
+        const QPoint pastTheText = field->mapToGlobal(QPoint(field->width() - 8, field->height() / 2));
+        QCOMPARE(text->offsetAtPoint(pastTheText), 11);
+        QVERIFY(accessible->editableTextInterface());
+        accessible->editableTextInterface()->replaceText(4, 6, QStringLiteral("nie ma"));
+        QCOMPARE(f.document().currentLine()->text, QStringLiteral("Ala nie ma kota"));
+        accessible->editableTextInterface()->deleteText(0, 4);
+        QCOMPARE(f.document().currentLine()->text, QStringLiteral("nie ma kota"));
+    }
+
+    // The colour layout gives the text fields the field colour, and they are drawn in it.
+    void theTextFieldsTakeTheFieldColour() {
+        EditorFixture f;
+        f.openLines({QStringLiteral("00:00:01:Ala")});
+        TGrafika layout;
+        layout.WINDOWS_POLA = 16711680; // blue
+        ApplyLayout(layout, {f.editor});
+        for (TLineField* field : {f.editor->EditText, f.editor->EditText1})
+            QCOMPARE(field->palette().color(QPalette::Base), QColor(0, 0, 255));
+        const QImage drawn = f.editor->EditText->grab().toImage();
+        QCOMPARE(drawn.pixelColor(drawn.width() - 6, drawn.height() / 2), QColor(0, 0, 255));
+        ApplyLayout(TGrafika(), {f.editor});
+    }
+
+    // A pasted text with line breaks stays in its subtitle line: each break becomes the formats' "|"
+    // (a CR LF pair one), breaks at its end go; the saved file keeps its number of lines.
+    void aPastedLineBreakStaysInTheLine_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<bool>("committed"); // by an input method, not by Ctrl+V
+        // clang-format off
+        QTest::newRow("line feed")                       << "b\nc"       << "00:00:01:Ab|cZ"   << false;
+        QTest::newRow("carriage return and line feed")   << "b\r\nc\r\nd" << "00:00:01:Ab|c|dZ" << false;
+        QTest::newRow("carriage return alone")           << "b\rc"       << "00:00:01:Ab|cZ"   << false;
+        QTest::newRow("two breaks, an empty screen row") << "b\n\nc"     << "00:00:01:Ab||cZ"  << false;
+        QTest::newRow("unicode line separator")          << "b\u2028c"   << "00:00:01:Ab|cZ"   << false;
+        QTest::newRow("break at the end")                << "bc\r\n"     << "00:00:01:AbcZ"    << false;
+        QTest::newRow("breaks only")                     << "\n\r\n"     << "00:00:01:AZ"      << false;
+        QTest::newRow("a pipe as it is")                 << "b|c"        << "00:00:01:Ab|cZ"   << false;
+        QTest::newRow("committed by an input method")    << "ą\nb"       << "00:00:01:Aą|bZ"   << true;
+        // clang-format on
+    }
+    void aPastedLineBreakStaysInTheLine() {
+        QFETCH(QString, pasted);
+        QFETCH(QString, saved);
+        QFETCH(bool, committed);
+        EditorFixture f;
+        const QString path = f.writeSubtitle(QStringLiteral("film.txt"), {QStringLiteral("00:00:01:AZ")});
+        f.open(path);
+        QVERIFY(SelectRow(f, QStringLiteral("AZ")));
+        TLineField* field = f.editor->EditText;
+        field->setFocus();
+        field->setCursorPosition(1);
+        if (committed) {
+            QInputMethodEvent commit;
+            commit.setCommitString(pasted);
+            QCoreApplication::sendEvent(field, &commit);
+        } else {
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        }
+        QTest::mouseClick(f.editor->cmdSave, Qt::LeftButton);
+        QCOMPARE(EditorFixture::fileLines(path), QStringList{saved});
     }
 };
 

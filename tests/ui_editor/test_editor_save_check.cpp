@@ -5,6 +5,7 @@
 #include "support/dialog_driver.h"
 #include "support/test_main.h"
 #include "ui/common/message_box.h"
+#include "ui/editor/line_field.h"
 #include "ui/editor/tfm_analiza.h"
 
 #include <QFile>

@@ -6,6 +6,7 @@
 #include "ui/common/message_box.h"
 #include "ui/editor/editor_undo.h"
 #include "ui/editor/editor_widgets.h"
+#include "ui/editor/line_field.h"
 #include "ui/editor/speller_dialog.h"
 #include "ui/editor/tfm_analiza.h"
 
@@ -235,7 +236,7 @@ private slots:
 
         // What is typed into the field shown reaches the row, and Save writes the format the list names.
         f.document().first();
-        QLineEdit* text = f.editor->EditText->isVisible() ? f.editor->EditText : f.editor->EditText1;
+        TLineField* text = f.editor->EditText->isVisible() ? f.editor->EditText : f.editor->EditText1;
         text->setFocus();
         QTest::keyClick(text, Qt::Key_End);
         QTest::keyClicks(text, QStringLiteral("!"));

@@ -10,6 +10,7 @@
 #include "ui/editor/dlg_slownik_txt.h"
 #include "ui/editor/dlg_work.h"
 #include "ui/editor/editor_widgets.h"
+#include "ui/editor/line_field.h"
 #include "ui/editor/speller_dialog.h"
 #include "ui/editor/subtitle_editor.h"
 #include "ui/editor/tfm_analiza.h"

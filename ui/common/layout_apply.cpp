@@ -53,7 +53,8 @@ bool isPlainPanel(const QWidget* widget) {
 bool isField(const QWidget* widget) {
     return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QComboBox*>(widget) ||
            qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
-           qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QListView*>(widget);
+           qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QListView*>(widget) ||
+           widget->property(kInputFieldProperty).toBool();
 }
 
 bool insideField(const QWidget* widget, const QWidget* window) {

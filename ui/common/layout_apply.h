@@ -15,6 +15,9 @@ class QWidget;
 // drawn from the MENU and TB colours through style sheets.
 namespace vantrel {
 
+// The property by which a field of the program's own (not a Qt input widget) is coloured as one.
+inline constexpr char kInputFieldProperty[] = "vantrelInputField";
+
 // Colours every window of the list and everything inside it.
 void ApplyLayout(const TGrafika& layout, const QList<QObject*>& windows);
 

@@ -23,6 +23,7 @@
 #include "ui/editor/dlg_work.h"
 #include "ui/editor/editor_undo.h"
 #include "ui/editor/editor_widgets.h"
+#include "ui/editor/line_field.h"
 #include "ui/editor/speller_dialog.h"
 
 #include <QAction>
@@ -51,7 +52,6 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
-#include <limits>
 #include <utility>
 
 namespace vantrel {
@@ -101,24 +101,16 @@ void setShown(QWidget* widget, bool shown) {
         widget->setVisible(shown);
 }
 
-void setText(QLineEdit* edit, const QString& text) {
-    if (edit->text() != text)
-        edit->setText(text);
+// A field that already shows the text keeps its cursor and selection.
+void setText(TLineField* field, const QString& text) {
+    if (field->text() != text)
+        field->setText(text);
 }
 
 // Shown beside the counter while the current row holds values the fields cannot hold; %s the values.
 constexpr char kUnheldValuesText[] =
     "Pola nie przyjmują wartości %s (puste, nie liczby lub poza zakresem): są pokazane tak, jak są "
     "zapisane, i zostają bez zmian.";
-
-// Shown beside the counter while the current row's text is too long for the line field; %1 its length,
-// %2 the longest text the field edits.
-constexpr char kLongTextText[] = "Tekst ma %1 znaków: pole pokazuje jego początek i nie zmienia go (edytuje "
-                                 "teksty do %2 znaków).";
-
-// The longest text the line fields show and edit (a line edit's own default limit): beyond it a repaint
-// of the field would take seconds.
-constexpr qsizetype kLineFieldTextLimit = 32767;
 
 } // namespace
 
@@ -248,8 +240,8 @@ void TfmAnaliza::buildWidgets() {
     });
 
     // The line fields' own undo would fight the window's: Ctrl+Z and Ctrl+Y go to the window.
-    for (QLineEdit* edit : {EditText, EditText1})
-        edit->installEventFilter(this);
+    for (TLineField* field : {EditText, EditText1})
+        field->installEventFilter(this);
     for (TSpinField* spin : {H1, M1, S1, H2, M2, S2, FS, FE})
         spin->installEventFilter(this);
 }
@@ -401,7 +393,7 @@ QWidget* TfmAnaliza::buildFields() {
     H2 = makeSpin(pTIME, "H2", 59, true, false);
     M2 = makeSpin(pTIME, "M2", 59, true, false);
     S2 = makeSpin(pTIME, "S2", 59, true, false);
-    EditText = named(new QLineEdit(pTIME), "EditText");
+    EditText = named(new TLineField(pTIME), "EditText");
     auto* time = new QHBoxLayout(pTIME);
     time->setContentsMargins(0, 0, 0, 0);
     for (QWidget* w : std::initializer_list<QWidget*>{H1, M1, S1, lbEnd, H2, M2, S2})
@@ -411,7 +403,7 @@ QWidget* TfmAnaliza::buildFields() {
     pFRAME = named(new QFrame(fields), "pFRAME");
     FS = makeSpin(pFRAME, "FS", 999999999, false, true);
     FE = makeSpin(pFRAME, "FE", 999999999, false, true);
-    EditText1 = named(new QLineEdit(pFRAME), "EditText1");
+    EditText1 = named(new TLineField(pFRAME), "EditText1");
     auto* frame = new QHBoxLayout(pFRAME);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(FS);
@@ -436,10 +428,6 @@ QWidget* TfmAnaliza::buildFields() {
         const SubtitleColumn field = column;
         connect(spin, &QSpinBox::valueChanged, this, [this, field] { H1Change(field); });
     }
-    // A line field never cuts what it is given or what is typed into it (a line edit stops at 32767
-    // characters otherwise, and an edit would then store the cut text).
-    for (QLineEdit* edit : {EditText, EditText1})
-        edit->setMaxLength(std::numeric_limits<int>::max());
     // The end cannot be spun to before the start; what is typed, or stored, is not held to it.
     const std::array<std::pair<TSpinField*, SubtitleColumn>, 4> ends{{{H2, SubtitleColumn::EndHours},
                                                                       {M2, SubtitleColumn::EndMinutes},
@@ -449,8 +437,8 @@ QWidget* TfmAnaliza::buildFields() {
         const SubtitleColumn field = column;
         spin->setStepFloor([this, field] { return EndStepFloor(CurrentLineFields(*document_), field); });
     }
-    connect(EditText, &QLineEdit::textEdited, this, [this] { H1Change(SubtitleColumn::Text); });
-    connect(EditText1, &QLineEdit::textEdited, this, [this] { H1Change(SubtitleColumn::Text); });
+    connect(EditText, &TLineField::textEdited, this, [this] { H1Change(SubtitleColumn::Text); });
+    connect(EditText1, &TLineField::textEdited, this, [this] { H1Change(SubtitleColumn::Text); });
     return fields;
 }
 
@@ -887,24 +875,14 @@ void TfmAnaliza::RefreshLineFields() {
     show(S2, SubtitleColumn::EndSeconds, fields.end.seconds);
     show(FS, SubtitleColumn::StartFrame, fields.start.frame);
     show(FE, SubtitleColumn::EndFrame, fields.end.frame);
-    // A line edit lays out its whole text at every repaint: a text past kLineFieldTextLimit shows by its
-    // beginning, read-only, and stays as it is.
-    const bool wholeText = fields.text.size() <= kLineFieldTextLimit;
-    const QString shownText = wholeText ? fields.text : GridText(fields.text);
-    for (QLineEdit* edit : {EditText, EditText1}) {
-        setText(edit, shownText);
-        edit->setReadOnly(!wholeText);
-    }
+    for (TLineField* field : {EditText, EditText1})
+        setText(field, fields.text);
     for (QWidget* w : std::initializer_list<QWidget*>{H1, M1, S1, H2, M2, S2, EditText, FS, FE, EditText1})
         w->setEnabled(row);
     QStringList notes;
     if (!unheld.isEmpty())
         notes << context_.LookupMessage(QString::fromUtf8(kUnheldValuesText))
                      .replace(QStringLiteral("%s"), unheld.join(QStringLiteral(", ")));
-    if (!wholeText)
-        notes << context_.LookupMessage(QString::fromUtf8(kLongTextText))
-                     .replace(QStringLiteral("%1"), QString::number(fields.text.size()))
-                     .replace(QStringLiteral("%2"), QString::number(kLineFieldTextLimit));
     lbFieldNote->setText(notes.join(u' '));
     updateCounter();
     refilling_ = false;

@@ -33,6 +33,7 @@ class TDravikDBGrid;
 class TdlgSlownikTXT;
 class TdlgWork;
 class TFindDialog;
+class TLineField;
 class TSpinField;
 struct SubtitleSaveResult;
 
@@ -138,11 +139,11 @@ public:
     TSpinField* M2;
     TSpinField* S2;
     QLabel* lbEnd;
-    QLineEdit* EditText;
+    TLineField* EditText;
     QFrame* pFRAME;
     TSpinField* FS;
     TSpinField* FE;
-    QLineEdit* EditText1;
+    TLineField* EditText1;
     QFrame* pPANEL;
     QLabel* Label2;
     QLabel* lbIlosc;

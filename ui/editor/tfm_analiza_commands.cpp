@@ -19,6 +19,7 @@
 #include "ui/editor/dlg_work.h"
 #include "ui/editor/editor_undo.h"
 #include "ui/editor/editor_widgets.h"
+#include "ui/editor/line_field.h"
 #include "ui/editor/save_check.h"
 #include "ui/editor/speller_dialog.h"
 
