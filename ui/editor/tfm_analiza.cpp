@@ -1,6 +1,7 @@
 // The editor window: its controls, showing and closing, the format list, the grid and the line fields.
 // The commands of the toolbar and the two analysis groups are in tfm_analiza_commands.cpp.
 #include "ui/editor/tfm_analiza.h"
+#include "ui/common/accessible_names.h"
 
 #include "core/config/language.h"
 #include "core/dictionary/dictionary_store.h"
@@ -136,6 +137,9 @@ TfmAnaliza::TfmAnaliza(ProgramContext& context, QWidget* parent)
     setSizeGripEnabled(true);
     buildWidgets();
     resize(780, 580);
+    // The top rows are read across: the speed-up box beside the FPS, then the analysis group row by row.
+    ChainTabOrder({cbFormat, EditFPS, cbSpeed, cmdSlownik, cbCut, cbInteli, cmdAnalizaSl, cbReplace, cbView,
+                   cmdOrto, cmdSetTime});
 
     Dict = new SpellerComponent(this);
     dictionaryEditor_ = new TdlgSlownikTXT(context_, this);
@@ -199,6 +203,7 @@ void TfmAnaliza::buildWidgets() {
     layout->addWidget(TB);
     gridTXT = named(new TDravikDBGrid(this), "gridTXT");
     gridTXT->setSelectionMode(QAbstractItemView::SingleSelection);
+    SetAccessibleTextKeys(gridTXT, QStringLiteral("accLineGrid"), QStringLiteral("accLineGridInfo"));
     gridTXT->setContextMenuPolicy(Qt::ActionsContextMenu);
     layout->addWidget(gridTXT, 1);
     layout->addWidget(buildFields());
@@ -436,6 +441,18 @@ QWidget* TfmAnaliza::buildFields() {
         const SubtitleColumn field = column;
         connect(spin, &QSpinBox::valueChanged, this, [this, field] { H1Change(field); });
     }
+    const std::array<std::pair<QWidget*, const char*>, 10> fieldNames{{{H1, "accStartHours"},
+                                                                       {M1, "accStartMinutes"},
+                                                                       {S1, "accStartSeconds"},
+                                                                       {H2, "accEndHours"},
+                                                                       {M2, "accEndMinutes"},
+                                                                       {S2, "accEndSeconds"},
+                                                                       {FS, "accStartFrame"},
+                                                                       {FE, "accEndFrame"},
+                                                                       {EditText, "accLineText"},
+                                                                       {EditText1, "accLineText"}}};
+    for (const auto& [field, key] : fieldNames)
+        SetAccessibleTextKeys(field, QLatin1String(key));
     // A line field never cuts what it is given or what is typed into it (a line edit stops at 32767
     // characters otherwise, and an edit would then store the cut text).
     for (QLineEdit* edit : {EditText, EditText1})
