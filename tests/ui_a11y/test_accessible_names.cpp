@@ -101,6 +101,22 @@ QStringList UnnamedControls(QWidget* window) {
     return unnamed;
 }
 
+// The visible controls whose name or description still has Polish letters: in English, a name that did not
+// follow the language.
+QStringList PolishNames(QWidget* window) {
+    static const QRegularExpression polish(QStringLiteral("[ąćęłńóśźżĄĆĘŁŃÓŚŹŻ]"));
+    QStringList found;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window || !w->isVisible() || !IsInteractive(w))
+            continue;
+        const QString texts = AccessibleText(w, QAccessible::Name) + QLatin1Char('|') +
+                              AccessibleText(w, QAccessible::Description);
+        if (texts.contains(polish))
+            found << Describe(w) + QStringLiteral(" \"%1\"").arg(texts);
+    }
+    return found;
+}
+
 bool TakesTab(const QWidget* w) {
     return w->isEnabled() && IsInteractive(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
 }
@@ -201,6 +217,18 @@ void WithWindow(const QString& what, const QString& language, const Inspect& ins
     if (what == QLatin1String("subtitle editor")) {
         OpenedEditor(f, language);
         inspect(f.editor);
+    } else if (what.startsWith(QLatin1String("subtitle editor, "))) {
+        // The line fields of the other notations: frames, and a start and an end time.
+        const bool frames = what.endsWith(QLatin1String("frames"));
+        QStringList lines;
+        for (int i = 1; i <= 10; ++i) {
+            lines << (frames ? QStringLiteral("{%1}{%2}Ala").arg(i * 10).arg(i * 10 + 5)
+                             : QStringLiteral("{00:00:0%1}{00:00:0%2}Ala").arg(i - 1).arg(i));
+        }
+        SwitchLanguage(*f.context, language);
+        f.open(f.writeSubtitle(QStringLiteral("film.txt"), lines, TextEncoding::Windows1250, false));
+        QVERIFY(f.editor->findChild<QWidget*>(QLatin1String(frames ? "FE" : "S2"))->isVisible());
+        inspect(f.editor);
     } else if (what == QLatin1String("dictionary editor")) {
         OpenedEditor(f, language);
         WhenDialogShows<TdlgSlownikTXT>([&](TdlgSlownikTXT* dialog) {
@@ -287,10 +315,20 @@ void WithWindow(const QString& what, const QString& language, const Inspect& ins
 void AddWindowRows() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("language");
-    const char* const windows[] = {"main window",       "rename preview",   "subtitle editor",
-                                   "dictionary editor", "analysis preview", "find",
-                                   "spelling",          "options",          "text input",
-                                   "two-value input",   "list choice",      "message box"};
+    const char* const windows[] = {"main window",
+                                   "rename preview",
+                                   "subtitle editor",
+                                   "subtitle editor, frames",
+                                   "subtitle editor, start and end",
+                                   "dictionary editor",
+                                   "analysis preview",
+                                   "find",
+                                   "spelling",
+                                   "options",
+                                   "text input",
+                                   "two-value input",
+                                   "list choice",
+                                   "message box"};
     for (const char* window : windows) {
         for (const char* language : {"Polish", "English"}) {
             QTest::addRow("%s, %s", window, language)
@@ -345,7 +383,9 @@ private slots:
         int inspected = 0;
         WithWindow(window, language, [&](QWidget* w) {
             ++inspected;
-            const QStringList unnamed = UnnamedControls(w);
+            QStringList unnamed = UnnamedControls(w);
+            if (language == QLatin1String("English"))
+                unnamed += PolishNames(w);
             QVERIFY2(unnamed.isEmpty(),
                      qPrintable(QStringLiteral("without a name in %1:\n  %2")
                                     .arg(w->objectName(), unnamed.join(QStringLiteral("\n  ")))));
