@@ -7,6 +7,7 @@
 #include "ui/common/input_dialogs.h"
 #include "ui/common/message_box.h"
 #include "ui/common/options_dialog.h"
+#include "ui/common/window_utils.h"
 #include "ui/editor/dlg_slownik_txt.h"
 #include "ui/editor/dlg_work.h"
 #include "ui/editor/editor_widgets.h"
@@ -22,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -306,6 +308,14 @@ void WithWindow(const QString& what, const QString& language, const Inspect& ins
         });
         ShowKomunikat(*f.context, MessageIcon::Question, QStringLiteral("Pytanie"),
                       QStringLiteral("Zapisać?"), {ButtonKind::Yes, ButtonKind::No, ButtonKind::Cancel});
+    } else if (what == QLatin1String("standard message")) {
+        SwitchLanguage(*f.context, language);
+        WhenDialogShows<QMessageBox>([&](QMessageBox* box) {
+            inspect(box);
+            box->reject();
+        });
+        ShowStandardDialog(QStringLiteral("Vantrel"), QStringLiteral("Błąd zapisu"), QMessageBox::Critical,
+                           QMessageBox::Ok | QMessageBox::Cancel);
     } else {
         QFAIL(qPrintable(QStringLiteral("no window called ") + what));
     }
@@ -328,7 +338,8 @@ void AddWindowRows() {
                                    "text input",
                                    "two-value input",
                                    "list choice",
-                                   "message box"};
+                                   "message box",
+                                   "standard message"};
     for (const char* window : windows) {
         for (const char* language : {"Polish", "English"}) {
             QTest::addRow("%s, %s", window, language)
