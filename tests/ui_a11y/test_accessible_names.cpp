@@ -72,12 +72,6 @@ bool IsInteractive(const QWidget* w) {
     return qobject_cast<const QAbstractButton*>(w) || (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
 }
 
-// A message key that reached the screen: the language file has no text for it.
-bool IsKey(const QString& text) {
-    static const QRegularExpression key(QStringLiteral("^acc[A-Z][A-Za-z]*$"));
-    return key.match(text).hasMatch();
-}
-
 QString AccessibleText(QWidget* w, QAccessible::Text which) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
     return face ? face->text(which).trimmed() : QString();
@@ -91,9 +85,8 @@ QStringList UnnamedControls(QWidget* window) {
         if (w->window() != window || !w->isVisible() || !IsInteractive(w))
             continue;
         const QString name = AccessibleText(w, QAccessible::Name);
-        const QString description = AccessibleText(w, QAccessible::Description);
-        if (name.isEmpty() || IsKey(name) || IsKey(description))
-            unnamed << Describe(w) + QStringLiteral(" \"%1\" \"%2\"").arg(name, description);
+        if (name.isEmpty())
+            unnamed << Describe(w);
         else if (AccessibleText(w, QAccessible::Name).contains(QLatin1Char('&')))
             unnamed << Describe(w) +
                            QStringLiteral(" (mnemonic in \"%1\")").arg(AccessibleText(w, QAccessible::Name));
@@ -103,18 +96,22 @@ QStringList UnnamedControls(QWidget* window) {
     return unnamed;
 }
 
-// The visible controls whose name or description still has Polish letters: in English, a name that did not
-// follow the language.
+// The visible controls whose name or description did not follow the switch to English: Polish letters, or the
+// Polish message key of an explicit text (kept in the properties the naming reads) left as it is.
 QStringList PolishNames(QWidget* window) {
     static const QRegularExpression polish(QStringLiteral("[ąćęłńóśźżĄĆĘŁŃÓŚŹŻ]"));
     QStringList found;
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (w->window() != window || !w->isVisible() || !IsInteractive(w))
             continue;
-        const QString texts = AccessibleText(w, QAccessible::Name) + QLatin1Char('|') +
-                              AccessibleText(w, QAccessible::Description);
-        if (texts.contains(polish))
-            found << Describe(w) + QStringLiteral(" \"%1\"").arg(texts);
+        const QString name = AccessibleText(w, QAccessible::Name);
+        const QString description = AccessibleText(w, QAccessible::Description);
+        const QString nameKey = w->property("vantrelAccessibleNameKey").toString();
+        const QString descriptionKey = w->property("vantrelAccessibleDescriptionKey").toString();
+        if (name.contains(polish) || description.contains(polish) ||
+            (!nameKey.isEmpty() && name == AccessibleCaption(nameKey)) ||
+            (!descriptionKey.isEmpty() && description == descriptionKey))
+            found << Describe(w) + QStringLiteral(" \"%1\" \"%2\"").arg(name, description);
     }
     return found;
 }
@@ -484,6 +481,9 @@ private slots:
         QTest::newRow("spin box, from its hint") << "ILZ"
                                                  << "Określa max ilość znaków w linii"
                                                  << "Sets the maximum number of characters in a line";
+        QTest::newRow("grid, from its message key") << "gridTXT"
+                                                    << "Linie napisów"
+                                                    << "Subtitle lines";
         QTest::newRow("button, from its caption") << "cmdSave"
                                                   << "Zapisz"
                                                   << "Save";

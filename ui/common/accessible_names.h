@@ -19,8 +19,9 @@ void NameControls(QWidget* window);
 // constructed. The context's translation pass names its windows again after a language switch.
 void KeepControlsNamed(QWidget* window);
 
-// Explicit texts for a control: message keys, looked up through the window's context at each naming (the
-// key itself serves when there is no context). An empty key leaves that text to be derived.
+// Explicit texts for a control: message keys (the Polish texts, as for every message), looked up through the
+// window's context at each naming; the key itself serves without a language file or context. An empty key
+// leaves that text to be derived.
 void SetAccessibleTextKeys(QWidget* control, const QString& nameKey, const QString& descriptionKey = {});
 
 // The control is named by the caption of another widget (a label, a button, a group box) that cannot be

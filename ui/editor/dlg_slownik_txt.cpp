@@ -69,8 +69,9 @@ TdlgSlownikTXT::TdlgSlownikTXT(ProgramContext& context, QWidget* parent)
 
     EditFINDCut = makeField(tsWytnij, "EditFINDCut");
     gridSlownikCUT = makeGrid(tsWytnij, "gridSlownikCUT");
-    SetAccessibleTextKeys(EditFINDCut, QStringLiteral("accCutPhrase"));
-    SetAccessibleTextKeys(gridSlownikCUT, QStringLiteral("accCutGrid"), QStringLiteral("accCutGridInfo"));
+    SetAccessibleTextKeys(EditFINDCut, QStringLiteral("Fraza do wycięcia"));
+    SetAccessibleTextKeys(gridSlownikCUT, QStringLiteral("Frazy do wycięcia"),
+                          QStringLiteral("Frazy słownika usuwane z napisów"));
     auto* cutLayout = new QVBoxLayout(tsWytnij);
     cutLayout->addWidget(EditFINDCut);
     cutLayout->addWidget(gridSlownikCUT, 1);
@@ -78,10 +79,10 @@ TdlgSlownikTXT::TdlgSlownikTXT(ProgramContext& context, QWidget* parent)
     EditFINDReplace = makeField(tsZamien, "EditFINDReplace");
     EditNEWReplace = makeField(tsZamien, "EditNEWReplace");
     gridSlownikReplace = makeGrid(tsZamien, "gridSlownikReplace");
-    SetAccessibleTextKeys(EditFINDReplace, QStringLiteral("accFindPhrase"));
-    SetAccessibleTextKeys(EditNEWReplace, QStringLiteral("accReplacement"));
-    SetAccessibleTextKeys(gridSlownikReplace, QStringLiteral("accReplaceGrid"),
-                          QStringLiteral("accReplaceGridInfo"));
+    SetAccessibleTextKeys(EditFINDReplace, QStringLiteral("Szukana fraza"));
+    SetAccessibleTextKeys(EditNEWReplace, QStringLiteral("Zamień na"));
+    SetAccessibleTextKeys(gridSlownikReplace, QStringLiteral("Frazy do zamiany"),
+                          QStringLiteral("Frazy słownika i ich zamienniki"));
     auto* replaceLayout = new QGridLayout(tsZamien);
     replaceLayout->addWidget(EditFINDReplace, 0, 0);
     replaceLayout->addWidget(EditNEWReplace, 0, 1);

@@ -113,7 +113,8 @@ TdlgWork::TdlgWork(ProgramContext& context, QWidget* parent)
 
     gridWork = new TDravikDBGrid(this);
     gridWork->setObjectName(QStringLiteral("gridWork"));
-    SetAccessibleTextKeys(gridWork, QStringLiteral("accWorkGrid"), QStringLiteral("accWorkGridInfo"));
+    SetAccessibleTextKeys(gridWork, QStringLiteral("Proponowane zmiany"),
+                          QStringLiteral("Linie, które analiza zmieni (R) lub usunie (D), z nowym tekstem"));
     gridWork->setModel(&model_);
     gridWork->setContextMenuPolicy(Qt::CustomContextMenu);
     changeMark_ = new ChangeMarkDelegate(gridWork);

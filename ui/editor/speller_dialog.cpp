@@ -69,8 +69,8 @@ TSpellerDialog::TSpellerDialog(QWidget* parent) : QDialog(parent, kDialogFlags) 
     suggestions_->setFont(textFont());
     variantsLabel_->setBuddy(suggestions_);
     SetNamedBy(textView_, problem_);
-    SetAccessibleTextKeys(replacement_, QStringLiteral("accReplacement"));
-    SetAccessibleTextKeys(suggestions_, {}, QStringLiteral("accSuggestionsInfo"));
+    SetAccessibleTextKeys(replacement_, QStringLiteral("Zamień na"));
+    SetAccessibleTextKeys(suggestions_, {}, QStringLiteral("Słowa proponowane w miejsce sprawdzanego"));
     languageLabel_ = new QLabel(this);
     languageLabel_->setObjectName(QStringLiteral("lbLanguageCaption"));
     language_ = new QLabel(this);

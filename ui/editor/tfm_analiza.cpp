@@ -203,7 +203,8 @@ void TfmAnaliza::buildWidgets() {
     layout->addWidget(TB);
     gridTXT = named(new TDravikDBGrid(this), "gridTXT");
     gridTXT->setSelectionMode(QAbstractItemView::SingleSelection);
-    SetAccessibleTextKeys(gridTXT, QStringLiteral("accLineGrid"), QStringLiteral("accLineGridInfo"));
+    SetAccessibleTextKeys(gridTXT, QStringLiteral("Linie napisów"),
+                          QStringLiteral("Linie pliku napisów z czasami i tekstem"));
     gridTXT->setContextMenuPolicy(Qt::ActionsContextMenu);
     layout->addWidget(gridTXT, 1);
     layout->addWidget(buildFields());
@@ -441,18 +442,18 @@ QWidget* TfmAnaliza::buildFields() {
         const SubtitleColumn field = column;
         connect(spin, &QSpinBox::valueChanged, this, [this, field] { H1Change(field); });
     }
-    const std::array<std::pair<QWidget*, const char*>, 10> fieldNames{{{H1, "accStartHours"},
-                                                                       {M1, "accStartMinutes"},
-                                                                       {S1, "accStartSeconds"},
-                                                                       {H2, "accEndHours"},
-                                                                       {M2, "accEndMinutes"},
-                                                                       {S2, "accEndSeconds"},
-                                                                       {FS, "accStartFrame"},
-                                                                       {FE, "accEndFrame"},
-                                                                       {EditText, "accLineText"},
-                                                                       {EditText1, "accLineText"}}};
+    const std::array<std::pair<QWidget*, const char*>, 10> fieldNames{{{H1, "Początek: godziny"},
+                                                                       {M1, "Początek: minuty"},
+                                                                       {S1, "Początek: sekundy"},
+                                                                       {H2, "Koniec: godziny"},
+                                                                       {M2, "Koniec: minuty"},
+                                                                       {S2, "Koniec: sekundy"},
+                                                                       {FS, "Klatka początkowa"},
+                                                                       {FE, "Klatka końcowa"},
+                                                                       {EditText, "Tekst linii"},
+                                                                       {EditText1, "Tekst linii"}}};
     for (const auto& [field, key] : fieldNames)
-        SetAccessibleTextKeys(field, QLatin1String(key));
+        SetAccessibleTextKeys(field, QString::fromUtf8(key));
     // A line field never cuts what it is given or what is typed into it (a line edit stops at 32767
     // characters otherwise, and an edit would then store the cut text).
     for (QLineEdit* edit : {EditText, EditText1})

@@ -293,8 +293,10 @@ void TfmGlownyST::buildLists() {
     lbTXT->setObjectName(QStringLiteral("lbTXT"));
     lbAVI->setPlaceholderText(QStringLiteral("Przeciągnij tutaj pliki filmowe"));
     lbTXT->setPlaceholderText(QStringLiteral("Przeciągnij tutaj pliki z napisami"));
-    SetAccessibleTextKeys(lbAVI, QStringLiteral("accFilmList"), QStringLiteral("accFilmListInfo"));
-    SetAccessibleTextKeys(lbTXT, QStringLiteral("accSubtitleList"), QStringLiteral("accSubtitleListInfo"));
+    SetAccessibleTextKeys(lbAVI, QStringLiteral("Filmy"),
+                          QStringLiteral("Pliki filmów w kolejności, w jakiej łączą się w pary z napisami"));
+    SetAccessibleTextKeys(lbTXT, QStringLiteral("Napisy"),
+                          QStringLiteral("Pliki napisów w kolejności, w jakiej łączą się w pary z filmami"));
     lbAVI->setPeer(lbTXT);
     lbTXT->setPeer(lbAVI);
     Splitter1->addWidget(lbAVI);

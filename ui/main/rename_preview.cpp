@@ -189,7 +189,8 @@ TdlgRenamePreview::TdlgRenamePreview(ProgramContext& context, Mode mode, QVector
 
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("grid"));
-    SetAccessibleTextKeys(grid_, QStringLiteral("accRenameGrid"), QStringLiteral("accRenameGridInfo"));
+    SetAccessibleTextKeys(grid_, QStringLiteral("Zmiany nazw"),
+                          QStringLiteral("Każdy plik z obecną nazwą, nową nazwą i uwagą"));
     grid_->setModel(model_);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
