@@ -1,6 +1,7 @@
 #include "ui/common/input_dialogs.h"
 
 #include "core/util/text_utils.h"
+#include "ui/common/accessible_names.h"
 #include "ui/common/colors.h"
 #include "ui/common/message_box.h"
 #include "ui/common/program_context.h"
@@ -107,6 +108,7 @@ TTextEdit::TTextEdit(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     for (QWidget* w : {static_cast<QWidget*>(edit_), static_cast<QWidget*>(ok_),
                        static_cast<QWidget*>(cancel_), static_cast<QWidget*>(this)})
         w->installEventFilter(this);
+    KeepControlsNamed(this);
 }
 
 void TTextEdit::setUp(const TTextEditParameters& p) {
@@ -205,6 +207,7 @@ TText2Edit::TText2Edit(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
          {static_cast<QWidget*>(edit1_), static_cast<QWidget*>(edit2_), static_cast<QWidget*>(ok_),
           static_cast<QWidget*>(cancel_), static_cast<QWidget*>(this)})
         w->installEventFilter(this);
+    KeepControlsNamed(this);
 }
 
 void TText2Edit::setUp(const TText2EditParameters& p) {
@@ -315,6 +318,7 @@ TdlgTableName3D::TdlgTableName3D(QWidget* parent) : QDialog(parent, kFixedDialog
     connect(list_, &QComboBox::currentIndexChanged, this, &TdlgTableName3D::selectionChanged);
     installEventFilter(this);
     list_->installEventFilter(this);
+    KeepControlsNamed(this);
 }
 
 void TdlgTableName3D::setUp(const TMyListaParameters& p) {

@@ -1,5 +1,6 @@
 #include "ui/common/message_box.h"
 
+#include "ui/common/accessible_names.h"
 #include "ui/common/colors.h"
 #include "ui/common/program_context.h"
 #include "ui/common/window_flags.h"
@@ -164,6 +165,7 @@ TOknoKomunikatu::TOknoKomunikatu(const ButtonCaptions& captions, QWidget* parent
         buttons_[std::size_t(i)] = b;
     }
     installEventFilter(this);
+    KeepControlsNamed(this);
 }
 
 void TOknoKomunikatu::setUp(MessageIcon icon, const QString& caption, const QString& text,

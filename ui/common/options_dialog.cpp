@@ -4,6 +4,7 @@
 #include "core/config/speller_language.h"
 #include "core/dictionary/dictionary_store.h"
 #include "core/spelling/speller.h" // kDefaultSpellerLanguage
+#include "ui/common/accessible_names.h"
 #include "ui/common/colors.h"
 #include "ui/common/message_box.h"
 #include "ui/common/program_context.h"
@@ -100,6 +101,8 @@ QWidget* ScrollingContent(QWidget* page) {
     pageLayout->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(page);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes to the page's controls, which the area scrolls into view; the area itself is no stop.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     auto* content = new QWidget;
     content->setObjectName(page->objectName() + QStringLiteral("Content"));
@@ -151,6 +154,11 @@ TframeNFO::TframeNFO(ProgramContext& context, QWidget* parent)
     buttons->addWidget(invert);
     buttons->addStretch();
     grid->addLayout(buttons, 0, 3, 4, 1);
+    // Row by row: each button after the row of boxes it stands beside.
+    QList<QWidget*> order(boxes_.begin(), boxes_.end());
+    order.insert(6, invert);
+    order.insert(3, selectAll);
+    ChainTabOrder(order);
     retranslate();
     connect(&context_, &ProgramContext::languageChanged, this, &TframeNFO::retranslate);
 }
@@ -227,6 +235,7 @@ TdlgOptions::TdlgOptions(ProgramContext& context, QWidget* parent)
     retranslate();
     connect(&context_, &ProgramContext::languageChanged, this, &TdlgOptions::retranslate);
     fitSize();
+    KeepControlsNamed(this);
 }
 
 void TdlgOptions::retranslate() {
@@ -350,6 +359,7 @@ void TdlgOptions::buildDictionaryPage(QWidget* page) {
     lbDictOrt_ = named(new QLabel(QStringLiteral("Słownik użytkownika (MSOffice):"), page), "lbDictOrt");
     editDictOrt_ = named(new QLineEdit(page), "EditDictOrt");
     editDictOrt_->setReadOnly(true);
+    lbDictOrt_->setBuddy(editDictOrt_);
     cmdDictOrt_ = named(new QPushButton(QStringLiteral("..."), page), "cmdDictOrt");
     cmdDictOrt_->setAutoDefault(false);
     form->addWidget(lbDictOrt_, 1, 0);

@@ -1,6 +1,7 @@
 #include "ui/common/program_context.h"
 
 #include "core/dictionary/dictionary_store.h"
+#include "ui/common/accessible_names.h"
 #include "ui/common/layout_apply.h"
 #include "ui/common/message_box.h"
 #include "ui/common/translation.h"
@@ -60,6 +61,7 @@ void ProgramContext::addWindow(QWidget* window, const QStringList& translationPa
     if (!window)
         return;
     attach(window);
+    KeepControlsNamed(window);
     for (RegisteredWindow& entry : windows_) {
         if (entry.window == window) {
             entry.translationPaths = translationPaths;
@@ -118,6 +120,9 @@ QStringList ProgramContext::translateWindows() {
             unresolved += TranslateWidgets(*language_, roots, entry.translationPaths);
     }
     emit languageChanged();
+    // After the windows rebuilt their run-time texts: names follow captions and hints.
+    for (QObject* root : roots)
+        NameControls(qobject_cast<QWidget*>(root));
     return unresolved;
 }
 

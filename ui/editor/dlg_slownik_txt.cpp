@@ -1,6 +1,7 @@
 #include "ui/editor/dlg_slownik_txt.h"
 
 #include "core/dictionary/dictionary_store.h"
+#include "ui/common/accessible_names.h"
 #include "ui/common/current_row_link.h"
 #include "ui/common/dravik_db_grid.h"
 #include "ui/common/input_dialogs.h"
@@ -68,6 +69,9 @@ TdlgSlownikTXT::TdlgSlownikTXT(ProgramContext& context, QWidget* parent)
 
     EditFINDCut = makeField(tsWytnij, "EditFINDCut");
     gridSlownikCUT = makeGrid(tsWytnij, "gridSlownikCUT");
+    SetAccessibleTextKeys(EditFINDCut, QStringLiteral("Fraza do wycięcia"));
+    SetAccessibleTextKeys(gridSlownikCUT, QStringLiteral("Frazy do wycięcia"),
+                          QStringLiteral("Frazy słownika usuwane z napisów"));
     auto* cutLayout = new QVBoxLayout(tsWytnij);
     cutLayout->addWidget(EditFINDCut);
     cutLayout->addWidget(gridSlownikCUT, 1);
@@ -75,6 +79,10 @@ TdlgSlownikTXT::TdlgSlownikTXT(ProgramContext& context, QWidget* parent)
     EditFINDReplace = makeField(tsZamien, "EditFINDReplace");
     EditNEWReplace = makeField(tsZamien, "EditNEWReplace");
     gridSlownikReplace = makeGrid(tsZamien, "gridSlownikReplace");
+    SetAccessibleTextKeys(EditFINDReplace, QStringLiteral("Szukana fraza"));
+    SetAccessibleTextKeys(EditNEWReplace, QStringLiteral("Zamień na"));
+    SetAccessibleTextKeys(gridSlownikReplace, QStringLiteral("Frazy do zamiany"),
+                          QStringLiteral("Frazy słownika i ich zamienniki"));
     auto* replaceLayout = new QGridLayout(tsZamien);
     replaceLayout->addWidget(EditFINDReplace, 0, 0);
     replaceLayout->addWidget(EditNEWReplace, 0, 1);
@@ -129,6 +137,7 @@ TdlgSlownikTXT::TdlgSlownikTXT(ProgramContext& context, QWidget* parent)
     // Keys are seen by the dialog before its controls: Enter anywhere adds an entry.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
+    KeepControlsNamed(this);
 }
 
 TdlgSlownikTXT::~TdlgSlownikTXT() = default;

@@ -2,6 +2,7 @@
 
 #include "core/dictionary/dictionary_store.h"
 #include "core/subtitle/subtitle_document.h"
+#include "ui/common/accessible_names.h"
 #include "ui/common/dravik_db_grid.h"
 #include "ui/common/layout_apply.h"
 #include "ui/common/long_operation.h"
@@ -112,6 +113,8 @@ TdlgWork::TdlgWork(ProgramContext& context, QWidget* parent)
 
     gridWork = new TDravikDBGrid(this);
     gridWork->setObjectName(QStringLiteral("gridWork"));
+    SetAccessibleTextKeys(gridWork, QStringLiteral("Proponowane zmiany"),
+                          QStringLiteral("Linie, które analiza zmieni (R) lub usunie (D), z nowym tekstem"));
     gridWork->setModel(&model_);
     gridWork->setContextMenuPolicy(Qt::CustomContextMenu);
     changeMark_ = new ChangeMarkDelegate(gridWork);
@@ -181,6 +184,7 @@ TdlgWork::TdlgWork(ProgramContext& context, QWidget* parent)
     connect(&model_, &QAbstractItemModel::modelReset, this,
             [this] { lbIlosc->setText(QString::number(model_.rowCount())); });
     updateMenu();
+    KeepControlsNamed(this);
 }
 
 TdlgWork::~TdlgWork() = default;

@@ -1,5 +1,6 @@
 #include "ui/editor/editor_widgets.h"
 
+#include "ui/common/accessible_names.h"
 #include "ui/common/window_flags.h"
 
 #include <QHBoxLayout>
@@ -99,6 +100,7 @@ TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent, kDialogFlags) {
     findNext_->setEnabled(false);
     setTexts(QStringLiteral("Znajdź"), QStringLiteral("&Znajdź:"), QStringLiteral("Znajdź &następny"),
              QStringLiteral("Anuluj"));
+    KeepControlsNamed(this);
 }
 
 void TFindDialog::setTexts(const QString& caption, const QString& label, const QString& findNext,

@@ -1,5 +1,6 @@
 #include "ui/editor/speller_dialog.h"
 
+#include "ui/common/accessible_names.h"
 #include "ui/common/window_flags.h"
 
 #include "core/config/language.h"
@@ -67,6 +68,9 @@ TSpellerDialog::TSpellerDialog(QWidget* parent) : QDialog(parent, kDialogFlags) 
     suggestions_->setObjectName(QStringLiteral("lbSuggestions"));
     suggestions_->setFont(textFont());
     variantsLabel_->setBuddy(suggestions_);
+    SetNamedBy(textView_, problem_);
+    SetAccessibleTextKeys(replacement_, QStringLiteral("Zamień na"));
+    SetAccessibleTextKeys(suggestions_, {}, QStringLiteral("Słowa proponowane w miejsce sprawdzanego"));
     languageLabel_ = new QLabel(this);
     languageLabel_->setObjectName(QStringLiteral("lbLanguageCaption"));
     language_ = new QLabel(this);
@@ -109,6 +113,9 @@ TSpellerDialog::TSpellerDialog(QWidget* parent) : QDialog(parent, kDialogFlags) 
     bottom->addWidget(cancel_);
     grid->addLayout(bottom, 9, 1);
     grid->setColumnStretch(0, 1);
+    // Row by row: each answer button comes right after the text it stands beside.
+    ChainTabOrder({textView_, skip_, skipAll_, add_, replacement_, cancelEdit_, suggestions_, change_,
+                   changeAll_, delete_, options_, cancel_});
 
     connect(skip_, &QPushButton::clicked, this, [this] { finish(SpellingAnswer::Skip); });
     connect(skipAll_, &QPushButton::clicked, this, [this] { finish(SpellingAnswer::SkipAll); });
@@ -130,6 +137,7 @@ TSpellerDialog::TSpellerDialog(QWidget* parent) : QDialog(parent, kDialogFlags) 
     connect(suggestions_, &QListWidget::itemDoubleClicked, this, [this] { finish(SpellingAnswer::Change); });
     setTexts(SpellerTexts(), QStringLiteral("Słownik: %s"), QString());
     resize(520, 360);
+    KeepControlsNamed(this);
 }
 
 void TSpellerDialog::setTexts(const SpellerTexts& texts, const QString& caption,

@@ -1,6 +1,7 @@
 // The editor window: its controls, showing and closing, the format list, the grid and the line fields.
 // The commands of the toolbar and the two analysis groups are in tfm_analiza_commands.cpp.
 #include "ui/editor/tfm_analiza.h"
+#include "ui/common/accessible_names.h"
 
 #include "core/config/language.h"
 #include "core/dictionary/dictionary_store.h"
@@ -128,6 +129,9 @@ TfmAnaliza::TfmAnaliza(ProgramContext& context, QWidget* parent)
     setSizeGripEnabled(true);
     buildWidgets();
     resize(780, 580);
+    // The top rows are read across: the speed-up box beside the FPS, then the analysis group row by row.
+    ChainTabOrder({cbFormat, EditFPS, cbSpeed, cmdSlownik, cbCut, cbInteli, cmdAnalizaSl, cbReplace, cbView,
+                   cmdOrto, cmdSetTime});
 
     Dict = new SpellerComponent(this);
     dictionaryEditor_ = new TdlgSlownikTXT(context_, this);
@@ -191,6 +195,8 @@ void TfmAnaliza::buildWidgets() {
     layout->addWidget(TB);
     gridTXT = named(new TDravikDBGrid(this), "gridTXT");
     gridTXT->setSelectionMode(QAbstractItemView::SingleSelection);
+    SetAccessibleTextKeys(gridTXT, QStringLiteral("Linie napisów"),
+                          QStringLiteral("Linie pliku napisów z czasami i tekstem"));
     gridTXT->setContextMenuPolicy(Qt::ActionsContextMenu);
     layout->addWidget(gridTXT, 1);
     layout->addWidget(buildFields());
@@ -428,6 +434,18 @@ QWidget* TfmAnaliza::buildFields() {
         const SubtitleColumn field = column;
         connect(spin, &QSpinBox::valueChanged, this, [this, field] { H1Change(field); });
     }
+    const std::array<std::pair<QWidget*, const char*>, 10> fieldNames{{{H1, "Początek: godziny"},
+                                                                       {M1, "Początek: minuty"},
+                                                                       {S1, "Początek: sekundy"},
+                                                                       {H2, "Koniec: godziny"},
+                                                                       {M2, "Koniec: minuty"},
+                                                                       {S2, "Koniec: sekundy"},
+                                                                       {FS, "Klatka początkowa"},
+                                                                       {FE, "Klatka końcowa"},
+                                                                       {EditText, "Tekst linii"},
+                                                                       {EditText1, "Tekst linii"}}};
+    for (const auto& [field, key] : fieldNames)
+        SetAccessibleTextKeys(field, QString::fromUtf8(key));
     // The end cannot be spun to before the start; what is typed, or stored, is not held to it.
     const std::array<std::pair<TSpinField*, SubtitleColumn>, 4> ends{{{H2, SubtitleColumn::EndHours},
                                                                       {M2, SubtitleColumn::EndMinutes},

@@ -1,5 +1,6 @@
 #include "ui/main/main_window.h"
 
+#include "ui/common/accessible_names.h"
 #include "ui/common/long_operation.h"
 #include "ui/common/program_context.h"
 #include "ui/common/run_command.h"
@@ -212,10 +213,11 @@ void TfmGlownyST::buildToolbars() {
     SetHint(TBSubmenuItem1, QStringLiteral("Przełącz na"));
     tbSwitch->addWidget(TBSubmenuItem1);
 
-    // A tool bar keeps its buttons out of the focus chain; here they are reached with Tab like any button.
+    // A tool bar keeps its buttons out of the focus chain; here they are reached with Tab like any button
+    // (its separators are not).
     for (QToolBar* bar : {tbGlowny, tbSwitch}) {
         for (QAction* action : bar->actions()) {
-            if (QWidget* button = bar->widgetForAction(action)) {
+            if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
                 button->setToolTipDuration(kHintDuration);
                 button->setFocusPolicy(Qt::TabFocus);
             }
@@ -259,6 +261,8 @@ void TfmGlownyST::buildLists() {
     EditT_PL->setObjectName(QStringLiteral("EditT_PL"));
     EditT_ORG->setClearButtonEnabled(true);
     EditT_PL->setClearButtonEnabled(true);
+    SetNamedBy(EditT_ORG, rbT_ORG);
+    SetNamedBy(EditT_PL, rbT_PL);
     titles->addWidget(rbT_ORG, 0, 0);
     titles->addWidget(rbT_PL, 0, 1);
     titles->addWidget(EditT_ORG, 1, 0);
@@ -289,6 +293,10 @@ void TfmGlownyST::buildLists() {
     lbTXT->setObjectName(QStringLiteral("lbTXT"));
     lbAVI->setPlaceholderText(QStringLiteral("Przeciągnij tutaj pliki filmowe"));
     lbTXT->setPlaceholderText(QStringLiteral("Przeciągnij tutaj pliki z napisami"));
+    SetAccessibleTextKeys(lbAVI, QStringLiteral("Filmy"),
+                          QStringLiteral("Pliki filmów w kolejności, w jakiej łączą się w pary z napisami"));
+    SetAccessibleTextKeys(lbTXT, QStringLiteral("Napisy"),
+                          QStringLiteral("Pliki napisów w kolejności, w jakiej łączą się w pary z filmami"));
     lbAVI->setPeer(lbTXT);
     lbTXT->setPeer(lbAVI);
     Splitter1->addWidget(lbAVI);

@@ -1,5 +1,6 @@
 #include "ui/main/rename_preview.h"
 
+#include "ui/common/accessible_names.h"
 #include "ui/common/colors.h"
 #include "ui/common/program_context.h"
 #include "ui/common/window_flags.h"
@@ -188,6 +189,8 @@ TdlgRenamePreview::TdlgRenamePreview(ProgramContext& context, Mode mode, QVector
 
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("grid"));
+    SetAccessibleTextKeys(grid_, QStringLiteral("Zmiany nazw"),
+                          QStringLiteral("Każdy plik z obecną nazwą, nową nazwą i uwagą"));
     grid_->setModel(model_);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -278,6 +281,7 @@ TdlgRenamePreview::TdlgRenamePreview(ProgramContext& context, Mode mode, QVector
     SetFieldColor(grid_, context.layout.GRID_TLO);
     SetTextColor(grid_, context.layout.GRID_FONT);
     ok_->setFocus();
+    KeepControlsNamed(this);
 }
 
 TdlgRenamePreview* TdlgRenamePreview::forPlan(ProgramContext& context, const RenamePlan& plan,
