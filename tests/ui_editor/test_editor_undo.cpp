@@ -117,11 +117,12 @@ void FillRandomTable(SubtitleDocument& document, std::mt19937& random, int rows)
         for (int w = 0, n = 1 + pick(9); w < n; ++w)
             text += (w == 0 ? QString() : (pick(5) == 0 ? QStringLiteral("|") : QStringLiteral(" "))) +
                     words[pick(int(words.size()))];
-        const QString h = pick(20) == 0 ? QString::number(pick(10))
-                                        : QStringLiteral("%1").arg(pick(3), 2, 10, QLatin1Char('0'));
+        const int odd = pick(40);
+        const QString h = odd == 0  ? QStringLiteral("24")
+                          : odd < 7 ? QString::number(pick(10))
+                                    : QStringLiteral("%1").arg(pick(3), 2, 10, QLatin1Char('0'));
         const QString m = QStringLiteral("%1").arg(pick(60), 2, 10, QLatin1Char('0'));
-        const QString sec = pick(40) == 0 ? QStringLiteral("24")
-                                          : QStringLiteral("%1").arg(pick(60), 2, 10, QLatin1Char('0'));
+        const QString sec = QStringLiteral("%1").arg(pick(60), 2, 10, QLatin1Char('0'));
         lines.push_back(SubtitleLine::fromTime(h, m, sec, text));
     }
     document.appendRows(std::move(lines));
@@ -379,6 +380,8 @@ private slots:
         EditorUndo history;
         history.setDocument(&document);
         QUndoStack& stack = history.stack();
+        int pushes = 0; // a push, merged or not, says so by indexChanged
+        connect(&stack, &QUndoStack::indexChanged, this, [&pushes] { ++pushes; });
 
         enum Kind { Field, Texts, Insert, Remove, Move, Shift, Convert, Join, Divide, Spelling, KindCount };
         std::vector<int> steps(KindCount, 0);
@@ -401,10 +404,15 @@ private slots:
                                           .constData());
             if (stack.cleanIndex() >= 0)
                 QVERIFY2(document.changed() == expectedChanged(),
-                         (where + " " + what + ": changed flag").constData());
+                         (where + " " + what + ": changed flag at step " + QByteArray::number(stack.index()) +
+                          ", saved at " + QByteArray::number(stack.cleanIndex()))
+                             .constData());
         };
         auto randomLine = [&] {
-            return SubtitleLine::fromTime(QStringLiteral("%1").arg(pick(3), 2, 10, QLatin1Char('0')),
+            // A quarter of the new rows have an hour stored without its zero.
+            return SubtitleLine::fromTime(pick(4) == 0
+                                              ? QString::number(pick(10))
+                                              : QStringLiteral("%1").arg(pick(3), 2, 10, QLatin1Char('0')),
                                           QStringLiteral("%1").arg(pick(60), 2, 10, QLatin1Char('0')),
                                           QStringLiteral("%1").arg(pick(60), 2, 10, QLatin1Char('0')),
                                           QStringLiteral("nowy %1").arg(pick(1000)));
@@ -503,28 +511,29 @@ private slots:
             case KindCount:
                 break;
             }
-            const int before = stack.count();
             const int beforeIndex = stack.index();
+            pushes = 0;
             try {
                 history.record(QStringLiteral("krok"), edit, mergeId);
             } catch (const Error&) {
                 // A shift or conversion a row cannot take: what it did before is a step all the same.
             }
-            const bool merged = kind == Field && stack.index() == beforeIndex && stack.count() == before;
-            if (stack.index() == beforeIndex && !merged) {
+            if (pushes == 0) {
                 // No step: then nothing may have changed either.
                 check("after an edit that made no step");
                 if (QTest::currentTestFailed())
                     return;
                 continue;
             }
+            // A push drops the steps undone above it; one that merges leaves the index where it was.
+            const bool merged = stack.index() == beforeIndex;
             if (!merged)
                 ++steps[kind];
+            marks.resize(static_cast<size_t>(stack.index()) - (merged ? 0 : 1));
+            if (!merged)
+                marks.push_back(kind == Spelling);
             snapshots.resize(static_cast<size_t>(stack.index()) + 1, snapshots.front());
             snapshots.back() = Snapshot(document);
-            marks.resize(static_cast<size_t>(stack.index()), false);
-            if (kind == Spelling)
-                marks.back() = true;
             check("after the edit");
             if (QTest::currentTestFailed())
                 return;
