@@ -10,147 +10,11 @@
 
 #include <algorithm>
 #include <exception>
-#include <numeric>
 
 namespace vantrel {
 
-namespace {
-
-int compareText(const QString& a, const QString& b) {
-    return QString::compare(a, b, Qt::CaseSensitive);
-}
-
-int compareNumbers(uint64_t a, uint64_t b) {
-    return a < b ? -1 : (a > b ? 1 : 0);
-}
-
-int compareFrames(const SubtitleLine& a, const SubtitleLine& b, SubtitleColumn column) {
-    const std::optional<uint64_t> ka = a.frameKey(column);
-    const std::optional<uint64_t> kb = b.frameKey(column);
-    if (ka && kb)
-        return compareNumbers(*ka, *kb);
-    return compareText(a.value(column), b.value(column));
-}
-
-int compareComponents(const SubtitleLine& a, const SubtitleLine& b, SubtitleColumn h, SubtitleColumn m,
-                      SubtitleColumn s) {
-    if (int c = compareNumbers(a.componentKey(h), b.componentKey(h)))
-        return c;
-    if (int c = compareNumbers(a.componentKey(m), b.componentKey(m)))
-        return c;
-    return compareNumbers(a.componentKey(s), b.componentKey(s));
-}
-
-struct PackedRow {
-    uint64_t a = 0;
-    uint64_t b = 0;
-    uint64_t c = 0;
-    int stored = 0;
-};
-
-// The view order through packed keys, so a sort compares numbers in one array; false (view untouched)
-// when some frame key does not pack (the caller then compares texts).
-bool sortPacked(const std::vector<SubtitleLine>& rows, SubtitleFormat format, const SubtitleSort& sort,
-                std::vector<int>& view) {
-    using C = SubtitleColumn;
-    const bool frames = IsFrameFormat(format);
-    const bool byEnd = sort.key == SubtitleSortKey::End && !frames;
-    const bool descending = !byEnd && sort.descending;
-    auto keyOf = [&](size_t i, PackedRow& k) {
-        const SubtitleLine& l = rows[i];
-        k.stored = static_cast<int>(i);
-        if (frames) {
-            const std::optional<uint64_t> start = l.frameKey(C::StartFrame);
-            if (!start)
-                return false;
-            k.a = *start;
-            if (descending) {
-                const std::optional<uint64_t> end = l.frameKey(C::EndFrame);
-                if (!end)
-                    return false;
-                k.b = *end;
-            }
-        } else if (byEnd) {
-            k.a = l.componentKey(C::EndHours);
-            k.b = l.componentKey(C::EndMinutes);
-            k.c = l.componentKey(C::EndSeconds);
-        } else {
-            k.a = l.componentKey(C::StartHours);
-            k.b = l.componentKey(C::StartMinutes);
-            k.c = l.componentKey(C::StartSeconds);
-        }
-        return true;
-    };
-    auto keyLess = [descending](const PackedRow& x, const PackedRow& y) {
-        if (x.a != y.a)
-            return descending ? x.a > y.a : x.a < y.a;
-        if (x.b != y.b)
-            return descending ? x.b > y.b : x.b < y.b;
-        if (x.c != y.c)
-            return descending ? x.c > y.c : x.c < y.c;
-        return x.stored < y.stored;
-    };
-    // Files are mostly in time order already: then the view is the stored order as it stands, and no
-    // key array is made.
-    PackedRow previous;
-    bool inOrder = true;
-    for (size_t i = 0; i < rows.size() && inOrder; ++i) {
-        PackedRow k;
-        if (!keyOf(i, k))
-            return false;
-        inOrder = i == 0 || keyLess(previous, k);
-        previous = k;
-    }
-    if (inOrder)
-        return true;
-
-    // Usual values sort as plain numbers: one 16-byte key a row, compared as integers.
-    if (!(frames && descending)) {
-        std::vector<std::pair<uint64_t, uint32_t>> plain(rows.size());
-        bool allPlain = true;
-        for (size_t i = 0; i < rows.size() && allPlain; ++i) {
-            const SubtitleLine& l = rows[i];
-            uint64_t key = 0;
-            if (frames) {
-                const std::optional<int64_t> start = l.plainNumber(C::StartFrame);
-                allPlain = start.has_value();
-                key = start.value_or(0);
-            } else {
-                const std::optional<int64_t> h = l.plainNumber(byEnd ? C::EndHours : C::StartHours);
-                const std::optional<int64_t> m = l.plainNumber(byEnd ? C::EndMinutes : C::StartMinutes);
-                const std::optional<int64_t> sec = l.plainNumber(byEnd ? C::EndSeconds : C::StartSeconds);
-                allPlain = h && m && sec;
-                key = allPlain ? uint64_t(*h * 10000 + *m * 100 + *sec) : 0;
-                if (descending)
-                    key = ~key;
-            }
-            plain[i] = {key, static_cast<uint32_t>(i)};
-        }
-        if (allPlain) {
-            std::sort(plain.begin(), plain.end());
-            for (size_t v = 0; v < plain.size(); ++v)
-                view[v] = static_cast<int>(plain[v].second);
-            return true;
-        }
-    }
-
-    std::vector<PackedRow> keyed(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (!keyOf(i, keyed[i]))
-            return false;
-    }
-    std::sort(keyed.begin(), keyed.end(), keyLess);
-    for (size_t v = 0; v < keyed.size(); ++v)
-        view[v] = keyed[v].stored;
-    return true;
-}
-
-} // namespace
-
-// ---------------------------------------------------------------------------------------------------
-
 SubtitleDocument::SubtitleDocument(QObject* parent)
-    : QObject(parent), model_(new SubtitleTableModel(*this)) {}
+    : QObject(parent), model_(new SubtitleTableModel(*this)), table_(this) {}
 
 SubtitleDocument::~SubtitleDocument() = default;
 
@@ -183,44 +47,29 @@ void SubtitleDocument::loadFile(const QString& path) {
     bom_ = content.bom;
     invalidBytes_ = content.invalidBytes;
     fileIdentity_ = identity;
-    lineBuffer_ = std::move(content.lines);
+    table_.setLineBuffer(std::move(content.lines));
 }
 
 void SubtitleDocument::setFormat(SubtitleFormat format) {
     if (format == SubtitleFormat::Unknown)
-        setFormatAndNotation(format, notation_);
+        setFormatAndNotation(format, table_.notation());
     else
         setFormatAndNotation(format, NotationOfFormat(format));
 }
 
 void SubtitleDocument::setFormatAndNotation(SubtitleFormat format, TimingNotation notation) {
-    const bool differs = format != format_ || notation != notation_;
-    if (differs)
-        recordWhole();
-    format_ = format;
-    notation_ = notation;
-    if (differs)
-        emit formatChanged(format_, notation_);
+    if (format != table_.format() || notation != table_.notation())
+        edit(table_edit::SetFormat{format, notation});
 }
 
 SubtitleFormat SubtitleDocument::detectFormat() {
     TimingNotation notation = TimingNotation::Unknown;
-    const SubtitleFormat format = DetectSubtitleFormat(lineBuffer_, &notation);
+    const SubtitleFormat format = DetectSubtitleFormat(table_.lineBuffer(), &notation);
     setFormatAndNotation(format, notation);
     return format;
 }
 
-// --- model notifications ---------------------------------------------------------------------------
-
-void SubtitleDocument::beginReset() {
-    if (batchDepth_ == 0)
-        model_->beginResetModel();
-}
-
-void SubtitleDocument::endReset() {
-    if (batchDepth_ == 0)
-        model_->endResetModel();
-}
+// --- the table's notifications -----------------------------------------------------------------------
 
 void SubtitleDocument::beginBatch() {
     if (batchDepth_++ == 0)
@@ -232,7 +81,32 @@ void SubtitleDocument::endBatch() {
         model_->endResetModel();
 }
 
-void SubtitleDocument::notifyRowsChanged(int firstView, int lastView) {
+void SubtitleDocument::rowAboutToBeInserted(int view) {
+    if (batchDepth_ == 0)
+        model_->beginInsertRows({}, view, view);
+}
+
+void SubtitleDocument::rowInserted(int view) {
+    if (session_.currentRow >= view)
+        ++session_.currentRow;
+    if (batchDepth_ == 0)
+        model_->endInsertRows();
+}
+
+void SubtitleDocument::rowAboutToBeRemoved(int view) {
+    if (batchDepth_ == 0)
+        model_->beginRemoveRows({}, view, view);
+}
+
+void SubtitleDocument::rowRemoved(int view) {
+    // The cursor on the removed row stays at its place: on the row after it, or the new last row.
+    if (session_.currentRow > view || session_.currentRow >= rowCount())
+        --session_.currentRow;
+    if (batchDepth_ == 0)
+        model_->endRemoveRows();
+}
+
+void SubtitleDocument::rowsChanged(int firstView, int lastView) {
     if (batchDepth_ > 0 || firstView < 0 || lastView < firstView)
         return;
     const int lastColumn = model_->columnCount() - 1;
@@ -241,62 +115,118 @@ void SubtitleDocument::notifyRowsChanged(int firstView, int lastView) {
     emit model_->dataChanged(model_->index(firstView, 0), model_->index(lastView, lastColumn));
 }
 
-void SubtitleDocument::moveInView(int stored) {
-    // The other rows keep their order, so the row only has to find its place among them.
-    view_.erase(view_.begin() + viewOf_[static_cast<size_t>(stored)]);
-    const auto at =
-        std::partition_point(view_.begin(), view_.end(), [&](int other) { return lessThan(other, stored); });
-    view_.insert(at, stored);
-    rebuildViewOf();
+void SubtitleDocument::orderAboutToChange() {
+    currentStoredBefore_ = storedIndex(session_.currentRow);
+    persistentBefore_.clear();
+    persistentStored_.clear();
+    if (batchDepth_ > 0)
+        return;
+    emit model_->layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    persistentBefore_ = model_->persistentIndexList();
+    persistentStored_.reserve(static_cast<size_t>(persistentBefore_.size()));
+    for (const QModelIndex& index : std::as_const(persistentBefore_))
+        persistentStored_.push_back(storedIndex(index.row()));
 }
 
-void SubtitleDocument::reorder(const std::function<void()>& change, int onlyStored) {
-    const int currentStored = storedIndex(current_);
-    auto newOrder = [&] {
-        if (onlyStored >= 0 && sort_ && view_.size() == rows_.size())
-            moveInView(onlyStored);
-        else
-            rebuildView();
+void SubtitleDocument::orderChanged(const std::function<int(int)>& storedAfter) {
+    auto viewAfter = [&](int stored) {
+        return stored < 0 ? -1 : viewIndexOfStored(storedAfter(stored));
     };
-    if (batchDepth_ > 0) {
-        change();
-        newOrder();
-        updateCurrent(viewIndexOfStored(currentStored));
-        return;
+    if (batchDepth_ == 0) {
+        QModelIndexList after;
+        after.reserve(persistentBefore_.size());
+        for (qsizetype i = 0; i < persistentBefore_.size(); ++i) {
+            const int row = viewAfter(persistentStored_[static_cast<size_t>(i)]);
+            after.append(row < 0 ? QModelIndex() : model_->index(row, persistentBefore_[i].column()));
+        }
+        model_->changePersistentIndexList(persistentBefore_, after);
+        persistentBefore_.clear();
+        persistentStored_.clear();
+        emit model_->layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     }
-    emit model_->layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = model_->persistentIndexList();
-    std::vector<int> storedOfPersistent;
-    storedOfPersistent.reserve(static_cast<size_t>(before.size()));
-    for (const QModelIndex& index : before)
-        storedOfPersistent.push_back(storedIndex(index.row()));
-    change();
-    newOrder();
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (qsizetype i = 0; i < before.size(); ++i) {
-        const int row = viewIndexOfStored(storedOfPersistent[static_cast<size_t>(i)]);
-        after.append(row < 0 ? QModelIndex() : model_->index(row, before[i].column()));
-    }
-    model_->changePersistentIndexList(before, after);
-    emit model_->layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-    updateCurrent(viewIndexOfStored(currentStored));
+    updateCurrent(viewAfter(currentStoredBefore_));
+}
+
+void SubtitleDocument::contentAboutToBeReplaced() {
+    currentStoredBefore_ = storedIndex(session_.currentRow);
+    if (batchDepth_ == 0)
+        model_->beginResetModel();
+}
+
+void SubtitleDocument::contentReplaced() {
+    if (batchDepth_ == 0)
+        model_->endResetModel();
+    // The cursor keeps its row where there is one, else the first row.
+    int current = viewIndexOfStored(currentStoredBefore_);
+    if (current < 0 && rowCount() > 0)
+        current = 0;
+    session_.currentRow = current;
+    emit currentRowChanged(current);
 }
 
 void SubtitleDocument::updateCurrent(int viewRow) {
-    if (viewRow == current_)
+    if (viewRow == session_.currentRow)
         return;
-    current_ = viewRow;
-    emit currentRowChanged(current_);
+    session_.currentRow = viewRow;
+    emit currentRowChanged(viewRow);
 }
 
-// --- recording -------------------------------------------------------------------------------------
+// --- edits and recording ---------------------------------------------------------------------------
+
+TableEdit SubtitleDocument::applyEdit(TableEdit change, const std::function<void()>& eachRow) {
+    const SubtitleFormat format = table_.format();
+    const TimingNotation notation = table_.notation();
+    const bool hadTable = table_.hasTable();
+    const SubtitleFormat tableFormat = table_.tableFormat();
+    std::optional<QString> fps;
+    if (auto* all = std::get_if<table_edit::ReplaceAll>(&change))
+        fps = std::exchange(all->fpsText, std::nullopt);
+    std::exception_ptr failure;
+    TableEdit inverse = table_.apply(std::move(change), eachRow, &failure);
+    if (auto* all = std::get_if<table_edit::ReplaceAll>(&inverse)) {
+        // Both sides of a replayed step were made with the frame rate it carries; a new step's way back
+        // takes the one in use.
+        all->fpsText = replaying_ && fps ? *fps : session_.fpsText;
+        // The frame rate goes back with a conversion only: it is what the frames were read and written with.
+        const bool converts = hadTable != table_.hasTable() || tableFormat != table_.tableFormat();
+        if (fps && converts && *fps != session_.fpsText) {
+            session_.fpsText = *fps;
+            emit fpsTextChanged(session_.fpsText);
+        }
+    }
+    if (format != table_.format() || notation != table_.notation())
+        emit formatChanged(table_.format(), table_.notation());
+    if (failure) {
+        // What was done before the failure is kept, and so is the way back.
+        record(std::move(inverse));
+        std::rethrow_exception(failure);
+    }
+    return inverse;
+}
+
+void SubtitleDocument::record(TableEdit inverse) {
+    if (recordDepth_ > 0 && !replaying_ && !IsEmptyTableEdit(inverse))
+        record_.edits_.push_back(std::move(inverse));
+}
+
+void SubtitleDocument::edit(TableEdit change, const std::function<void()>& eachRow) {
+    record(applyEdit(std::move(change), eachRow));
+}
+
+TableEdit SubtitleDocument::apply(TableEdit change) {
+    const int before = session_.currentRow;
+    TableEdit inverse = applyEdit(std::move(change));
+    record(inverse);
+    if (session_.currentRow != before)
+        emit currentRowChanged(session_.currentRow);
+    return inverse;
+}
 
 void SubtitleDocument::beginRecording() {
     if (recordDepth_++ > 0)
         return;
     record_ = SubtitleChange();
-    record_.currentBefore_ = storedIndex(current_);
+    record_.currentBefore_ = storedIndex(session_.currentRow);
 }
 
 SubtitleChange SubtitleDocument::takeRecording() {
@@ -304,144 +234,125 @@ SubtitleChange SubtitleDocument::takeRecording() {
         return {};
     if (--recordDepth_ > 0)
         return {};
-    closeWhole();
-    record_.currentAfter_ = storedIndex(current_);
+    // Taken back latest first.
+    std::reverse(record_.edits_.begin(), record_.edits_.end());
+    record_.currentAfter_ = storedIndex(session_.currentRow);
     return std::exchange(record_, SubtitleChange());
 }
 
-void SubtitleDocument::recordWhole() {
-    if (recordDepth_ == 0 || replaying_ || record_.wholeOpen_)
-        return;
-    SubtitleChange::Whole whole;
-    whole.before = state();
-    record_.steps_.emplace_back(std::move(whole));
-    record_.wholeOpen_ = true;
+void SubtitleDocument::flip(SubtitleChange& change) {
+    const bool wasReplaying = std::exchange(replaying_, true);
+    std::vector<TableEdit> back;
+    back.reserve(change.edits_.size());
+    try {
+        for (TableEdit& e : change.edits_)
+            back.push_back(applyEdit(std::move(e)));
+    } catch (...) {
+        replaying_ = wasReplaying;
+        throw;
+    }
+    replaying_ = wasReplaying;
+    std::reverse(back.begin(), back.end());
+    change.edits_ = std::move(back);
+    change.done_ = !change.done_;
 }
 
-void SubtitleDocument::closeWhole() {
-    if (!record_.wholeOpen_)
+void SubtitleDocument::undo(SubtitleChange& change) {
+    if (!change.done_)
         return;
-    std::get<SubtitleChange::Whole>(record_.steps_.back()).after = state();
-    record_.wholeOpen_ = false;
+    flip(change);
+    setCurrentRow(viewIndexOfStored(change.currentBefore_));
+    if (change.setsChanged_)
+        setChanged(true);
 }
 
-void SubtitleDocument::recordStep(SubtitleChange::Step step) {
-    if (recordDepth_ == 0 || replaying_)
+void SubtitleDocument::redo(SubtitleChange& change) {
+    if (change.done_)
         return;
-    closeWhole();
-    record_.steps_.push_back(std::move(step));
-}
-
-SubtitleChange::EditRows& SubtitleDocument::recordEdits() {
-    closeWhole();
-    if (record_.steps_.empty() || !std::holds_alternative<SubtitleChange::EditRows>(record_.steps_.back()))
-        record_.steps_.emplace_back(SubtitleChange::EditRows{});
-    return std::get<SubtitleChange::EditRows>(record_.steps_.back());
+    flip(change);
+    setCurrentRow(viewIndexOfStored(change.currentAfter_));
+    if (change.setsChanged_)
+        setChanged(true);
 }
 
 // --- the table -------------------------------------------------------------------------------------
 
+SubtitleTableContent SubtitleDocument::contentWith(bool hasTable, SubtitleFormat tableFormat) const {
+    SubtitleTableContent content;
+    content.format = table_.format();
+    content.notation = table_.notation();
+    content.hasTable = hasTable;
+    content.tableFormat = tableFormat;
+    content.sort = hasTable ? std::optional<SubtitleSort>(SubtitleSort{}) : std::nullopt;
+    content.lineBuffer = table_.lineBuffer();
+    return content;
+}
+
 bool SubtitleDocument::buildLineTable(SubtitleFormat format) {
-    discardTable();
-    if (format == SubtitleFormat::Unknown)
+    if (format == SubtitleFormat::Unknown) {
+        discardTable();
         return false;
-    recordWhole();
-    beginReset();
-    hasTable_ = true;
-    tableFormat_ = format;
-    sort_ = SubtitleSort{};
-    titleSorted_ = false;
-    endReset();
+    }
+    session_.forgetTable();
+    edit(table_edit::ReplaceAll{contentWith(true, format), std::nullopt});
     return true;
 }
 
 void SubtitleDocument::discardTable() {
-    const bool had = hasTable_ || !rows_.empty();
-    if (had) {
-        recordWhole();
-        beginReset();
-    }
-    hasTable_ = false;
-    tableFormat_ = SubtitleFormat::Unknown;
-    rows_.clear();
-    rows_.shrink_to_fit();
-    view_.clear();
-    viewOf_.clear();
-    sort_.reset();
-    rememberedRow_ = -1;
-    lastFindRow_ = -1;
-    if (had) {
-        endReset();
-        current_ = -1;
-        emit currentRowChanged(current_);
-    }
-    current_ = -1;
-}
-
-const SubtitleLine& SubtitleDocument::line(int viewRow) const {
-    return rows_[static_cast<size_t>(view_[static_cast<size_t>(viewRow)])];
-}
-
-int SubtitleDocument::storedIndex(int viewRow) const {
-    if (viewRow < 0 || viewRow >= rowCount())
-        return -1;
-    return view_[static_cast<size_t>(viewRow)];
-}
-
-int SubtitleDocument::viewIndexOfStored(int storedRow) const {
-    if (storedRow < 0 || storedRow >= rowCount())
-        return -1;
-    return viewOf_[static_cast<size_t>(storedRow)];
+    session_.forgetTable();
+    if (table_.hasTable() || rowCount() > 0)
+        edit(table_edit::ReplaceAll{contentWith(false, SubtitleFormat::Unknown), std::nullopt});
+    session_.currentRow = -1;
 }
 
 QString SubtitleDocument::displayStart(int viewRow) const {
     const SubtitleLine& l = line(viewRow);
-    if (IsFrameFormat(tableFormat_))
+    if (IsFrameFormat(tableFormat()))
         return l.framesDisplay();
     return l.timeDisplay(false);
 }
 
 QString SubtitleDocument::displayEnd(int viewRow) const {
-    if (tableFormat_ != SubtitleFormat::PowerDivX)
+    if (tableFormat() != SubtitleFormat::PowerDivX)
         return {};
     return line(viewRow).timeDisplay(true);
 }
 
 void SubtitleDocument::setCurrentRow(int viewRow) {
-    updateCurrent(rows_.empty() ? -1 : std::clamp(viewRow, 0, rowCount() - 1));
+    updateCurrent(rowCount() == 0 ? -1 : std::clamp(viewRow, 0, rowCount() - 1));
 }
 
 const SubtitleLine* SubtitleDocument::currentLine() const {
-    if (current_ < 0 || current_ >= rowCount())
+    if (session_.currentRow < 0 || session_.currentRow >= rowCount())
         return nullptr;
-    return &line(current_);
+    return &line(session_.currentRow);
 }
 
 bool SubtitleDocument::first() {
-    if (rows_.empty())
+    if (rowCount() == 0)
         return false;
     setCurrentRow(0);
     return true;
 }
 
 bool SubtitleDocument::last() {
-    if (rows_.empty())
+    if (rowCount() == 0)
         return false;
     setCurrentRow(rowCount() - 1);
     return true;
 }
 
 bool SubtitleDocument::next() {
-    if (current_ < 0 || current_ >= rowCount() - 1)
+    if (session_.currentRow < 0 || session_.currentRow >= rowCount() - 1)
         return false;
-    setCurrentRow(current_ + 1);
+    setCurrentRow(session_.currentRow + 1);
     return true;
 }
 
 bool SubtitleDocument::previous() {
-    if (current_ <= 0)
+    if (session_.currentRow <= 0)
         return false;
-    setCurrentRow(current_ - 1);
+    setCurrentRow(session_.currentRow - 1);
     return true;
 }
 
@@ -449,188 +360,50 @@ QString SubtitleDocument::counterText() const {
     return QString::number(rowNumber()) + QStringLiteral(" / ") + QString::number(rowCount());
 }
 
-// --- order -----------------------------------------------------------------------------------------
-
-int SubtitleDocument::compareKeys(const SubtitleLine& a, const SubtitleLine& b) const {
-    using C = SubtitleColumn;
-    const bool frames = IsFrameFormat(tableFormat_);
-    if (sort_->key == SubtitleSortKey::End && !frames)
-        return compareComponents(a, b, C::EndHours, C::EndMinutes, C::EndSeconds);
-    if (frames) {
-        int c = compareFrames(a, b, C::StartFrame);
-        if (sort_->descending) {
-            c = -c;
-            if (c == 0)
-                c = -compareFrames(a, b, C::EndFrame);
-        }
-        return c;
-    }
-    const int c = compareComponents(a, b, C::StartHours, C::StartMinutes, C::StartSeconds);
-    return sort_->descending ? -c : c;
-}
-
-bool SubtitleDocument::lessThan(int a, int b) const {
-    const int c = compareKeys(rows_[static_cast<size_t>(a)], rows_[static_cast<size_t>(b)]);
-    if (c != 0)
-        return c < 0;
-    return a < b; // equal keys keep stored order
-}
-
-void SubtitleDocument::rebuildViewOf() {
-    viewOf_.resize(rows_.size());
-    for (size_t v = 0; v < view_.size(); ++v)
-        viewOf_[static_cast<size_t>(view_[v])] = static_cast<int>(v);
-}
-
-void SubtitleDocument::rebuildView() {
-    view_.resize(rows_.size());
-    std::iota(view_.begin(), view_.end(), 0);
-    if (sort_ && !sortPacked(rows_, tableFormat_, *sort_, view_))
-        std::sort(view_.begin(), view_.end(), [this](int a, int b) { return lessThan(a, b); });
-    rebuildViewOf();
-}
-
 // --- row operations --------------------------------------------------------------------------------
 
-int SubtitleDocument::insertAt(int at, const SubtitleLine& newLine) {
-    // The new row's view position among the others, whose relative order an insert does not change.
-    int v = at;
-    if (sort_) {
-        auto pos = std::partition_point(view_.begin(), view_.end(), [&](int stored) {
-            const int c = compareKeys(rows_[static_cast<size_t>(stored)], newLine);
-            return c < 0 || (c == 0 && stored < at);
-        });
-        v = static_cast<int>(pos - view_.begin());
-    }
-    SubtitleChange::InsertRow step{at, newLine};
-    recordStep(std::move(step));
-    if (batchDepth_ == 0)
-        model_->beginInsertRows({}, v, v);
-    rows_.insert(rows_.begin() + at, newLine);
-    for (int& s : view_) {
-        if (s >= at)
-            ++s;
-    }
-    view_.insert(view_.begin() + v, at);
-    rebuildViewOf();
-    if (current_ >= v)
-        ++current_;
-    if (batchDepth_ == 0)
-        model_->endInsertRows();
-    return v;
-}
-
-void SubtitleDocument::removeAt(int viewRow) {
-    const int stored = storedIndex(viewRow);
-    recordStep(SubtitleChange::RemoveRow{stored, rows_[static_cast<size_t>(stored)]});
-    if (batchDepth_ == 0)
-        model_->beginRemoveRows({}, viewRow, viewRow);
-    rows_.erase(rows_.begin() + stored);
-    view_.erase(view_.begin() + viewRow);
-    for (int& s : view_) {
-        if (s > stored)
-            --s;
-    }
-    rebuildViewOf();
-    if (current_ > viewRow || current_ >= rowCount())
-        --current_;
-    if (batchDepth_ == 0)
-        model_->endRemoveRows();
-}
-
 void SubtitleDocument::appendRow(const SubtitleLine& line) {
-    const int before = current_;
-    insertAt(rowCount(), line);
-    if (current_ < 0)
-        current_ = 0;
-    if (current_ != before)
-        emit currentRowChanged(current_);
+    const int before = session_.currentRow;
+    edit(table_edit::InsertRows{rowCount(), {line}});
+    if (session_.currentRow < 0)
+        session_.currentRow = 0;
+    if (session_.currentRow != before)
+        emit currentRowChanged(session_.currentRow);
 }
 
 void SubtitleDocument::appendRows(std::vector<SubtitleLine>&& lines) {
-    recordWhole();
-    beginReset();
-    if (rows_.empty()) {
-        rows_ = std::move(lines);
+    SubtitleTableContent content = table_.content();
+    if (content.rows.empty()) {
+        content.rows = std::move(lines);
     } else {
-        rows_.reserve(rows_.size() + lines.size());
-        std::move(lines.begin(), lines.end(), std::back_inserter(rows_));
+        content.rows.reserve(content.rows.size() + lines.size());
+        std::move(lines.begin(), lines.end(), std::back_inserter(content.rows));
     }
-    const int keep = storedIndex(current_);
-    rebuildView();
-    endReset();
-    current_ = keep >= 0 ? viewIndexOfStored(keep) : (rows_.empty() ? -1 : 0);
-    emit currentRowChanged(current_);
+    edit(table_edit::ReplaceAll{std::move(content), std::nullopt});
 }
 
 int SubtitleDocument::insertStoredRow(int storedRow, const SubtitleLine& line) {
-    const int before = current_;
-    const int v = insertAt(std::clamp(storedRow, 0, rowCount()), line);
-    if (current_ != before)
-        emit currentRowChanged(current_);
-    return v;
+    const int before = session_.currentRow;
+    const int at = std::clamp(storedRow, 0, rowCount());
+    edit(table_edit::InsertRows{at, {line}});
+    if (session_.currentRow != before)
+        emit currentRowChanged(session_.currentRow);
+    return viewIndexOfStored(at);
 }
 
 int SubtitleDocument::insertRowBeforeCurrent(const SubtitleLine& line) {
-    const int at = current_ >= 0 ? storedIndex(current_) : rowCount();
-    const int v = insertAt(at, line);
-    current_ = v;
-    emit currentRowChanged(current_);
+    const int at = session_.currentRow >= 0 ? storedIndex(session_.currentRow) : rowCount();
+    edit(table_edit::InsertRows{at, {line}});
+    const int v = viewIndexOfStored(at);
+    session_.currentRow = v;
+    emit currentRowChanged(v);
     return v;
 }
 
-template <typename StoredAt, typename LineAt>
-void SubtitleDocument::writeRows(size_t count, StoredAt storedAt, LineAt lineAt, bool record) {
-    auto valid = [this](int stored) {
-        return stored >= 0 && stored < rowCount();
-    };
-    bool keysChanged = false;
-    bool any = false;
-    for (size_t i = 0; i < count; ++i) {
-        const int stored = storedAt(i);
-        if (!valid(stored))
-            continue;
-        any = true;
-        keysChanged = keysChanged || !rows_[static_cast<size_t>(stored)].sameTiming(lineAt(i));
-    }
-    if (!any)
-        return;
-    if (record && recordDepth_ > 0 && !replaying_) {
-        SubtitleChange::EditRows& edits = recordEdits();
-        for (size_t i = 0; i < count; ++i) {
-            const int stored = storedAt(i);
-            if (valid(stored))
-                edits.rows.push_back({stored, rows_[static_cast<size_t>(stored)], lineAt(i)});
-        }
-    }
-    auto assign = [&] {
-        for (size_t i = 0; i < count; ++i) {
-            const int stored = storedAt(i);
-            if (valid(stored))
-                rows_[static_cast<size_t>(stored)] = std::move(lineAt(i));
-        }
-    };
-    if (keysChanged && sort_)
-        reorder(assign, count == 1 ? storedAt(0) : -1);
-    else
-        assign();
-    int first = rowCount();
-    int last = -1;
-    for (size_t i = 0; i < count; ++i) {
-        const int stored = storedAt(i);
-        if (!valid(stored))
-            continue;
-        const int v = viewIndexOfStored(stored);
-        first = std::min(first, v);
-        last = std::max(last, v);
-    }
-    notifyRowsChanged(first, last);
-}
-
-void SubtitleDocument::writeStoredRows(std::vector<std::pair<int, SubtitleLine>>&& rows, bool record) {
-    writeRows(
-        rows.size(), [&rows](size_t i) { return rows[i].first; },
-        [&rows](size_t i) -> SubtitleLine& { return rows[i].second; }, record);
+void SubtitleDocument::writeStoredRows(std::vector<std::pair<int, SubtitleLine>>&& rows) {
+    std::erase_if(rows, [this](const auto& row) { return row.first < 0 || row.first >= rowCount(); });
+    if (!rows.empty())
+        edit(table_edit::SetRows{std::move(rows)});
 }
 
 void SubtitleDocument::setLine(int viewRow, const SubtitleLine& newLine) {
@@ -638,7 +411,7 @@ void SubtitleDocument::setLine(int viewRow, const SubtitleLine& newLine) {
         return;
     std::vector<std::pair<int, SubtitleLine>> rows;
     rows.emplace_back(storedIndex(viewRow), newLine);
-    writeStoredRows(std::move(rows), true);
+    writeStoredRows(std::move(rows));
 }
 
 void SubtitleDocument::setLines(int firstViewRow, std::vector<SubtitleLine>&& lines) {
@@ -649,15 +422,15 @@ void SubtitleDocument::setLines(int firstViewRow, std::vector<SubtitleLine>&& li
     rows.reserve(static_cast<size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i)
         rows.emplace_back(storedIndex(firstViewRow + i), std::move(lines[static_cast<size_t>(i)]));
-    writeStoredRows(std::move(rows), true);
+    writeStoredRows(std::move(rows));
 }
 
 void SubtitleDocument::setStoredLines(std::vector<std::pair<int, SubtitleLine>>&& lines) {
-    writeStoredRows(std::move(lines), true);
+    writeStoredRows(std::move(lines));
 }
 
 void SubtitleDocument::setCurrentLine(const SubtitleLine& line) {
-    setLine(current_, line);
+    setLine(session_.currentRow, line);
 }
 
 void SubtitleDocument::setText(int viewRow, const QString& text) {
@@ -678,132 +451,87 @@ void SubtitleDocument::setTexts(const std::vector<std::pair<int, QString>>& text
         changedLine.text = text;
         rows.emplace_back(storedIndex(viewRow), std::move(changedLine));
     }
-    writeStoredRows(std::move(rows), true);
+    writeStoredRows(std::move(rows));
 }
 
-void SubtitleDocument::shiftStoredRows(int firstStored, int lastStored,
-                                       const std::function<SubtitleLine(const SubtitleLine&)>& shifted,
-                                       int seconds, int64_t frames) {
+void SubtitleDocument::shiftStoredRows(int firstStored, int lastStored, int seconds, int64_t frames,
+                                       const std::function<void()>& eachRow) {
     lastStored = std::min(lastStored, rowCount() - 1);
     if (firstStored < 0 || firstStored > lastStored)
         return;
-    const bool record = recordDepth_ > 0 && !replaying_;
-    if (record)
-        closeWhole(); // a whole-document step before this one ends here, before the rows change
-    SubtitleChange::Shift step;
-    step.firstStored = firstStored;
-    step.lastStored = firstStored - 1;
-    step.seconds = seconds;
-    step.frames = frames;
-    std::exception_ptr failure;
-    // Each row is shifted in its place: no second table is made.
-    auto apply = [&] {
-        for (int stored = firstStored; stored <= lastStored; ++stored) {
-            SubtitleLine& row = rows_[static_cast<size_t>(stored)];
-            SubtitleLine next;
-            try {
-                next = shifted(row);
-            } catch (...) {
-                failure = std::current_exception();
-                return;
-            }
-            if (record) {
-                // Only rows the reverse shift would not give back exactly are kept whole.
-                bool exact = false;
-                try {
-                    exact = ShiftedLine(next, tableFormat_, -seconds, -frames) == row;
-                } catch (const Error&) {
-                }
-                if (!exact)
-                    step.exact.emplace_back(stored, row);
-            }
-            row = std::move(next);
-            step.lastStored = stored;
-        }
-    };
-    if (sort_)
-        reorder(apply);
-    else
-        apply();
-    if (step.lastStored >= firstStored) {
-        int first = rowCount();
-        int last = -1;
-        for (int stored = firstStored; stored <= step.lastStored; ++stored) {
-            const int v = viewIndexOfStored(stored);
-            first = std::min(first, v);
-            last = std::max(last, v);
-        }
-        if (record)
-            recordStep(std::move(step));
-        notifyRowsChanged(first, last);
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    edit(table_edit::ShiftRows{firstStored, lastStored, seconds, frames, {}}, eachRow);
 }
 
 std::vector<SubtitleLine> SubtitleDocument::takeRowsInViewOrder() {
-    recordWhole();
-    beginReset();
+    SubtitleTableContent empty = table_.content();
+    empty.rows = {};
+    std::vector<int> view = table_.viewOrder();
+    TableEdit inverse = applyEdit(table_edit::ReplaceAll{std::move(empty), std::nullopt});
+    updateCurrent(-1);
+    std::vector<SubtitleLine>& old = std::get<table_edit::ReplaceAll>(inverse).content.rows;
+    if (recordDepth_ > 0 && !replaying_) {
+        // The recorded inverse keeps the rows; the ones handed out share their texts with it.
+        std::vector<SubtitleLine> out;
+        out.reserve(view.size());
+        for (int stored : view)
+            out.push_back(old[static_cast<size_t>(stored)]);
+        record(std::move(inverse));
+        return out;
+    }
     // The rows are put into view order in place, cycle by cycle (a second array would double the
-    // table's memory for a moment); view_ marks the positions done.
-    for (size_t start = 0; start < view_.size(); ++start) {
-        if (view_[start] < 0 || static_cast<size_t>(view_[start]) == start)
+    // table's memory for a moment); view marks the positions done.
+    for (size_t start = 0; start < view.size(); ++start) {
+        if (view[start] < 0 || static_cast<size_t>(view[start]) == start)
             continue;
-        SubtitleLine held = std::move(rows_[start]);
+        SubtitleLine held = std::move(old[start]);
         size_t at = start;
         for (;;) {
-            const auto from = static_cast<size_t>(view_[at]);
-            view_[at] = -1;
+            const auto from = static_cast<size_t>(view[at]);
+            view[at] = -1;
             if (from == start) {
-                rows_[at] = std::move(held);
+                old[at] = std::move(held);
                 break;
             }
-            rows_[at] = std::move(rows_[from]);
+            old[at] = std::move(old[from]);
             at = from;
         }
     }
-    std::vector<SubtitleLine> out = std::move(rows_);
-    rows_ = {};
-    view_.clear();
-    viewOf_.clear();
-    endReset();
-    updateCurrent(-1);
-    return out;
+    return std::move(old);
 }
 
 void SubtitleDocument::deleteRow(int viewRow) {
     if (viewRow < 0 || viewRow >= rowCount())
         return;
-    const int before = current_;
-    removeAt(viewRow);
-    if (current_ != before || before == viewRow)
-        emit currentRowChanged(current_);
+    const int before = session_.currentRow;
+    edit(table_edit::RemoveRows{storedIndex(viewRow), 1});
+    if (session_.currentRow != before || before == viewRow)
+        emit currentRowChanged(session_.currentRow);
 }
 
 void SubtitleDocument::deleteCurrentRow() {
-    deleteRow(current_);
+    deleteRow(session_.currentRow);
 }
 
 // --- sort ------------------------------------------------------------------------------------------
 
 void SubtitleDocument::setSort(const std::optional<SubtitleSort>& sort) {
-    reorder([&] { sort_ = sort; });
+    table_.setSort(sort);
 }
 
 std::optional<SubtitleSort> SubtitleDocument::switchSortOff() {
-    std::optional<SubtitleSort> was = sort_;
-    if (sort_)
+    std::optional<SubtitleSort> was = sort();
+    if (was)
         setSort(std::nullopt);
     return was;
 }
 
 void SubtitleDocument::restoreSort(const std::optional<SubtitleSort>& sort) {
-    if (sort != sort_)
+    if (sort != this->sort())
         setSort(sort);
 }
 
 bool SubtitleDocument::sortByColumnTitle(int column) {
-    if (!hasTable_)
+    if (!hasTable())
         return false;
     const std::vector<SubtitleColumn> cols = columns();
     if (column < 0 || column >= static_cast<int>(cols.size()))
@@ -811,26 +539,27 @@ bool SubtitleDocument::sortByColumnTitle(int column) {
     std::optional<SubtitleSortKey> key;
     if (column == 0)
         key = SubtitleSortKey::Start;
-    else if (tableFormat_ == SubtitleFormat::PowerDivX &&
+    else if (tableFormat() == SubtitleFormat::PowerDivX &&
              cols[static_cast<size_t>(column)] == SubtitleColumn::EndHours)
         key = SubtitleSortKey::End;
     if (!key)
         return false; // the text column and the hidden component columns
     // The first click on a table sorts ascending by its column, also when that is the start the table was
     // built with; later clicks on the ascending column turn it descending by start.
-    if (titleSorted_ && sort_ && !sort_->descending && sort_->key == *key)
+    const std::optional<SubtitleSort> now = sort();
+    if (session_.titleSorted && now && !now->descending && now->key == *key)
         setSort(SubtitleSort{SubtitleSortKey::Start, true});
     else
         setSort(SubtitleSort{*key, false});
-    titleSorted_ = true;
+    session_.titleSorted = true;
     return true;
 }
 
 void SubtitleDocument::returnToRememberedRow() {
-    if (rows_.empty())
+    if (rowCount() == 0)
         setCurrentRow(-1);
     else
-        setCurrentRow(std::clamp(rememberedRow_, 0, rowCount() - 1));
+        setCurrentRow(std::clamp(session_.rememberedRow, 0, rowCount() - 1));
 }
 
 void SubtitleDocument::setChanged(bool changed) {
@@ -842,164 +571,61 @@ void SubtitleDocument::setChanged(bool changed) {
     emit changedFlagChanged(changed_);
 }
 
-// --- whole states and undo -------------------------------------------------------------------------
+// --- whole states ----------------------------------------------------------------------------------
 
 SubtitleDocumentState SubtitleDocument::state() const {
+    const SubtitleTableContent& c = table_.content();
     SubtitleDocumentState s;
-    s.format = format_;
-    s.notation = notation_;
-    s.hasTable = hasTable_;
-    s.tableFormat = tableFormat_;
-    s.rows = rows_;
-    s.sort = sort_;
-    s.currentStoredRow = storedIndex(current_);
-    s.lineBuffer = lineBuffer_;
-    s.fpsText = fpsText_;
+    s.format = c.format;
+    s.notation = c.notation;
+    s.hasTable = c.hasTable;
+    s.tableFormat = c.tableFormat;
+    s.rows = c.rows;
+    s.sort = c.sort;
+    s.currentStoredRow = storedIndex(session_.currentRow);
+    s.lineBuffer = c.lineBuffer;
+    s.fpsText = session_.fpsText;
     s.changed = changed_;
     return s;
 }
 
 void SubtitleDocument::restoreState(const SubtitleDocumentState& s) {
-    recordWhole();
-    // The frame rate goes back with a conversion only: it is what the frames were read and written with.
-    const bool converts = s.tableFormat != tableFormat_ || s.hasTable != hasTable_;
-    setFormatAndNotation(s.format, s.notation);
-    beginReset();
-    hasTable_ = s.hasTable;
-    tableFormat_ = s.tableFormat;
-    rows_ = s.rows;
-    sort_ = s.sort;
-    lineBuffer_ = s.lineBuffer;
-    if (converts && fpsText_ != s.fpsText) {
-        fpsText_ = s.fpsText;
-        emit fpsTextChanged(fpsText_);
-    }
-    rebuildView();
-    lastFindRow_ = -1;
-    endReset();
-    current_ = viewIndexOfStored(s.currentStoredRow);
-    if (current_ < 0 && !rows_.empty())
-        current_ = 0;
-    emit currentRowChanged(current_);
+    SubtitleTableContent content;
+    content.format = s.format;
+    content.notation = s.notation;
+    content.hasTable = s.hasTable;
+    content.tableFormat = s.tableFormat;
+    content.rows = s.rows;
+    content.sort = s.sort;
+    content.lineBuffer = s.lineBuffer;
+    edit(table_edit::ReplaceAll{std::move(content), s.fpsText});
+    session_.lastFindRow = -1;
+    int current = viewIndexOfStored(s.currentStoredRow);
+    if (current < 0 && rowCount() > 0)
+        current = 0;
+    session_.currentRow = current;
+    emit currentRowChanged(current);
     setChanged(s.changed);
-}
-
-void SubtitleDocument::replay(const SubtitleChange::Step& step, bool forward) {
-    if (const auto* edits = std::get_if<SubtitleChange::EditRows>(&step)) {
-        std::vector<std::pair<int, SubtitleLine>> rows;
-        rows.reserve(edits->rows.size());
-        if (forward) {
-            for (const SubtitleChange::RowEdit& e : edits->rows)
-                rows.emplace_back(e.stored, e.after);
-        } else {
-            for (auto e = edits->rows.rbegin(); e != edits->rows.rend(); ++e)
-                rows.emplace_back(e->stored, e->before);
-        }
-        writeStoredRows(std::move(rows), false);
-    } else if (const auto* insert = std::get_if<SubtitleChange::InsertRow>(&step)) {
-        if (forward)
-            insertAt(insert->stored, insert->line);
-        else
-            removeAt(viewIndexOfStored(insert->stored));
-    } else if (const auto* remove = std::get_if<SubtitleChange::RemoveRow>(&step)) {
-        if (forward)
-            removeAt(viewIndexOfStored(remove->stored));
-        else
-            insertAt(remove->stored, remove->line);
-    } else if (const auto* shift = std::get_if<SubtitleChange::Shift>(&step)) {
-        const int sign = forward ? 1 : -1;
-        std::vector<std::pair<int, SubtitleLine>> rows;
-        for (int stored = shift->firstStored; stored <= shift->lastStored && stored < rowCount(); ++stored) {
-            rows.emplace_back(stored, ShiftedLine(rows_[static_cast<size_t>(stored)], tableFormat_,
-                                                  sign * shift->seconds, sign * shift->frames));
-        }
-        if (!forward) {
-            for (const auto& [stored, old] : shift->exact)
-                rows[static_cast<size_t>(stored - shift->firstStored)].second = old;
-        }
-        writeStoredRows(std::move(rows), false);
-    } else if (const auto* whole = std::get_if<SubtitleChange::Whole>(&step)) {
-        const bool keepChanged = changed_;
-        restoreState(forward ? whole->after : whole->before);
-        setChanged(keepChanged);
-    }
-}
-
-void SubtitleDocument::undo(const SubtitleChange& change) {
-    const bool wasReplaying = std::exchange(replaying_, true);
-    for (auto step = change.steps_.rbegin(); step != change.steps_.rend(); ++step)
-        replay(*step, false);
-    replaying_ = wasReplaying;
-    setCurrentRow(viewIndexOfStored(change.currentBefore_));
-    if (change.setsChanged_)
-        setChanged(true);
-}
-
-void SubtitleDocument::redo(const SubtitleChange& change) {
-    const bool wasReplaying = std::exchange(replaying_, true);
-    for (const SubtitleChange::Step& step : change.steps_)
-        replay(step, true);
-    replaying_ = wasReplaying;
-    setCurrentRow(viewIndexOfStored(change.currentAfter_));
-    if (change.setsChanged_)
-        setChanged(true);
 }
 
 // ---------------------------------------------------------------------------------------------------
 
-namespace {
-
-// A text's characters count where nothing else holds them: shared ones belong to the document or to
-// another step as well.
-qint64 OwnTextBytes(const QString& text) {
-    return text.isDetached() ? text.capacity() * qint64(sizeof(QChar)) : 0;
-}
-
-qint64 LineBytes(const SubtitleLine& line) {
-    return qint64(sizeof(SubtitleLine)) + OwnTextBytes(line.text);
-}
-
-qint64 StateBytes(const SubtitleDocumentState& state) {
-    qint64 bytes = qint64(state.rows.capacity()) * qint64(sizeof(SubtitleLine));
-    for (const SubtitleLine& line : state.rows)
-        bytes += OwnTextBytes(line.text);
-    bytes += state.lineBuffer.size() * qint64(sizeof(QString));
-    for (const QString& line : state.lineBuffer)
-        bytes += OwnTextBytes(line);
-    return bytes;
-}
-
-} // namespace
-
 qint64 SubtitleChange::memoryBytes() const {
     qint64 bytes = 0;
-    for (const Step& step : steps_) {
-        if (const auto* edits = std::get_if<EditRows>(&step)) {
-            for (const RowEdit& e : edits->rows)
-                bytes += LineBytes(e.before) + LineBytes(e.after);
-        } else if (const auto* insert = std::get_if<InsertRow>(&step)) {
-            bytes += LineBytes(insert->line);
-        } else if (const auto* remove = std::get_if<RemoveRow>(&step)) {
-            bytes += LineBytes(remove->line);
-        } else if (const auto* shift = std::get_if<Shift>(&step)) {
-            for (const auto& [stored, line] : shift->exact)
-                bytes += LineBytes(line);
-        } else if (const auto* whole = std::get_if<Whole>(&step)) {
-            bytes += StateBytes(whole->before) + StateBytes(whole->after);
-        }
-    }
+    for (const TableEdit& e : edits_)
+        bytes += TableEditBytes(e);
     return bytes;
 }
 
 bool SubtitleChange::mergeWith(const SubtitleChange& later) {
-    if (steps_.size() != 1 || later.steps_.size() != 1)
+    if (!done_ || !later.done_ || edits_.size() != 1 || later.edits_.size() != 1)
         return false;
-    auto* mine = std::get_if<EditRows>(&steps_.front());
-    const auto* theirs = std::get_if<EditRows>(&later.steps_.front());
+    const auto* mine = std::get_if<table_edit::SetRows>(&edits_.front());
+    const auto* theirs = std::get_if<table_edit::SetRows>(&later.edits_.front());
     if (!mine || !theirs || mine->rows.size() != 1 || theirs->rows.size() != 1 ||
-        mine->rows.front().stored != theirs->rows.front().stored)
+        mine->rows.front().first != theirs->rows.front().first)
         return false;
-    mine->rows.front().after = theirs->rows.front().after;
+    // The way back is the earlier one's: to the row as it stood before both.
     currentAfter_ = later.currentAfter_;
     setsChanged_ = setsChanged_ || later.setsChanged_;
     return true;

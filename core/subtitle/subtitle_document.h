@@ -1,11 +1,14 @@
 #pragma once
 
 #include "core/platform/safe_file.h"
+#include "core/subtitle/editor_session.h"
 #include "core/subtitle/subtitle_change.h"
 #include "core/subtitle/subtitle_format.h"
 #include "core/subtitle/subtitle_line.h"
+#include "core/subtitle/subtitle_table.h"
 #include "core/util/encodings.h"
 
+#include <QModelIndexList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -19,25 +22,29 @@
 // subtitle. Rows are kept in stored order; every row position in this interface is a position in view
 // order (the order of the active sort) unless a name says "stored".
 //
-// Views and undo. The document owns its table model (model()), a QAbstractTableModel whose
-// begin…/end… calls sit at the document's own mutation sites: a window binds a QTableView to it and
-// never copies rows. Every change of the rows is announced there, before and after it happens:
-// inserted and removed rows one by one, changed rows as one dataChanged over the range (all columns),
-// a new view order (sorting, an edited row that moves) as one layout change that carries the
-// persistent indexes along, and a long run (reading, conversion, a shift of every row) as one reset.
+// The document is the façade an editor works through: it holds the table (SubtitleTable: the rows, the
+// format, the sort) and the editor's session (EditorSession: the cursor, the last search, the frame
+// rate), and every change of the rows is one of the table's edits, applied in one place (apply) that keeps
+// the edit's inverse while a recording is open. Nothing else writes the table, so no edit can escape
+// undo.
 //
-// An editor puts every edit on a QUndoStack through recorded changes:
+// Views. The document owns its table model (model()), a QAbstractTableModel that hears of every change
+// before and after it happens: inserted and removed rows one by one, changed rows as one dataChanged
+// over the range (all columns), a new view order (sorting, an edited row that moves) as one layout change
+// that carries the persistent indexes along, and a long run (reading, conversion, a shift of every row)
+// as one reset. A window binds a QTableView to it and never copies rows.
+//
+// Undo. An editor records what an operation did and keeps it on a QUndoStack:
 //
 //     SubtitleChangeRecorder recorder(document);
 //     try { ShiftTimes(document, ...); } catch (...) { push(recorder.take()); throw; }
-//     undoStack.push(new SubtitleEditCommand(document, recorder.take()));   // skips its first redo()
+//     undoStack.push(new SubtitleEditCommand(document, recorder.take()));
 //
-// A recorded SubtitleChange holds only what the edit touched: a shift its parameters and stored range,
-// a delete the removed row, a divide the rows before and after, a conversion the document before and
-// after. document.undo(change) and document.redo(change) replay it with the same notifications as the
-// edit itself, and put the cursor back where it stood before or after. Sorting and cursor moves are not
-// recorded (they are no undo steps); rows are addressed by stored position, which only inserts and
-// deletes move, so a stack undone and redone in order always finds its rows.
+// The recorded SubtitleChange holds the inverses of the edits made, which are only what the edit touched:
+// a shift its parameters and stored range, a delete the removed row, a conversion the content before.
+// document.undo(change) applies them and keeps their inverses, which document.redo(change) applies in
+// turn; both put the cursor back where it stood before or after. Sorting and cursor moves are not
+// recorded (they are no undo steps).
 namespace vantrel {
 
 // Subtitle files larger than this are refused: real ones are far smaller, and a file is held in memory
@@ -63,7 +70,7 @@ struct SubtitleCallbacks {
     bool ask(const QString& question) const { return askYesNo ? askYesNo(question) : true; }
 };
 
-class SubtitleDocument : public QObject {
+class SubtitleDocument : public QObject, private SubtitleTableObserver {
     Q_OBJECT
 public:
     explicit SubtitleDocument(QObject* parent = nullptr);
@@ -71,6 +78,8 @@ public:
 
     // The table model of the grid; owned by the document, lives as long as it does.
     SubtitleTableModel* model() const { return model_; }
+    const SubtitleTable& table() const { return table_; }
+    const EditorSession& session() const { return session_; }
 
     // --- the file ---
     QString path() const { return path_; }
@@ -92,15 +101,16 @@ public:
     void loadFile(const QString& path);
 
     // The text lines as loaded (or as the writer made them). Reading the table takes them over, so after
-    // a file was read into rows the buffer is empty until the writer fills it again.
-    const QStringList& lineBuffer() const { return lineBuffer_; }
-    void setLineBuffer(const QStringList& lines) { lineBuffer_ = lines; }
-    void setLineBuffer(QStringList&& lines) { lineBuffer_ = std::move(lines); }
-    QStringList takeLineBuffer() { return std::exchange(lineBuffer_, QStringList()); }
+    // a file was read into rows the buffer is empty until the writer fills it again. The buffer is no
+    // undo step by itself: it goes back with the content that an edit replacing it restores.
+    const QStringList& lineBuffer() const { return table_.lineBuffer(); }
+    void setLineBuffer(const QStringList& lines) { table_.setLineBuffer(lines); }
+    void setLineBuffer(QStringList&& lines) { table_.setLineBuffer(std::move(lines)); }
+    QStringList takeLineBuffer() { return table_.takeLineBuffer(); }
 
     // --- format ---
-    SubtitleFormat format() const { return format_; }
-    TimingNotation notation() const { return notation_; }
+    SubtitleFormat format() const { return table_.format(); }
+    TimingNotation notation() const { return table_.notation(); }
     // Choosing a format from the list: sets the notation from the format, except that format 0 leaves
     // the notation as it was.
     void setFormat(SubtitleFormat format);
@@ -109,46 +119,49 @@ public:
     SubtitleFormat detectFormat();
 
     // The frame-rate field's text ("25.000").
-    QString fpsText() const { return fpsText_; }
+    QString fpsText() const { return session_.fpsText; }
     // Set by the frame-rate field; restoring a state (undoing a conversion) sets it back and says so.
-    void setFpsText(const QString& text) { fpsText_ = text; }
+    void setFpsText(const QString& text) { session_.fpsText = text; }
 
     // --- the table ---
     // Discards the previous table and creates an empty one for format with the ascending start sort.
     // False, and no table, for format 0.
     bool buildLineTable(SubtitleFormat format);
     void discardTable();
-    bool hasTable() const { return hasTable_; }
-    SubtitleFormat tableFormat() const { return tableFormat_; }
-    std::vector<SubtitleColumn> columns() const { return SubtitleColumns(tableFormat_); }
+    bool hasTable() const { return table_.hasTable(); }
+    SubtitleFormat tableFormat() const { return table_.tableFormat(); }
+    std::vector<SubtitleColumn> columns() const { return SubtitleColumns(table_.tableFormat()); }
 
-    int rowCount() const { return static_cast<int>(rows_.size()); }
-    const SubtitleLine& line(int viewRow) const;
-    int storedIndex(int viewRow) const;
-    int viewIndexOfStored(int storedRow) const;
-    const SubtitleLine& storedLine(int storedRow) const { return rows_[static_cast<size_t>(storedRow)]; }
-    const std::vector<SubtitleLine>& storedLines() const { return rows_; }
+    int rowCount() const { return table_.rowCount(); }
+    const SubtitleLine& line(int viewRow) const { return table_.line(viewRow); }
+    int storedIndex(int viewRow) const { return table_.storedIndex(viewRow); }
+    int viewIndexOfStored(int storedRow) const { return table_.viewIndexOfStored(storedRow); }
+    const SubtitleLine& storedLine(int storedRow) const { return table_.storedLine(storedRow); }
+    const std::vector<SubtitleLine>& storedLines() const { return table_.storedLines(); }
 
     // Display texts of the grid: the whole start (H:M:S or "start / end" frames) and the PowerDivX end.
     QString displayStart(int viewRow) const;
     QString displayEnd(int viewRow) const;
 
     // --- the cursor (view order; -1 when there are no rows) ---
-    int currentRow() const { return current_; }
+    int currentRow() const { return session_.currentRow; }
     void setCurrentRow(int viewRow);
     // 1-based position of the current row, 0 without rows.
-    int rowNumber() const { return current_ + 1; }
+    int rowNumber() const { return session_.currentRow + 1; }
     const SubtitleLine* currentLine() const;
     bool first();
     bool last();
     bool next();     // false when already on the last row
     bool previous(); // false when already on the first row
-    bool isFirst() const { return current_ == 0; }
-    bool isLast() const { return current_ >= 0 && current_ == rowCount() - 1; }
+    bool isFirst() const { return session_.currentRow == 0; }
+    bool isLast() const { return session_.currentRow >= 0 && session_.currentRow == rowCount() - 1; }
     // "row number / row count" as the counter label shows it ("0 / 0" without rows).
     QString counterText() const;
 
     // --- row operations ---
+    // Applies one of the table's edits (the primitive every operation below is made of) and returns its
+    // inverse; the cursor stays on its row where the row stays.
+    TableEdit apply(TableEdit edit);
     // Appends at the end of stored order; the row shows at its place in view order.
     void appendRow(const SubtitleLine& line);
     void appendRows(std::vector<SubtitleLine>&& lines); // one reset for many rows (readers)
@@ -171,12 +184,11 @@ public:
     // Writes the texts of many rows (view position, text) with one dataChanged over the rows written;
     // positions outside the table are ignored.
     void setTexts(const std::vector<std::pair<int, QString>>& texts);
-    // Replaces the stored rows firstStored..lastStored by shifted(row), one by one in place, recorded as
-    // one shift of those rows by seconds (time formats) or frames (frame formats), with one notification.
-    // When shifted throws, the rows before stay shifted (and recorded) and the exception is passed on.
-    void shiftStoredRows(int firstStored, int lastStored,
-                         const std::function<SubtitleLine(const SubtitleLine&)>& shifted, int seconds,
-                         int64_t frames);
+    // Shifts the stored rows firstStored..lastStored in place by seconds (time formats) or frames (frame
+    // formats), as one edit with one notification; eachRow runs after every row. When a row cannot be
+    // shifted, the rows before stay shifted (and recorded) and the error is passed on.
+    void shiftStoredRows(int firstStored, int lastStored, int seconds, int64_t frames,
+                         const std::function<void()>& eachRow = {});
     // Takes every row out (view order), leaving the table empty; for operations that rebuild the table
     // from the rows (conversion), which then release each old row as its new form is made.
     std::vector<SubtitleLine> takeRowsInViewOrder();
@@ -186,7 +198,7 @@ public:
 
     // --- sort ---
     // The active sort; nullopt while the sort is switched off (view order = stored order).
-    std::optional<SubtitleSort> sort() const { return sort_; }
+    std::optional<SubtitleSort> sort() const { return table_.sort(); }
     void setSort(const std::optional<SubtitleSort>& sort);
     // Switches the sort off and returns the sort that was active, for restoreSort.
     std::optional<SubtitleSort> switchSortOff();
@@ -198,12 +210,12 @@ public:
     bool sortByColumnTitle(int column);
 
     // Remembering a row number and moving back to it (clamped to the rows there are).
-    void rememberRow() { rememberedRow_ = current_; }
+    void rememberRow() { session_.rememberedRow = session_.currentRow; }
     void returnToRememberedRow();
 
     // The row number the previous search ended on (FindInText); -1 for a new table.
-    int lastFindRow() const { return lastFindRow_; }
-    void setLastFindRow(int viewRow) { lastFindRow_ = viewRow; }
+    int lastFindRow() const { return session_.lastFindRow; }
+    void setLastFindRow(int viewRow) { session_.lastFindRow = viewRow; }
 
     // --- flags ---
     bool changed() const { return changed_; }
@@ -221,15 +233,17 @@ public:
     // --- undo support ---
     SubtitleDocumentState state() const;
     void restoreState(const SubtitleDocumentState& state);
-    // Recording: every change between beginRecording and takeRecording is kept in one SubtitleChange
-    // (nested recordings share the outermost one; takeRecording of an inner one returns an empty change).
+    // Recording: the inverse of every edit between beginRecording and takeRecording is kept in one
+    // SubtitleChange (nested recordings share the outermost one; takeRecording of an inner one returns an
+    // empty change).
     void beginRecording();
     SubtitleChange takeRecording();
     bool recording() const { return recordDepth_ > 0; }
-    // Takes a recorded change back, or does it again. The changed flag is set again when the change had
-    // set it (the document then differs from what was last saved either way).
-    void undo(const SubtitleChange& change);
-    void redo(const SubtitleChange& change);
+    // Takes a done change back, or does an undone one again; the change then holds the way back. Nothing
+    // happens to a change already in that state. The changed flag is set again when the change had set it
+    // (the document then differs from what was last saved either way).
+    void undo(SubtitleChange& change);
+    void redo(SubtitleChange& change);
 
 signals:
     void currentRowChanged(int viewRow);
@@ -240,58 +254,36 @@ signals:
 private:
     friend class SubtitleTableModel;
 
-    // Ordering of two rows by the active sort's keys (without the stored-order tie-break).
-    int compareKeys(const SubtitleLine& a, const SubtitleLine& b) const;
-    bool lessThan(int a, int b) const;
-    void rebuildView();
-    void rebuildViewOf();
     void updateCurrent(int viewRow);
-    // Model notifications (nothing while a batch is open).
-    void beginReset();
-    void endReset();
-    void notifyRowsChanged(int firstView, int lastView);
-    // Runs change (which may alter keys and the sort), rebuilds the view and moves the persistent
-    // indexes and the cursor with their rows: the one place that knows the old and the new view order.
-    // onlyStored names the one row whose keys the change altered (-1: any number of rows): it is then
-    // moved to its place instead of sorting the whole table again.
-    void reorder(const std::function<void()>& change, int onlyStored = -1);
-    void moveInView(int stored);
-    int insertAt(int storedRow, const SubtitleLine& line);
-    void removeAt(int viewRow);
-    // Writes count rows, the i-th at stored position storedAt(i) (positions outside the table skipped)
-    // from lineAt(i), with one notification; record keeps them as edits.
-    template <typename StoredAt, typename LineAt>
-    void writeRows(size_t count, StoredAt storedAt, LineAt lineAt, bool record);
-    void writeStoredRows(std::vector<std::pair<int, SubtitleLine>>&& rows, bool record);
-    // Recording hooks, called before a mutation.
-    void recordWhole();
-    void closeWhole();
-    SubtitleChange::EditRows& recordEdits();
-    void recordStep(SubtitleChange::Step step);
-    void replay(const SubtitleChange::Step& step, bool forward);
+    void flip(SubtitleChange& change);
+    // The table's notifications: the model hears them (nothing while a batch is open), the cursor moves
+    // with its row.
+    void rowAboutToBeInserted(int view) override;
+    void rowInserted(int view) override;
+    void rowAboutToBeRemoved(int view) override;
+    void rowRemoved(int view) override;
+    void rowsChanged(int firstView, int lastView) override;
+    void orderAboutToChange() override;
+    void orderChanged(const std::function<int(int)>& storedAfter) override;
+    void contentAboutToBeReplaced() override;
+    void contentReplaced() override;
+    // Applies edit and keeps its inverse in the open recording; every change of the table passes here.
+    void edit(TableEdit edit, const std::function<void()>& eachRow = {});
+    TableEdit applyEdit(TableEdit edit, const std::function<void()>& eachRow = {});
+    // Keeps an edit's inverse in the open recording (an edit that changed nothing leaves no trace).
+    void record(TableEdit inverse);
+    void writeStoredRows(std::vector<std::pair<int, SubtitleLine>>&& rows);
+    SubtitleTableContent contentWith(bool hasTable, SubtitleFormat tableFormat) const;
 
     SubtitleTableModel* model_ = nullptr;
+    SubtitleTable table_;
+    EditorSession session_;
 
     QString path_;
     TextEncoding encoding_ = TextEncoding::Windows1250;
     bool bom_ = false;
     qsizetype invalidBytes_ = 0;
     FileIdentity fileIdentity_;
-    QStringList lineBuffer_;
-    SubtitleFormat format_ = SubtitleFormat::Unknown;
-    TimingNotation notation_ = TimingNotation::Unknown;
-    QString fpsText_ = QStringLiteral("25.000");
-
-    bool hasTable_ = false;
-    SubtitleFormat tableFormat_ = SubtitleFormat::Unknown;
-    std::vector<SubtitleLine> rows_; // stored order
-    std::vector<int> view_;          // view position -> stored index
-    std::vector<int> viewOf_;        // stored index -> view position
-    std::optional<SubtitleSort> sort_;
-    bool titleSorted_ = false; // a title click chose the sort since the table was built
-    int current_ = -1;
-    int rememberedRow_ = -1;
-    int lastFindRow_ = -1;
 
     bool changed_ = false;
     bool stopPressed_ = false;
@@ -300,6 +292,11 @@ private:
     int recordDepth_ = 0;
     bool replaying_ = false;
     SubtitleChange record_;
+
+    // Held across a change of order or content: the stored rows of the persistent indexes and the cursor.
+    QModelIndexList persistentBefore_;
+    std::vector<int> persistentStored_;
+    int currentStoredBefore_ = -1;
 };
 
 // Records the changes made to a document while it lives (see SubtitleDocument).

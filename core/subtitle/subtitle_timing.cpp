@@ -223,14 +223,7 @@ void ShiftTimes(SubtitleDocument& document, ShiftMode mode, int durationSeconds,
     }
     // The rows are shifted in place; a row that fails still leaves the rows before it shifted.
     try {
-        document.shiftStoredRows(
-            from, to,
-            [&](const SubtitleLine& row) {
-                SubtitleLine line = ShiftedLine(row, format, secondShift, frameShift);
-                callbacks.doYield();
-                return line;
-            },
-            secondShift, frameShift);
+        document.shiftStoredRows(from, to, secondShift, frameShift, [&] { callbacks.doYield(); });
     } catch (...) {
         document.restoreSort(sort);
         throw;

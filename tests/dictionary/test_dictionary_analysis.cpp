@@ -431,7 +431,7 @@ private slots:
             DictionaryAnalysis(Cut({"reklama"}), Replace({"kota", "psa"}), {}).AnalyseLines(doc);
         SubtitleChangeRecorder recorder(doc);
         QCOMPARE(ApplyChanges(doc, rows), 3);
-        const SubtitleChange change = recorder.take();
+        SubtitleChange change = recorder.take();
         QVERIFY(change.setsChanged());
         QCOMPARE(Rows(doc), (QStringList{"00|00|02=psa", "00|00|03=zostaje"}));
         doc.undo(change);

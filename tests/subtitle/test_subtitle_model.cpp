@@ -73,7 +73,18 @@ void runOperation(const QString& op, SubtitleDocument& doc) {
         QFAIL(qPrintable("no operation " + op));
 }
 
+struct TableSnapshot {
+    SubtitleDocumentState state;
+    std::vector<int> view;
+    explicit TableSnapshot(const SubtitleDocument& doc) : state(doc.state()), view(doc.table().viewOrder()) {
+        state.currentStoredRow = -1; // the cursor is no part of the table
+    }
+    bool operator==(const TableSnapshot&) const = default;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(vantrel::TableEdit)
 
 class SubtitleModelTest : public QObject {
     Q_OBJECT
@@ -206,7 +217,7 @@ private slots:
         const SubtitleDocumentState before = w.doc->state();
         SubtitleChangeRecorder recorder(*w.doc);
         runOperation(op, *w.doc);
-        const SubtitleChange change = recorder.take();
+        SubtitleChange change = recorder.take();
         const SubtitleDocumentState after = w.doc->state();
         QVERIFY(!change.isEmpty());
         QVERIFY(!(after == before));
@@ -218,6 +229,54 @@ private slots:
         QCOMPARE(w.doc->state(), before);
     }
 
+    // Every edit of the table returns its inverse: applied, the table is as before in stored and in view
+    // order; the inverse of that is the edit again. A selection stays on its row throughout.
+    void eachTableEditReturnsItsInverse_data() {
+        using namespace table_edit;
+        QTest::addColumn<TableEdit>("edit");
+        auto line = [](const char16_t* s, const QString& text) {
+            return SubtitleLine::fromTime(u"00", u"00", s, text);
+        };
+        QTest::newRow("set one row, moving it in view") << TableEdit(SetRows{{{1, line(u"45", "B")}}});
+        QTest::newRow("set the same row twice")
+            << TableEdit(SetRows{{{1, line(u"45", "B")}, {1, line(u"01", "b2")}}});
+        QTest::newRow("set format") << TableEdit(SetFormat{SubtitleFormat::DKS, TimingNotation::Time});
+        QTest::newRow("insert in the middle")
+            << TableEdit(InsertRows{2, {line(u"15", "x"), line(u"50", "y")}});
+        QTest::newRow("insert past the end") << TableEdit(InsertRows{99, {line(u"00", "z")}});
+        QTest::newRow("remove a block") << TableEdit(RemoveRows{1, 3});
+        QTest::newRow("remove past the end") << TableEdit(RemoveRows{3, 10});
+        QTest::newRow("move forward") << TableEdit(MoveRows{0, 2, 3});
+        QTest::newRow("move back") << TableEdit(MoveRows{3, 2, 0});
+        QTest::newRow("shift a range") << TableEdit(ShiftRows{1, 3, 25, 0, {}});
+        QTest::newRow("shift with an exact row")
+            << TableEdit(ShiftRows{0, 4, 1, 0, {{3, line(u"59", "exact")}}});
+        SubtitleTableContent empty;
+        empty.format = SubtitleFormat::MicroDVD;
+        empty.notation = TimingNotation::Frame;
+        empty.hasTable = true;
+        empty.tableFormat = SubtitleFormat::MicroDVD;
+        empty.rows = {SubtitleLine::fromFrames(u"10", u"20", "frames")};
+        QTest::newRow("replace all") << TableEdit(ReplaceAll{empty, std::nullopt});
+    }
+    void eachTableEditReturnsItsInverse() {
+        QFETCH(TableEdit, edit);
+        Watched w(SubtitleFormat::TMPlayer, kTimes);
+        QAbstractItemModel* model = w.doc->model();
+        const int textColumn = model->columnCount() - 1;
+        const QPersistentModelIndex selected = model->index(w.doc->viewIndexOfStored(2), textColumn);
+        const TableSnapshot before(*w.doc);
+        TableEdit inverse = w.doc->apply(edit);
+        const TableSnapshot after(*w.doc);
+        QVERIFY(!(after == before));
+        if (selected.isValid()) // gone only with its row
+            QCOMPARE(selected.data().toString(), QString("c"));
+        TableEdit again = w.doc->apply(std::move(inverse));
+        QCOMPARE(TableSnapshot(*w.doc) == before, true);
+        w.doc->apply(std::move(again));
+        QCOMPARE(TableSnapshot(*w.doc) == after, true);
+    }
+
     // What a change keeps is what an undo command needs, not a copy of the table.
     void changesKeepOnlyWhatTheyTouched() {
         Watched w(SubtitleFormat::TMPlayer, kTimes + QStringList{"00:00:50:Ala ma kota i psa"});
@@ -225,11 +284,11 @@ private slots:
             SubtitleChangeRecorder recorder(*w.doc);
             ShiftTimes(*w.doc, ShiftMode::All, 2, "25.000");
             const SubtitleChange change = recorder.take();
-            QCOMPARE(change.steps().size(), size_t(1));
-            const auto& shift = std::get<SubtitleChange::Shift>(change.steps().front());
-            QCOMPARE(shift.firstStored, 0);
-            QCOMPARE(shift.lastStored, 5);
-            QCOMPARE(shift.seconds, 2);
+            QCOMPARE(change.edits().size(), size_t(1));
+            const auto& shift = std::get<table_edit::ShiftRows>(change.edits().front());
+            QCOMPARE(shift.first, 0);
+            QCOMPARE(shift.last, 5);
+            QCOMPARE(shift.seconds, -2);
             QVERIFY(shift.exact.empty());
         }
         {
@@ -239,20 +298,25 @@ private slots:
             SubtitleChangeRecorder recorder(*w.doc);
             w.doc->deleteCurrentRow();
             const SubtitleChange change = recorder.take();
-            QCOMPARE(change.steps().size(), size_t(1));
-            const auto& removed = std::get<SubtitleChange::RemoveRow>(change.steps().front());
-            QCOMPARE(removed.stored, stored);
-            QCOMPARE(removed.line, row);
+            QCOMPARE(change.edits().size(), size_t(1));
+            const auto& reinsert = std::get<table_edit::InsertRows>(change.edits().front());
+            QCOMPARE(reinsert.stored, stored);
+            QCOMPARE(reinsert.lines, std::vector<SubtitleLine>{row});
         }
         {
             SubtitleChangeRecorder recorder(*w.doc);
             DivideLongLines(*w.doc, 10);
-            const SubtitleChange change = recorder.take();
-            QCOMPARE(change.steps().size(), size_t(1));
-            const auto& edits = std::get<SubtitleChange::EditRows>(change.steps().front());
-            QCOMPARE(edits.rows.size(), size_t(1));
-            QCOMPARE(edits.rows.front().before.text, QString("Ala ma kota i psa"));
-            QCOMPARE(edits.rows.front().after.text, QString("Ala ma|kota i psa"));
+            SubtitleChange change = recorder.take();
+            // Done, a change holds only the way back; undone, only the way forward.
+            QCOMPARE(change.edits().size(), size_t(1));
+            const auto& back = std::get<table_edit::SetRows>(change.edits().front());
+            QCOMPARE(back.rows.size(), size_t(1));
+            QCOMPARE(back.rows.front().second.text, QString("Ala ma kota i psa"));
+            w.doc->undo(change);
+            QVERIFY(!change.isDone());
+            const auto& forward = std::get<table_edit::SetRows>(change.edits().front());
+            QCOMPARE(forward.rows.size(), size_t(1));
+            QCOMPARE(forward.rows.front().second.text, QString("Ala ma|kota i psa"));
         }
         {
             // A component stored without its zero does not come back from the reverse shift: kept whole.
@@ -262,7 +326,7 @@ private slots:
             doc.appendRow(SubtitleLine::fromTime(u"00", u"00", u"02", "plain"));
             SubtitleChangeRecorder recorder(doc);
             ShiftTimes(doc, ShiftMode::All, 1, "25.000");
-            const auto shift = std::get<SubtitleChange::Shift>(recorder.take().steps().front());
+            const auto shift = std::get<table_edit::ShiftRows>(recorder.take().edits().front());
             QCOMPARE(shift.exact.size(), size_t(1));
             QCOMPARE(shift.exact.front().second.text, QString("odd"));
         }
@@ -274,8 +338,8 @@ private slots:
         const SubtitleDocumentState before = w.doc->state();
         SubtitleChangeRecorder recorder(*w.doc);
         QVERIFY_THROWS_EXCEPTION(ConversionError, ShiftTimes(*w.doc, ShiftMode::All, 1, "25.000"));
-        const SubtitleChange change = recorder.take();
-        QCOMPARE(std::get<SubtitleChange::Shift>(change.steps().front()).lastStored, 0);
+        SubtitleChange change = recorder.take();
+        QCOMPARE(std::get<table_edit::ShiftRows>(change.edits().front()).last, 0);
         w.doc->undo(change);
         QCOMPARE(w.doc->state(), before);
     }
@@ -304,6 +368,26 @@ private slots:
         w.doc->undo(other);
         w.doc->undo(first);
         QCOMPARE(w.doc->state(), before);
+    }
+
+    // The frame rate a conversion made its frames with comes back when the conversion is undone, and
+    // the one changed since comes back with the redo.
+    void undoingAConversionBringsItsFrameRateBack() {
+        Watched w(SubtitleFormat::TMPlayer, kTimes);
+        w.doc->setFpsText("25.000");
+        QSignalSpy fps(w.doc.get(), &SubtitleDocument::fpsTextChanged);
+        SubtitleChangeRecorder recorder(*w.doc);
+        ConvertSubtitleFormat(*w.doc, SubtitleFormat::MicroDVD, "25.000", 2);
+        SubtitleChange change = recorder.take();
+        w.doc->setFpsText("30.000");
+        w.doc->undo(change);
+        QCOMPARE(w.doc->fpsText(), QString("25.000"));
+        QCOMPARE(fps.count(), 1);
+        w.doc->redo(change);
+        QCOMPARE(w.doc->fpsText(), QString("25.000"));
+        w.doc->setFpsText("30.000");
+        w.doc->undo(change);
+        QCOMPARE(w.doc->fpsText(), QString("25.000"));
     }
 
     void stateEqualityCoversTheChangedFlag() {

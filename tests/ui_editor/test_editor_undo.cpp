@@ -1,5 +1,10 @@
 #include "editor_fixture.h"
 
+#include "core/subtitle/subtitle_convert.h"
+#include "core/subtitle/subtitle_line_ops.h"
+#include "core/subtitle/subtitle_model.h"
+#include "core/subtitle/subtitle_timing.h"
+#include "core/util/error.h"
 #include "support/dialog_driver.h"
 #include "support/test_main.h"
 #include "ui/common/dravik_db_grid.h"
@@ -10,6 +15,8 @@
 #include "ui/editor/speller_dialog.h"
 #include "ui/editor/tfm_analiza.h"
 
+#include <QAbstractItemModelTester>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -23,6 +30,8 @@
 #include <QUndoStack>
 
 #include <functional>
+#include <memory>
+#include <random>
 
 using namespace vantrel;
 using namespace vantrel::test;
@@ -81,6 +90,45 @@ void Redo(EditorFixture& f) {
     Press(f, Qt::Key_Y);
 }
 
+// What undo must give back: the rows in stored and in view order, the format, the sort, the line buffer.
+// The cursor is left out (it goes back to where the step began, which later moves change) and so is the
+// changed flag, which follows the saved state and is compared on its own.
+struct Snapshot {
+    SubtitleDocumentState state;
+    std::vector<int> view;
+    explicit Snapshot(const SubtitleDocument& document)
+        : state(document.state()), view(document.table().viewOrder()) {
+        state.currentStoredRow = -1;
+        state.changed = false;
+    }
+    bool operator==(const Snapshot&) const = default;
+};
+
+// A random table of a time format: ordinary rows, and now and then a value a reader keeps as stored text
+// (a component without its zero) or one no shift can take (hour 24).
+void FillRandomTable(SubtitleDocument& document, std::mt19937& random, int rows) {
+    static const QStringList words{"ala", "ma", "kota", "a", "kot", "ma", "Alę", "żółw", "pies", "dom"};
+    auto pick = [&random](int n) {
+        return static_cast<int>(random() % static_cast<unsigned>(n));
+    };
+    document.buildLineTable(SubtitleFormat::TMPlayer);
+    std::vector<SubtitleLine> lines;
+    for (int i = 0; i < rows; ++i) {
+        QString text;
+        for (int w = 0, n = 1 + pick(9); w < n; ++w)
+            text += (w == 0 ? QString() : (pick(5) == 0 ? QStringLiteral("|") : QStringLiteral(" "))) +
+                    words[pick(int(words.size()))];
+        const int odd = pick(40);
+        const QString h = odd == 0  ? QStringLiteral("24")
+                          : odd < 7 ? QString::number(pick(10))
+                                    : QStringLiteral("%1").arg(pick(3), 2, 10, QLatin1Char('0'));
+        const QString m = QStringLiteral("%1").arg(pick(60), 2, 10, QLatin1Char('0'));
+        const QString sec = QStringLiteral("%1").arg(pick(60), 2, 10, QLatin1Char('0'));
+        lines.push_back(SubtitleLine::fromTime(h, m, sec, text));
+    }
+    document.appendRows(std::move(lines));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Command)
@@ -96,45 +144,48 @@ private slots:
         // the step changed.
         QTest::addColumn<int>("redoRow");
         QTest::addColumn<Command>("command");
+        QTest::addColumn<QString>("name"); // the step's name in English
         QTest::newRow("field edit") << 1 << kAsAfter
-                                    << Command([](EditorFixture& f) { f.editor->S1->stepBy(7); });
+                                    << Command([](EditorFixture& f) { f.editor->S1->stepBy(7); })
+                                    << QStringLiteral("Line edit");
         QTest::newRow("text typed") << 0 << kAsAfter << Command([](EditorFixture& f) {
             f.editor->EditText->setFocus();
             QTest::keyClicks(f.editor->EditText, QStringLiteral("xyz"));
-        });
+        }) << QStringLiteral("Line edit");
         QTest::newRow("shift all") << 0 << kAsAfter << Command([](EditorFixture& f) {
             f.editor->cbTime->setCurrentIndex(0);
             f.editor->CW->setValue(3);
             QTest::mouseClick(f.editor->cmdSetTime, Qt::LeftButton);
-        });
+        }) << QStringLiteral("Time shift");
         QTest::newRow("shift from the current row") << 2 << kAsAfter << Command([](EditorFixture& f) {
             f.editor->cbTime->setCurrentIndex(1);
             QTest::mouseClick(f.editor->cmdSetTime, Qt::LeftButton);
-        });
+        }) << QStringLiteral("Time shift");
         QTest::newRow("join") << 2 << kAsAfter << Command([](EditorFixture& f) {
             QTest::mouseClick(f.editor->cmdJoinPrev, Qt::LeftButton);
-        });
+        }) << QStringLiteral("Join lines");
         QTest::newRow("divide") << 0 << kAsAfter << Command([](EditorFixture& f) {
             f.editor->ILZ->setValue(10);
             QTest::mouseClick(f.editor->cmdDivide, Qt::LeftButton);
-        });
+        }) << QStringLiteral("Divide lines");
         QTest::newRow("delete") << 1 << kAsAfter << Command([](EditorFixture& f) {
+            // Button1 is Yes, in whichever language the box speaks.
             WhenDialogShows<TOknoKomunikatu>(
-                [](TOknoKomunikatu* box) { PressButton(box, QStringLiteral("&Tak")); });
+                [](TOknoKomunikatu* box) { PressButton(box, QStringLiteral("Button1")); });
             QTest::mouseClick(f.editor->cmdDel, Qt::LeftButton);
-        });
+        }) << QStringLiteral("Delete line");
         QTest::newRow("insert") << 2 << kAsAfter << Command([](EditorFixture& f) {
             QTest::mouseClick(f.editor->cmdPasteEmpty, Qt::LeftButton);
-        });
+        }) << QStringLiteral("Insert line");
         QTest::newRow("conversion") << 0 << kAsAfter << Command([](EditorFixture& f) {
             f.editor->cbFormat->setFocus();
             QTest::keyClick(f.editor->cbFormat, Qt::Key_Down);
-        });
+        }) << QStringLiteral("Format change");
         QTest::newRow("dictionary apply") << 0 << kAsAfter << Command([](EditorFixture& f) {
             f.addCut(QStringLiteral("Koniec"));
             f.addReplace(QStringLiteral("psa"), QStringLiteral("żółwia"));
             QTest::mouseClick(f.editor->cmdAnalizaSl, Qt::LeftButton);
-        });
+        }) << QStringLiteral("Dictionary clean-up");
         QTest::newRow("spelling change") << 0 << 0 << Command([](EditorFixture& f) {
             WhenDialogShows<TSpellerDialog>([&f](TSpellerDialog* dialog) {
                 dialog->replacementField()->setText(QStringLiteral("ma"));
@@ -142,7 +193,7 @@ private slots:
                 PressButton(dialog, QStringLiteral("cmdChange"));
             });
             QTest::mouseClick(f.editor->cmdOrto, Qt::LeftButton);
-        });
+        }) << QStringLiteral("Spelling correction");
     }
     void everyCommandUndoesAndRedoes() {
         QFETCH(int, row);
@@ -165,6 +216,26 @@ private slots:
         COMPARE_STATE(f.document().state(), after);
         Undo(f);
         COMPARE_STATE(f.document().state(), before);
+    }
+
+    // The undo and redo actions a stack makes name the step in the language chosen.
+    void undoActionsNameTheStep_data() { everyCommandUndoesAndRedoes_data(); }
+    void undoActionsNameTheStep() {
+        QFETCH(int, row);
+        QFETCH(Command, command);
+        QFETCH(QString, name);
+        EditorFixture f;
+        f.context->setLanguage(QStringLiteral("English"));
+        f.openLines(Lines());
+        f.document().setCurrentRow(row);
+        command(f);
+        QVERIFY(AllDialogsHandled());
+        QUndoStack& stack = f.editor->undoStack();
+        const std::unique_ptr<QAction> undo(stack.createUndoAction(nullptr, QStringLiteral("Undo")));
+        const std::unique_ptr<QAction> redo(stack.createRedoAction(nullptr, QStringLiteral("Redo")));
+        QCOMPARE(undo->text(), QStringLiteral("Undo ") + name);
+        Undo(f);
+        QCOMPARE(redo->text(), QStringLiteral("Redo ") + name);
     }
 
     void typingIntoOneFieldIsOneStep() {
@@ -267,7 +338,7 @@ private slots:
         };
         convert();
         const qint64 oneStep = history.memoryInUse();
-        QVERIFY(oneStep >= 2 * 20000 * qint64(sizeof(SubtitleLine))); // the table before and after
+        QVERIFY(oneStep >= 20000 * qint64(sizeof(SubtitleLine))); // the table before
         history.setMemoryLimit(oneStep * 5 / 2);
         for (int i = 0; i < 5; ++i)
             convert();
@@ -287,6 +358,215 @@ private slots:
         for (int i = 0; i < kept; ++i)
             Redo(f);
         COMPARE_STATE(f.document().state(), states.back());
+    }
+
+    // Thousands of random edits of every kind: undone one by one, each state is the one the step was made
+    // from; redone, each is the one it made. The changed flag follows the saved state all along.
+    void randomEditsUndoAndRedoExactly() {
+        const QByteArray fixed = qgetenv("VANTREL_UNDO_SEED");
+        const unsigned seed = fixed.isEmpty() ? std::random_device()() : fixed.toUInt();
+        const QByteArray where = "seed " + QByteArray::number(seed) + " (VANTREL_UNDO_SEED repeats it)";
+        std::mt19937 random(seed);
+        auto pick = [&random](int n) {
+            return n <= 0 ? 0 : static_cast<int>(random() % static_cast<unsigned>(n));
+        };
+
+        SubtitleDocument document;
+        QAbstractItemModelTester tester(document.model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        FillRandomTable(document, random, 40 + pick(40));
+        const std::optional<SubtitleSort> sorts[] = {std::nullopt, SubtitleSort{},
+                                                     SubtitleSort{SubtitleSortKey::Start, true}};
+        document.setSort(sorts[pick(3)]);
+        EditorUndo history;
+        history.setDocument(&document);
+        QUndoStack& stack = history.stack();
+        int pushes = 0; // a push, merged or not, says so by indexChanged
+        connect(&stack, &QUndoStack::indexChanged, this, [&pushes] { ++pushes; });
+
+        enum Kind { Field, Texts, Insert, Remove, Move, Shift, Convert, Join, Divide, Spelling, KindCount };
+        std::vector<int> steps(KindCount, 0);
+        std::vector<Snapshot> snapshots{Snapshot(document)}; // the state at each stack index
+        std::vector<bool> marks;                             // the step at each index sets changed
+
+        auto expectedChanged = [&] {
+            const int clean = stack.cleanIndex();
+            bool set = false;
+            for (int i = std::min(clean, stack.index()); i < std::max(clean, stack.index()); ++i)
+                set = set || marks[static_cast<size_t>(i)];
+            return set;
+        };
+        auto check = [&](const char* what) {
+            const Snapshot now(document);
+            const Snapshot& expected = snapshots[static_cast<size_t>(stack.index())];
+            QVERIFY2(now == expected, (where + " " + what + " at step " + QByteArray::number(stack.index()) +
+                                       ": " + Difference(now.state, expected.state).toUtf8() +
+                                       (now.view != expected.view ? " view order" : ""))
+                                          .constData());
+            if (stack.cleanIndex() >= 0)
+                QVERIFY2(document.changed() == expectedChanged(),
+                         (where + " " + what + ": changed flag at step " + QByteArray::number(stack.index()) +
+                          ", saved at " + QByteArray::number(stack.cleanIndex()))
+                             .constData());
+        };
+        auto randomLine = [&] {
+            // A quarter of the new rows have an hour stored without its zero.
+            return SubtitleLine::fromTime(pick(4) == 0
+                                              ? QString::number(pick(10))
+                                              : QStringLiteral("%1").arg(pick(3), 2, 10, QLatin1Char('0')),
+                                          QStringLiteral("%1").arg(pick(60), 2, 10, QLatin1Char('0')),
+                                          QStringLiteral("%1").arg(pick(60), 2, 10, QLatin1Char('0')),
+                                          QStringLiteral("nowy %1").arg(pick(1000)));
+        };
+        const SubtitleFormat timeFormats[] = {SubtitleFormat::TMPlayer, SubtitleFormat::PowerDivX,
+                                              SubtitleFormat::DKS};
+
+        for (int n = 0; n < 3000; ++n) {
+            const int rows = document.rowCount();
+            const auto kind = static_cast<Kind>(pick(KindCount));
+            int mergeId = -1;
+            std::function<void()> edit;
+            switch (kind) {
+            case Field:
+                if (rows == 0)
+                    continue;
+                mergeId = 1 + pick(2); // consecutive edits of one row's field are one step
+                edit = [&, row = pick(rows)] {
+                    document.setCurrentRow(row);
+                    SubtitleLine line = *document.currentLine();
+                    if (pick(2) == 0)
+                        line.text += QChar(u'a' + pick(26));
+                    else
+                        line.setValue(SubtitleColumn::StartSeconds,
+                                      QStringLiteral("%1").arg(pick(60), 2, 10, QLatin1Char('0')));
+                    document.setCurrentLine(line);
+                };
+                break;
+            case Texts:
+                edit = [&] {
+                    std::vector<std::pair<int, QString>> texts;
+                    for (int i = 0, k = 1 + pick(4); i < k; ++i)
+                        texts.emplace_back(pick(rows + 1), QStringLiteral("tekst %1").arg(pick(100)));
+                    document.setTexts(texts);
+                };
+                break;
+            case Insert:
+                edit = [&] {
+                    if (pick(2) == 0) {
+                        document.insertStoredRow(pick(rows + 1), randomLine());
+                    } else {
+                        std::vector<SubtitleLine> lines;
+                        for (int i = 0, k = 1 + pick(3); i < k; ++i)
+                            lines.push_back(randomLine());
+                        document.apply(table_edit::InsertRows{pick(rows + 1), std::move(lines)});
+                    }
+                };
+                break;
+            case Remove:
+                edit = [&] {
+                    if (pick(2) == 0) {
+                        document.setCurrentRow(pick(rows));
+                        document.deleteCurrentRow();
+                    } else {
+                        document.apply(table_edit::RemoveRows{pick(rows), 1 + pick(3)});
+                    }
+                };
+                break;
+            case Move:
+                edit = [&] {
+                    const int count = 1 + pick(3);
+                    document.apply(table_edit::MoveRows{pick(rows), count, pick(rows)});
+                };
+                break;
+            case Shift:
+                edit = [&] {
+                    document.setCurrentRow(pick(rows));
+                    ShiftTimes(document, static_cast<ShiftMode>(pick(4)), pick(60), QStringLiteral("25.000"));
+                };
+                break;
+            case Convert:
+                edit = [&] {
+                    ConvertSubtitleFormat(document, timeFormats[pick(3)], QStringLiteral("25.000"), 3);
+                };
+                break;
+            case Join:
+                edit = [&] {
+                    document.setCurrentRow(pick(rows));
+                    if (CanJoinWithPrevious(document))
+                        JoinWithPrevious(document);
+                };
+                break;
+            case Divide:
+                edit = [&] {
+                    DivideLongLines(document, 5 + pick(20));
+                };
+                break;
+            case Spelling:
+                if (rows == 0)
+                    continue;
+                edit = [&] {
+                    document.setText(pick(rows), QStringLiteral("poprawka %1").arg(pick(100)));
+                    document.setChanged(true);
+                };
+                break;
+            case KindCount:
+                break;
+            }
+            const int beforeIndex = stack.index();
+            pushes = 0;
+            try {
+                history.record(QStringLiteral("krok"), edit, mergeId);
+            } catch (const Error&) {
+                // A shift or conversion a row cannot take: what it did before is a step all the same.
+            }
+            if (pushes == 0) {
+                // No step: then nothing may have changed either.
+                check("after an edit that made no step");
+                if (QTest::currentTestFailed())
+                    return;
+                continue;
+            }
+            // A push drops the steps undone above it; one that merges leaves the index where it was.
+            const bool merged = stack.index() == beforeIndex;
+            if (!merged)
+                ++steps[kind];
+            marks.resize(static_cast<size_t>(stack.index()) - (merged ? 0 : 1));
+            if (!merged)
+                marks.push_back(kind == Spelling);
+            snapshots.resize(static_cast<size_t>(stack.index()) + 1, snapshots.front());
+            snapshots.back() = Snapshot(document);
+            check("after the edit");
+            if (QTest::currentTestFailed())
+                return;
+            if (pick(100) == 0)
+                history.markSaved();
+            if (pick(50) == 0) {
+                // Part of the way back, then on from there: the steps undone are dropped.
+                for (int k = pick(5); k > 0 && history.canUndo(); --k) {
+                    history.undo();
+                    check("undone midway");
+                    if (QTest::currentTestFailed())
+                        return;
+                }
+            }
+        }
+        for (int kind = 0; kind < KindCount; ++kind)
+            QVERIFY2(steps[static_cast<size_t>(kind)] > 0,
+                     (where + " kind " + QByteArray::number(kind) + " never made a step").constData());
+
+        while (history.canUndo()) {
+            history.undo();
+            check("undone");
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QCOMPARE(stack.index(), 0);
+        while (history.canRedo()) {
+            history.redo();
+            check("redone");
+            if (QTest::currentTestFailed())
+                return;
+        }
     }
 
     void undoIsOffWhileLockedAndAfterClosing() {

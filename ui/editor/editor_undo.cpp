@@ -16,11 +16,8 @@ void SubtitleEditCommand::undo() {
 }
 
 void SubtitleEditCommand::redo() {
-    if (done_) {
-        done_ = false;
-        return;
-    }
-    if (!dropped_)
+    // A change comes to the stack done; redo() then has nothing to apply (QUndoStack::push calls it).
+    if (!dropped_ && !change_.isDone())
         document_.redo(change_);
 }
 

@@ -9,8 +9,8 @@
 
 #include <functional>
 
-// The editor's undo: every edit of the open document is recorded by the document itself
-// (SubtitleChangeRecorder) and kept on the stack as one small command.
+// The editor's undo: the document keeps the inverse of every edit made while it records
+// (SubtitleChangeRecorder), and the stack keeps each operation's inverses as one small command.
 namespace vantrel {
 
 class SubtitleEditCommand : public QUndoCommand {
@@ -21,7 +21,7 @@ public:
                         int mergeId = -1);
 
     void undo() override;
-    void redo() override; // the first redo is skipped: the edit has happened already
+    void redo() override; // applies the change unless it is done already (it comes to the stack done)
     int id() const override { return mergeId_; }
     bool mergeWith(const QUndoCommand* other) override;
 
@@ -37,7 +37,6 @@ private:
     SubtitleDocument& document_;
     SubtitleChange change_;
     int mergeId_;
-    bool done_ = true;
     bool setsChanged_ = false;
     bool dropped_ = false;
     qint64 bytes_ = 0;
