@@ -16,13 +16,16 @@ public:
     bool stopAfterStep() {
         if (++count_ % kYieldEvery == 1) {
             ctx_.host.yield();
+            // The host's token is read where the host runs, not at every byte.
+            hostStopped_ = ctx_.host.stopRequested();
         }
-        return ctx_.stopped();
+        return ctx_.stopRequested || hostStopped_;
     }
 
 private:
     MediaReadContext& ctx_;
     int64_t count_ = 0;
+    bool hostStopped_ = false;
 };
 
 } // namespace vantrel
