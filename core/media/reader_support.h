@@ -16,16 +16,17 @@ public:
     bool stopAfterStep() {
         if (++count_ % kYieldEvery == 1) {
             ctx_.host.yield();
-            // The host's token is read where the host runs, not at every byte.
-            hostStopped_ = ctx_.host.stopRequested();
+            // A stop arrives while the host runs (or from another thread, through the token): it is read
+            // there, not at every byte.
+            stopped_ = ctx_.stopped();
         }
-        return ctx_.stopRequested || hostStopped_;
+        return stopped_;
     }
 
 private:
     MediaReadContext& ctx_;
     int64_t count_ = 0;
-    bool hostStopped_ = false;
+    bool stopped_ = false;
 };
 
 } // namespace vantrel
