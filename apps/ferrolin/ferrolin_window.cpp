@@ -85,7 +85,7 @@ void TfmFerrolin::work() {
 }
 
 void TfmFerrolin::startTarget(const RelayRequest& request) {
-    QCoreApplication::processEvents();
+    repaint(); // the window shows its new title and text before the program starts
     const ProcessLauncher::Result result = ProcessLauncher::startDetached(request.targetPath, request.files);
     finish(result.started ? Delivered : BadAddFile);
 }

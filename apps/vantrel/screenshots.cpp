@@ -88,26 +88,34 @@ void ScreenshotSession::step() {
         save(&window, QStringLiteral("vantrel-main.png"));
         stage_ = 3;
         return;
-    case 3: {
-        if (QWidget* options = program_.optionsDialog()) {
+    // A window is shown at one step and taken at the next, once the event loop has laid it out and painted
+    // it.
+    case 3:
+        if (QWidget* options = program_.optionsDialog())
             options->show();
-            QApplication::processEvents();
+        stage_ = 4;
+        return;
+    case 4:
+        if (QWidget* options = program_.optionsDialog()) {
             save(options, QStringLiteral("vantrel-options.png"));
             options->hide();
         }
-        stage_ = 4;
+        stage_ = 5;
+        return;
+    case 5: {
+        const RenamePlan plan = PlanRenaming(window.lists(), program_.context().options);
+        preview_ = TdlgRenamePreview::forPlan(program_.context(), plan, &window);
+        preview_->show();
+        stage_ = 6;
         return;
     }
-    case 4: {
-        const RenamePlan plan = PlanRenaming(window.lists(), program_.context().options);
-        std::unique_ptr<TdlgRenamePreview> preview(
-            TdlgRenamePreview::forPlan(program_.context(), plan, &window));
-        preview->show();
-        QApplication::processEvents();
-        save(preview.get(), QStringLiteral("vantrel-rename-preview.png"));
+    case 6:
+        if (preview_) {
+            save(preview_, QStringLiteral("vantrel-rename-preview.png"));
+            delete preview_.data();
+        }
         finish();
         return;
-    }
     default:
         return;
     }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QWidget>
 
 namespace vantrel::app {
 
@@ -32,6 +34,7 @@ private:
     QString target_;
     bool mainOnly_;
     QTimer timer_;
+    QPointer<QWidget> preview_; // the rename preview between showing and taking it
     int stage_ = 0;
     int waited_ = 0;
     int status_ = 0;

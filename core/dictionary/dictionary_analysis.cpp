@@ -194,10 +194,10 @@ QList<PreviewRow> DictionaryAnalysis::AnalyseLines(const SubtitleDocument& docum
                          document.storedIndex(i), text});
         if (hooks_.progress)
             hooks_.progress(i + 1, document.rowCount(), switches_.speed ? -1 : int(rows.size()));
-        if (stopRequested_)
+        if (stopRequested())
             break;
-        if (hooks_.yield)
-            hooks_.yield();
+        if (hooks_.host)
+            hooks_.host->yield();
     }
     return rows;
 }

@@ -2,6 +2,7 @@
 
 #include "core/dictionary/phrase.h"
 #include "core/subtitle/subtitle_document.h"
+#include "core/util/operation_host.h"
 
 #include <QChar>
 #include <QList>
@@ -78,8 +79,9 @@ QStringList KeyFieldsOf(const SubtitleLine& line, SubtitleFormat format);
 class DictionaryAnalysis {
 public:
     struct Hooks {
-        std::function<void()> yield; // after every line; the UI processes its events (throttled)
-        CapitalIAsker askCapitalI;   // shown only when the view switch is on
+        // After every line: the host yields (a window processes its events) and its token ends the pass.
+        OperationHost* host = nullptr;
+        CapitalIAsker askCapitalI; // shown only when the view switch is on
         // Lines done of total, and the number of proposals so far (found is -1 with the speed switch).
         std::function<void(int done, int total, int found)> progress;
     };
@@ -98,9 +100,9 @@ public:
     // The pass over every row of the document in view order. Proposals come in view order.
     QList<PreviewRow> AnalyseLines(const SubtitleDocument& document);
 
-    // STOP: the pass ends after the current line, keeping what it found.
+    // STOP: the pass ends after the current line, keeping what it found. The host's token does the same.
     void requestStop() { stopRequested_ = true; }
-    bool stopRequested() const { return stopRequested_; }
+    bool stopRequested() const { return stopRequested_ || (hooks_.host && hooks_.host->stopRequested()); }
     // Set when the user answered "Przerwij"; no more questions in this pass.
     bool askingStopped() const { return askingStopped_; }
 

@@ -14,6 +14,8 @@
 #include "core/media/recognize.h"
 #include "core/util/thread_timer.h"
 
+#include <QThread>
+
 #include <memory>
 
 namespace vantrel {
@@ -52,27 +54,42 @@ void TMediaInfo::AnalyzeFile(const QString& fileName, MediaHost& host) {
         host.showError(QStringLiteral("ERROR"), QStringLiteral("File not found"));
 
     // One timer serves every analysis (its worker thread is started once, not per file); it runs only
-    // while a reader works. Whatever happens below, it is stopped and the panel is hidden.
-    if (!timer_) {
-        timer_ = new TDravikTimer(this);
-        timer_->setInterval(kWaitPanelDelayMs);
-    }
-    TDravikTimer* timer = timer_;
-    timer->OnTimer = [this, &host](TDravikTimer*) {
-        if (!waitPanelShown_) {
-            waitPanelShown_ = true;
-            host.showWaitPanel();
+    // while a reader works. Whatever happens below, it is stopped and the panel is hidden. Its ticks
+    // arrive on this component's thread, so an analysis on another thread (a worker) goes without it:
+    // the one who started that worker shows the panel.
+    const bool ownThread = QThread::currentThread() == thread();
+    TDravikTimer* timer = nullptr;
+    if (ownThread) {
+        if (!timer_) {
+            timer_ = new TDravikTimer(this);
+            timer_->setInterval(kWaitPanelDelayMs);
         }
-    };
+        timer = timer_;
+        timer->OnTimer = [this, &host](TDravikTimer*) {
+            if (!waitPanelShown_) {
+                waitPanelShown_ = true;
+                host.showWaitPanel();
+            }
+        };
+    }
     struct CleanUp {
         TDravikTimer* timer;
         MediaHost& host;
+        bool& stopRequested;
+        MediaKind& kind;
         ~CleanUp() {
+            if (host.stopRequested()) {
+                // As requestStop() leaves it.
+                stopRequested = true;
+                kind = MediaKind::Unknown;
+            }
+            if (!timer)
+                return;
             timer->setEnabled(false);
             timer->OnTimer = nullptr;
             host.hideWaitPanel();
         }
-    } cleanUp{timer, host};
+    } cleanUp{timer, host, stopRequested_, kind_};
 
     currentFileName_ = fileName;
     std::unique_ptr<FileByteSource> file;
@@ -99,15 +116,21 @@ void TMediaInfo::AnalyzeFile(const QString& fileName, MediaHost& host) {
         kind_ = MediaKind::Unknown;
         return;
     }
-    if (stopRequested_) {
+    if (stopRequested_ || host.stopRequested()) {
         kind_ = MediaKind::Unknown;
         return;
     }
 
     host.yield();
-    timer->setEnabled(true);
+    if (stopRequested_ || host.stopRequested()) {
+        kind_ = MediaKind::Unknown; // no reader starts after a stop
+        return;
+    }
+    if (timer)
+        timer->setEnabled(true);
     runReader(source, host);
-    timer->setEnabled(false);
+    if (timer)
+        timer->setEnabled(false);
 }
 
 void TMediaInfo::runReader(ByteSource& source, MediaHost& host) {

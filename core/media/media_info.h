@@ -16,7 +16,9 @@ class TDravikTimer;
 
 // Reads the technical data of one film file and hands it out as ten texts. The kind of file is told by its
 // content; the reader for that kind fills the values. A wait panel is asked for when the work lasts longer
-// than two seconds; the host's Stop button calls requestStop().
+// than two seconds. The host's token stops a reader at its next poll (from any thread); requestStop()
+// does the same on the component's own thread. An analysis may run on a worker thread as long as nothing
+// else uses the component meanwhile.
 class TMediaInfo : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString INIFile READ INIFile WRITE setINIFile)
@@ -61,6 +63,7 @@ public:
     // The same as an Error, its message key kept for translation; null when the analysis was done.
     const Error* AnalysisFailure() const { return analysisFailure_ ? &*analysisFailure_ : nullptr; }
     QString AnalysisError() const { return analysisFailure_ ? analysisFailure_->message() : QString(); }
+    // Stopped by requestStop() or by the host's token during the last analysis.
     bool StopRequested() const { return stopRequested_; }
     // The file under analysis; the DVD reader moves it to the title set it reads.
     QString CurrentFileName() const { return currentFileName_; }

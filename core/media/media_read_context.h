@@ -14,7 +14,7 @@ struct MediaReadContext {
     MediaValues& values;       // where the ten texts go
     MediaHost& host;           // yield between scan steps, messages, the DVD title picker
     const CodecTables& codecs; // code and tag names
-    const bool& stopRequested; // set by the Stop button while the host yields
+    const bool& stopRequested; // the component's own requestStop(); the host's token stops it as well
     bool showInfo = false;
     QString currentFileName{};           // the file under analysis (readers that open sibling files need it)
     MediaKind kind = MediaKind::Unknown; // as recognised (the MPEG reader tells VCD from MPEG by it)
@@ -22,7 +22,7 @@ struct MediaReadContext {
     QString textDvdStream{};
     MpegVersion mpegVersion = MpegVersion::None; // the MPEG reader's marker, kept from one file to the next
 
-    bool stopped() const { return stopRequested; }
+    bool stopped() const { return stopRequested || host.stopRequested(); }
 };
 
 } // namespace vantrel

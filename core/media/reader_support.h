@@ -16,13 +16,17 @@ public:
     bool stopAfterStep() {
         if (++count_ % kYieldEvery == 1) {
             ctx_.host.yield();
+            // A stop arrives while the host runs (or from another thread, through the token): it is read
+            // there, not at every byte.
+            stopped_ = ctx_.stopped();
         }
-        return ctx_.stopped();
+        return stopped_;
     }
 
 private:
     MediaReadContext& ctx_;
     int64_t count_ = 0;
+    bool stopped_ = false;
 };
 
 } // namespace vantrel

@@ -135,10 +135,13 @@ RecognizeResult RecognizeKind(ByteSource& source, MediaHost& host, const bool& s
     QByteArray window = source.readAt(0, kAudioFrameWindow);
     window.append(QByteArray(kAudioFrameWindow - window.size(), '\0'));
     const auto* w = reinterpret_cast<const uint8_t*>(window.constData());
+    bool hostStopped = false;
     for (int c = 0; c < kAudioFrameCandidates; ++c) {
-        if (c % kYieldEvery == 0)
+        if (c % kYieldEvery == 0) {
             host.yield();
-        if (stopRequested)
+            hostStopped = host.stopRequested();
+        }
+        if (stopRequested || hostStopped)
             return result;
         if (IsAudioFrameHeader(w + c)) {
             result.kind = MediaKind::MpegAudio;

@@ -1,5 +1,6 @@
 #include "core/pairing/renaming.h"
 
+#include "core/media/media_info.h"
 #include "core/platform/folder_lock.h"
 #include "core/platform/safe_file.h"
 #include "core/util/encodings.h"
@@ -10,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -312,8 +314,14 @@ RenameReport RunRenaming(PairingLists& lists, const RenamePlan& plan, TOptions& 
             lists.setFilmName(p.index, p.newName);
         if (IsOtherThanFile(lists.films().at(p.index).FullName()))
             continue;
-        if (options.AutoTech && services.analyzeFilm)
-            lists.setFilmTechnical(p.index, services.analyzeFilm(lists.films().at(p.index).FullName()));
+        if (!options.AutoTech)
+            continue;
+        const QString name = lists.films().at(p.index).FullName();
+        if (const std::optional<MediaValues> read =
+                services.filmValues ? services.filmValues->find(p.index, name) : std::nullopt)
+            lists.setFilmTechnical(p.index, *read);
+        else if (services.analyzeFilm)
+            lists.setFilmTechnical(p.index, services.analyzeFilm(name));
     }
 
     for (const PlannedRename& p : plan.subtitles) {
@@ -394,6 +402,37 @@ RenameReport RunRenaming(PairingLists& lists, const RenamePlan& plan, TOptions& 
             report.nfoReplaced << RenameDone{RenameItemKind::Nfo, nfo.index, nfo.previous, nfo.name};
     }
     return report;
+}
+
+std::optional<MediaValues> PlannedFilmValues::find(int index, const QString& fullName) const {
+    if (index < 0 || index >= byIndex.size() || !names.at(index).contains(fullName))
+        return std::nullopt;
+    return byIndex.at(index);
+}
+
+PlannedFilmValues AnalysePlannedFilms(const RenamePlan& plan, TMediaInfo& media, MediaHost& host) {
+    PlannedFilmValues read;
+    int count = 0;
+    for (const PlannedRename& p : plan.films)
+        count = std::max(count, p.index + 1);
+    read.byIndex.resize(count);
+    read.names.resize(count);
+    int done = 0;
+    for (const PlannedRename& p : plan.films) {
+        host.progress(done++, int(plan.films.size()), p.oldName);
+        if (host.stopRequested())
+            break;
+        // The run reads only regular files, under the name the film has when it gets there; the contents
+        // are the same under either.
+        if (p.index < 0 || IsOtherThanFile(p.oldName))
+            continue;
+        media.AnalyzeFile(p.oldName, host);
+        if (media.StopRequested())
+            break; // a read cut short is not the film's data: the run, stopped too, takes none
+        read.byIndex[p.index] = media.values();
+        read.names[p.index] = QStringList{p.oldName, p.newName};
+    }
+    return read;
 }
 
 } // namespace vantrel

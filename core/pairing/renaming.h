@@ -15,8 +15,13 @@
 
 namespace vantrel {
 
+struct PlannedFilmValues;
+
 // The outside work a renaming run asks for. Each may be left empty: that step is then skipped.
 struct RenameServices {
+    // Films read before the run (AnalysePlannedFilms): the run takes their values instead of calling
+    // analyzeFilm. Must outlive the run.
+    const PlannedFilmValues* filmValues = nullptr;
     // The ten technical texts of a film file (AutoTech).
     std::function<MediaValues(const QString& fullName)> analyzeFilm;
     // The format name of a subtitle file for the NFO line; throws Error when the file cannot be read.
@@ -171,5 +176,18 @@ RenameReport RunRenaming(PairingLists& lists, TOptions& options, NfoFields nfoFi
 // longer stands in the lists as planned is left alone and reported as missing.
 RenameReport RunRenaming(PairingLists& lists, const RenamePlan& plan, TOptions& options, NfoFields nfoFields,
                          const NfoTexts& texts, const RenameServices& services);
+
+// The technical data of the films a run would read (AutoTech), read before the run: by film index, empty
+// where a film was not read (no regular file, or STOP came first). It only reads, so it may run on a
+// worker thread while the lists stay as they are; progress goes to the host, the host's token stops it,
+// and the DVD title picker is asked through the host.
+struct PlannedFilmValues {
+    QVector<std::optional<MediaValues>> byIndex;
+    QVector<QStringList> names; // the names under which the run may ask for each film: new and old
+
+    // What was read for the film the run asks about under fullName, if it was read.
+    std::optional<MediaValues> find(int index, const QString& fullName) const;
+};
+PlannedFilmValues AnalysePlannedFilms(const RenamePlan& plan, TMediaInfo& media, MediaHost& host);
 
 } // namespace vantrel

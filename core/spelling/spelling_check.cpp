@@ -48,14 +48,14 @@ SpellingRunResult RunSpellingCheck(SubtitleDocument& document, Speller& speller,
                 ++result.rowsChanged;
             }
             const bool moved = document.next();
-            if (document.stopPressed()) {
+            if (document.stopPressed() || (hooks.host && hooks.host->stopRequested())) {
                 result.stopped = true;
                 break;
             }
             if (!moved)
                 break;
-            if (hooks.yield)
-                hooks.yield();
+            if (hooks.host)
+                hooks.host->yield();
             if (hooks.progress)
                 hooks.progress(document.rowNumber(), maximum);
         }

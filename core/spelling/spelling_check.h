@@ -2,6 +2,7 @@
 
 #include "core/spelling/speller.h"
 #include "core/subtitle/subtitle_document.h"
+#include "core/util/operation_host.h"
 
 #include <functional>
 
@@ -15,7 +16,9 @@ QString PrepareForSpelling(const QString& text);
 QString RestoreAfterSpelling(const QString& text);
 
 struct SpellingRunHooks {
-    std::function<void()> yield; // between rows; the window processes its messages
+    // Between rows the host yields (a window processes its messages); its token stops the run after the
+    // current row, as the document's stopPressed does.
+    OperationHost* host = nullptr;
     // The progress bar: position (the row number now current) of maximum (row count - 1).
     std::function<void(int position, int maximum)> progress;
     // Stores a corrected text in a row (view position). Unset: the document's text is set and its

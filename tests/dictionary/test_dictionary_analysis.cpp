@@ -278,18 +278,29 @@ private slots:
         QVERIFY(analysis.askingStopped());
     }
 
+    // STOP reaches the pass through its own request or through its host's token alike.
+    void stopKeepsWhatWasFound_data() {
+        QTest::addColumn<bool>("byToken");
+        QTest::newRow("the pass's own stop") << false;
+        QTest::newRow("the host's token") << true;
+    }
     void stopKeepsWhatWasFound() {
+        QFETCH(bool, byToken);
         SubtitleDocument doc;
         FillTMPlayer(doc, {"x1", "x2", "x3", "x4"});
         DictionaryAnalysis analysis(Cut({"x"}), {}, {});
         int lines = 0;
         QList<int> progress;
-        analysis.setHooks({[&] {
-                               if (++lines == 2)
-                                   analysis.requestStop(); // pressed while the window runs
-                           },
-                           {},
-                           [&](int done, int total, int found) {
+        FixedOperationHost host;
+        host.onYield = [&] {
+            if (++lines != 2)
+                return; // pressed while the window runs:
+            if (byToken)
+                host.cancelToken().cancel();
+            else
+                analysis.requestStop();
+        };
+        analysis.setHooks({&host, {}, [&](int done, int total, int found) {
                                progress << done << total << found;
                            }});
         const QList<PreviewRow> rows = analysis.AnalyseLines(doc);

@@ -3,9 +3,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -195,6 +198,39 @@ private Q_SLOTS:
         info.AnalyzeFile(MediaFixture(QStringLiteral("mpeg_mpeg2_mp2.mpg")), host);
         QVERIFY(!info.StopRequested());
         QCOMPARE(info.GetFps(), QStringLiteral("29.970"));
+    }
+
+    // The host's token, cancelled from another thread while the analysis runs on a worker, ends the
+    // reader at its very next poll: no scan step follows the stop. A worker's analysis has no wait-panel
+    // timer (its ticks could never reach the worker); whoever started it shows the panel.
+    void tokenStopsAnAnalysisOnAWorkerThread_data() { stopKeepsValuesFoundSoFar_data(); }
+    void tokenStopsAnAnalysisOnAWorkerThread() {
+        QFETCH(int, stopAtYield);
+        QFETCH(bool, forwardScanKept);
+        TMediaInfo info;
+        RecordingHost host;
+        QSemaphore reached;
+        QSemaphore resume;
+        host.onYield = [&](int n) {
+            if (n == stopAtYield) {
+                reached.release();
+                resume.acquire();
+            }
+        };
+        const QString file = MediaFixture(QStringLiteral("mpeg_mpeg2_mp2.mpg"));
+        std::unique_ptr<QThread> worker(QThread::create([&] { info.AnalyzeFile(file, host); }));
+        worker->start();
+        QVERIFY(reached.tryAcquire(1, 10000));
+        host.cancelToken().cancel();
+        resume.release();
+        QVERIFY(worker->wait(10000));
+        QCOMPARE(host.yields, stopAtYield);
+        QVERIFY(info.StopRequested());
+        QCOMPARE(int(info.Kind()), 0);
+        QCOMPARE(info.MpegVersion() != MpegVersion::None, forwardScanKept);
+        QVERIFY(info.GetFps().isEmpty());
+        QCOMPARE(host.waitPanelShown, 0);
+        QCOMPARE(host.waitPanelHidden, 0);
     }
 };
 

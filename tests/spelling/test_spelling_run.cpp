@@ -103,16 +103,33 @@ private slots:
         QCOMPARE(progress.last(), 20);
     }
 
+    // STOP comes through the document's flag or through the host's token alike.
+    void stopEndsAfterTheCurrentRowAndIsCleared_data() {
+        QTest::addColumn<bool>("byToken");
+        QTest::newRow("the document's flag") << false;
+        QTest::newRow("the host's token") << true;
+    }
     void stopEndsAfterTheCurrentRowAndIsCleared() {
+        QFETCH(bool, byToken);
         auto doc = TmplayerDocument({QStringLiteral("xqwa"), QStringLiteral("xqwb"), QStringLiteral("xqwc")});
         doc->setCurrentRow(0);
         Speller& speller = polish_;
         QStringList asked;
-        const SpellingRunResult result = RunSpellingCheck(*doc, speller, [&](const SpellingQuestion& q) {
-            asked << q.word;
-            doc->setStopPressed(true); // STOP pressed while the dialog was up
-            return SpellingAnswer{SpellingAnswer::Change, QStringLiteral("kot")};
-        });
+        FixedOperationHost host;
+        SpellingRunHooks hooks;
+        hooks.host = &host;
+        const SpellingRunResult result = RunSpellingCheck(
+            *doc, speller,
+            [&](const SpellingQuestion& q) {
+                asked << q.word;
+                // STOP pressed while the dialog was up
+                if (byToken)
+                    host.cancelToken().cancel();
+                else
+                    doc->setStopPressed(true);
+                return SpellingAnswer{SpellingAnswer::Change, QStringLiteral("kot")};
+            },
+            hooks);
         QVERIFY(result.stopped);
         QCOMPARE(asked, QStringList{QStringLiteral("xqwa")});
         QCOMPARE(Texts(*doc), (QStringList{"kot", "xqwb", "xqwc"}));

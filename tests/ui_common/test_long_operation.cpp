@@ -23,6 +23,8 @@
 #include <QShortcut>
 #include <QStringListModel>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace vantrel;
@@ -225,6 +227,7 @@ private Q_SLOTS:
         LongOperation op(context(), &w.widget, w.stop);
         DictionaryAnalysis analysis({}, {}, AnalysisSwitches{});
         const DictionaryAnalysis::Hooks hooks = op.analysisHooks(analysis);
+        analysis.setHooks(hooks);
         CapitalIQuestion question;
         question.text = QStringLiteral("Ile razy?");
         question.position = 1;
@@ -242,7 +245,7 @@ private Q_SLOTS:
         QVERIFY(analysis.stopRequested());
     }
 
-    void mediaHostShowsTheWaitPanelAndPicksTitles() {
+    void mediaHostShowsTheWaitPanelAndStops() {
         Window w;
         QVERIFY(QTest::qWaitForWindowExposed(&w.widget));
         TMediaInfo media;
@@ -255,12 +258,23 @@ private Q_SLOTS:
         QCOMPARE(panel->parentWidget(), &w.widget);
         QCOMPARE(panel->label()->text(), QStringLiteral("Czekaj..."));
         QVERIFY(panel->stopButton()->isEnabled());
+        QVERIFY(!host.stopRequested());
         QTest::mouseClick(panel->stopButton(), Qt::LeftButton);
-        QVERIFY(media.StopRequested());
+        // One token: the readers poll the host's, which is the operation's.
+        QVERIFY(host.stopRequested());
         QVERIFY(op.stopRequested());
         host.hideWaitPanel();
         QVERIFY(!panel->isVisible());
+        // After STOP nothing more is asked.
+        QCOMPARE(host.pickTitle(QStringLiteral("DVD"), QString(), {"VTS_01", "VTS_02"}), -1);
+    }
 
+    void mediaHostPicksTitles() {
+        Window w;
+        QVERIFY(QTest::qWaitForWindowExposed(&w.widget));
+        TMediaInfo media;
+        LongOperation op(context(), &w.widget);
+        MediaHost& host = op.mediaHost(media);
         WhenDialogShows<TdlgTableName3D>([](TdlgTableName3D* dialog) {
             QCOMPARE(dialog->list()->count(), 3);
             dialog->list()->setCurrentIndex(2);
@@ -271,6 +285,85 @@ private Q_SLOTS:
             [](TdlgTableName3D* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
         QCOMPARE(host.pickTitle(QStringLiteral("DVD"), QString(), {"VTS_01", "VTS_02"}), -1);
         QVERIFY(AllDialogsHandled());
+    }
+
+    // Work handed to a worker comes back on the window's thread: its result, or its error as thrown.
+    void workerResultAndErrorComeBackToTheWindowThread() {
+        Window w;
+        LongOperation op(context(), &w.widget, w.stop);
+        QThread* workedOn = nullptr;
+        QCOMPARE(op.run([&] {
+            workedOn = QThread::currentThread();
+            return QStringLiteral("done");
+        }),
+                 QStringLiteral("done"));
+        QVERIFY(workedOn && workedOn != QThread::currentThread());
+        try {
+            op.run([] { throw Error(QStringLiteral("Nieznany błąd zapisu.")); });
+            QFAIL("the worker's error was lost");
+        } catch (const Error& e) {
+            QCOMPARE(e.key(), QStringLiteral("Nieznany błąd zapisu."));
+        }
+        QVERIFY(!w.run->isEnabled()); // the operation still holds the window
+    }
+
+    // While a worker runs the window's event loop goes on under the one rule: list clicks are ignored,
+    // STOP and closing the window both end the worker at its next poll, and the window stays.
+    void eventsWhileAWorkerRunsFollowTheRule_data() {
+        QTest::addColumn<bool>("byClosing");
+        QTest::newRow("STOP clicked") << false;
+        QTest::newRow("window closed") << true;
+    }
+    void eventsWhileAWorkerRunsFollowTheRule() {
+        QFETCH(bool, byClosing);
+        Window w;
+        QVERIFY(QTest::qWaitForWindowExposed(&w.widget));
+        const QPoint third = w.list->visualRect(w.model.index(2, 0)).center();
+        LongOperation op(context(), &w.widget, w.stop);
+        int stopCalls = 0;
+        op.onStop([&] { ++stopCalls; });
+        QTimer::singleShot(20, &w.widget, [&] {
+            QTest::mouseClick(w.list->viewport(), Qt::LeftButton, {}, third);
+            if (byClosing)
+                w.widget.close();
+            else
+                QTest::mouseClick(w.stop, Qt::LeftButton);
+        });
+        const QDeadlineTimer guard(10'000); // only against a hang; nothing here is timed
+        const bool stoppedByToken = op.run([&] {
+            while (!op.cancelToken().isCancelled() && !guard.hasExpired())
+                QThread::msleep(1);
+            return op.cancelToken().isCancelled();
+        });
+        QVERIFY(stoppedByToken);
+        QCOMPARE(stopCalls, 1);
+        QCOMPARE(w.list->currentIndex().row(), 0);
+        QVERIFY(w.widget.isVisible());
+    }
+
+    // A worker's question is shown on the window's thread while the worker waits; after STOP no question
+    // is shown at all.
+    void workerQuestionsAreAskedOnTheWindowThread() {
+        Window w;
+        QVERIFY(QTest::qWaitForWindowExposed(&w.widget));
+        TMediaInfo media;
+        LongOperation op(context(), &w.widget, w.stop);
+        MediaHost& host = op.mediaHost(media);
+        QThread* shownOn = nullptr;
+        WhenDialogShows<TdlgTableName3D>([&](TdlgTableName3D* dialog) {
+            shownOn = dialog->thread();
+            dialog->list()->setCurrentIndex(1);
+            PressButton(dialog, QStringLiteral("cmdOk"));
+        });
+        QCOMPARE(op.run([&] {
+            return host.pickTitle(QStringLiteral("DVD"), QString(), {"VTS_01", "VTS_02"});
+        }),
+                 1);
+        QCOMPARE(shownOn, QThread::currentThread());
+        QVERIFY(AllDialogsHandled());
+
+        op.requestStop();
+        QCOMPARE(op.run([&] { return host.pickTitle(QStringLiteral("DVD"), QString(), {"VTS_01"}); }), -1);
     }
 
     void renameProgressAnswersFalseAfterStop() {

@@ -4,6 +4,7 @@
 #include "support/dialog_driver.h"
 #include "support/test_main.h"
 
+#include "ui/common/long_operation.h"
 #include "ui/common/message_box.h"
 #include "ui/main/file_list_view.h"
 #include "ui/main/received_list.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -325,6 +327,60 @@ private slots:
         for (int part = 1; part <= 3; ++part) {
             QVERIFY(QFile::exists(f.userPath(QStringLiteral("Matrix CD%1.nfo").arg(part))));
             QVERIFY(QFile::exists(f.userPath(QStringLiteral("Matrix CD%1.txt").arg(part))));
+        }
+        QCOMPARE(ListTexts(w.lbAVI), QStringList{QStringLiteral("CD 01: inny.avi")});
+        QCOMPARE(w.addingState(), AddingState::Idle);
+    }
+
+    // The renaming reads its films on a worker and then renames them here; a list received and a click
+    // on the film list while it works are held by the operation's rule and change nothing until it ends,
+    // and what the worker read still reaches the renamed films.
+    void listAndClicksDuringTheFilmReadingWait() {
+        MainWindowFixture f;
+        TfmGlownyST& w = f.open();
+        f.context->options.AutoTech = true;
+        f.context->options.CzyAnaliza = false;
+        f.context->options.CzyNFO = true;
+        f.context->nfoFields = vantrel::nfoFPS;
+        QStringList films;
+        for (int part = 1; part <= 3; ++part) {
+            films << f.userPath(QStringLiteral("część %1.avi").arg(part));
+            QVERIFY(QFile::copy(QStringLiteral(VANTREL_FIXTURES "/media/avi_xvid_mp3.avi"), films.last()));
+        }
+        DropFiles(w.lbAVI, films);
+        w.EditT_ORG->setText(QStringLiteral("Matrix"));
+        w.lists().setOriginalTitle(QStringLiteral("Matrix"));
+        QTRY_VERIFY(w.cmdSave->isEnabled());
+        const QStringList before = ListTexts(w.lbAVI);
+        const QPoint third = w.lbAVI->visualRect(w.lbAVI->model()->index(2, 0)).center();
+        const int selected = w.lbAVI->selectedRow();
+
+        const QString list = vantrel::JoinReceivedList({f.makeFile(QStringLiteral("inny.avi"))});
+        QStringList seen;
+        bool reached = false;
+        QObject::connect(w.statusBar(), &QStatusBar::messageChanged, &w, [&](const QString& message) {
+            if (reached || message.isEmpty())
+                return;
+            reached = true;
+            QVERIFY(vantrel::LongOperation::isRunning(&w));
+            QCOMPARE(w.ReceiveFileList(list), 0);
+            QTest::mouseClick(w.lbAVI->viewport(), Qt::LeftButton, {}, third);
+            QTest::qWait(30);
+            seen << QStringLiteral("%1 %2").arg(int(w.addingState())).arg(w.lbAVI->selectedRow())
+                 << ListTexts(w.lbAVI);
+        });
+        WhenDialogShows<vantrel::TdlgRenamePreview>(
+            [](vantrel::TdlgRenamePreview* preview) { preview->okButton()->click(); });
+        ExpectBox(QStringLiteral("Nastąpiło wznowienie operacji dodawania filmów."));
+        ExpectBox(kDone);
+        w.cmdSave->trigger();
+        QTRY_VERIFY(AllDialogsHandled());
+        QCOMPARE(seen,
+                 QStringList{QStringLiteral("%1 %2").arg(int(AddingState::Pending)).arg(selected)} + before);
+        for (int part = 1; part <= 3; ++part) {
+            QFile nfo(f.userPath(QStringLiteral("Matrix CD%1.nfo").arg(part)));
+            QVERIFY(nfo.open(QIODevice::ReadOnly));
+            QVERIFY(nfo.readAll().contains("FPS: 25.000"));
         }
         QCOMPARE(ListTexts(w.lbAVI), QStringList{QStringLiteral("CD 01: inny.avi")});
         QCOMPARE(w.addingState(), AddingState::Idle);

@@ -15,20 +15,32 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextEdit>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 
 namespace vantrel {
 
 namespace {
 
 constexpr const char* kRunningProperty = "vantrelLongOperation";
+// Work on a worker thread shows the wait panel after as long as the media component's own timer waits.
+constexpr int kWorkerWaitPanelDelayMs = 2000;
 
 bool insideCompositeOrView(const QWidget* widget, const QWidget* window) {
     for (const QWidget* p = widget->parentWidget(); p && p != window; p = p->parentWidget()) {
@@ -79,29 +91,30 @@ bool isUserInput(QEvent::Type type) {
 
 class OperationMediaHost : public MediaHost {
 public:
-    explicit OperationMediaHost(LongOperation& operation) : operation_(operation) {}
+    // The analysis polls the operation's token, and reports through the operation, from whichever thread
+    // it runs on; the messages and the picker are shown on the window's thread.
+    explicit OperationMediaHost(LongOperation& operation)
+        : MediaHost(operation.cancelToken()), operation_(operation) {}
 
     void yield() override { operation_.yield(); }
+    void progress(int done, int total, const QString& current) override {
+        operation_.progress(done, total, current);
+    }
+    int ask(const OperationQuestion& question) override { return operation_.ask(question); }
     void showInfo(const QString& message) override {
-        ProgramContext& context = operation_.context();
-        ShowKomunikat(context, MessageIcon::Information, context.LookupMessage(QStringLiteral("Informacja")),
-                      message, {ButtonKind::Ok});
+        operation_.onWindowThread([this, &message] {
+            ProgramContext& context = operation_.context();
+            ShowKomunikat(context, MessageIcon::Information,
+                          context.LookupMessage(QStringLiteral("Informacja")), message, {ButtonKind::Ok});
+        });
     }
     void showError(const QString& caption, const QString& message) override {
-        ShowStandardDialog(caption, message, QMessageBox::Critical, QMessageBox::Ok, operation_.window());
+        operation_.onWindowThread([this, &caption, &message] {
+            ShowStandardDialog(caption, message, QMessageBox::Critical, QMessageBox::Ok, operation_.window());
+        });
     }
     void showWaitPanel() override { operation_.showWaitPanel(); }
     void hideWaitPanel() override { operation_.hideWaitPanel(); }
-    int pickTitle(const QString& caption, const QString& header, const QStringList& items) override {
-        ProgramContext& context = operation_.context();
-        TMyListaParameters& parameters = context.myListaParameters;
-        parameters.Caption = caption;
-        parameters.Header = header;
-        parameters.Items = items;
-        QString text;
-        int index = -1;
-        return ExecuteMyLista(context, text, index) == mrOk ? index : -1;
-    }
 
 private:
     LongOperation& operation_;
@@ -224,26 +237,142 @@ bool LongOperation::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void LongOperation::yield() {
-    if (sinceYield_.elapsed() < kYieldIntervalMs)
+    // A worker has no events of its own to let in: the window's thread runs its loop meanwhile.
+    if (QThread::currentThread() != thread() || sinceYield_.elapsed() < kYieldIntervalMs)
         return;
     yieldNow();
 }
 
 void LongOperation::yieldNow() {
+    Q_ASSERT(QThread::currentThread() == thread());
+    // The only place the program lets events in while its own work is on the stack; the rule of the
+    // class comment holds the window still meanwhile.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     sinceYield_.restart();
 }
 
+void LongOperation::progress(int done, int total, const QString& current) {
+    // From a worker the signal is queued to the window's thread.
+    Q_EMIT progressed(done, total, current);
+}
+
+int LongOperation::ask(const OperationQuestion& question) {
+    if (stopRequested())
+        return -1;
+    int answer = -1;
+    (void)onWindowThread([&] {
+        if (question.kind == OperationQuestion::Kind::Pick) {
+            TMyListaParameters& parameters = context_.myListaParameters;
+            parameters.Caption = question.caption;
+            parameters.Header = question.text;
+            parameters.Items = question.items;
+            QString text;
+            int index = -1;
+            answer = ExecuteMyLista(context_, text, index) == mrOk ? index : -1;
+            return;
+        }
+        const MessageIcon icon =
+            question.kind == OperationQuestion::Kind::Warning ? MessageIcon::Warning : MessageIcon::Question;
+        const int result =
+            ShowKomunikat(context_, icon, question.caption, question.text, {ButtonKind::Yes, ButtonKind::No});
+        answer = result == mrYes ? 0 : result == mrNo ? 1 : -1;
+    });
+    return answer;
+}
+
+bool LongOperation::onWindowThread(const std::function<void()>& fn) {
+    if (QThread::currentThread() == thread()) {
+        fn();
+        return true;
+    }
+    // The window's thread is inside run() and keeps its event loop going until the worker ends, so the
+    // call is normally taken. Should that loop end early (the program quitting), run() stops the token and
+    // waits for the worker: a call not yet begun is then given up, so neither side waits on the other.
+    struct Call {
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool started = false;
+        bool done = false;
+        bool abandoned = false;
+    };
+    auto call = std::make_shared<Call>();
+    QMetaObject::invokeMethod(
+        this,
+        [call, &fn] {
+            {
+                std::lock_guard lock(call->mutex);
+                if (call->abandoned)
+                    return; // fn belonged to a worker that has gone on
+                call->started = true;
+            }
+            try {
+                fn();
+            } catch (...) {
+                // A question box that fails must not leave the worker waiting.
+            }
+            std::lock_guard lock(call->mutex);
+            call->done = true;
+            call->finished.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(call->mutex);
+    while (!call->done) {
+        if (!call->started && stopRequested() && windowLoopEnded_.load()) {
+            call->abandoned = true;
+            return false;
+        }
+        call->finished.wait_for(lock, std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+void LongOperation::runOnWorker(std::function<void()> work) {
+    Q_ASSERT(QThread::currentThread() == thread());
+    std::exception_ptr failure;
+    QFuture<void> future = QtConcurrent::run([&work, &failure] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    QEventLoop loop;
+    QFutureWatcher<void> watcher;
+    connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+    QTimer panelDelay;
+    panelDelay.setSingleShot(true);
+    connect(&panelDelay, &QTimer::timeout, this, &LongOperation::showWaitPanel);
+    panelDelay.start(kWorkerWaitPanelDelayMs);
+    if (!future.isFinished())
+        loop.exec();
+    if (!future.isFinished()) {
+        // The program is quitting (every event loop was told to exit): the worker is stopped and waited
+        // for; its calls to this thread are given up (onWindowThread).
+        requestStop();
+        windowLoopEnded_ = true;
+        future.waitForFinished();
+        windowLoopEnded_ = false;
+    }
+    panelDelay.stop();
+    hideWaitPanel();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 void LongOperation::requestStop() {
-    if (stopRequested_)
+    OperationHost::requestStop();
+    if (stopHandled_)
         return;
-    stopRequested_ = true;
-    for (const auto& handler : std::as_const(stopHandlers_))
-        handler();
+    stopHandled_ = true;
+    onWindowThread([this] {
+        for (const auto& handler : std::as_const(stopHandlers_))
+            handler();
+    });
 }
 
 void LongOperation::onStop(std::function<void()> handler) {
-    if (stopRequested_)
+    if (stopRequested())
         handler();
     stopHandlers_.append(std::move(handler));
 }
@@ -290,11 +419,9 @@ SubtitleCallbacks LongOperation::subtitleCallbacks(SubtitleDocument& document) {
 
 DictionaryAnalysis::Hooks LongOperation::analysisHooks(DictionaryAnalysis& analysis,
                                                        std::function<void(int, int, int)> progress) {
-    onStop([&analysis] { analysis.requestStop(); });
+    Q_UNUSED(analysis); // the pass polls this operation's token
     DictionaryAnalysis::Hooks hooks;
-    hooks.yield = [this] {
-        yield();
-    };
+    hooks.host = this;
     hooks.askCapitalI = [this](const CapitalIQuestion& question) {
         return ShowKomunikat(context_, MessageIcon::Warning, context_.LookupMessage(kCapitalICaption),
                              CapitalIMessage(context_.LookupMessage(kCapitalIMessage), question),
@@ -305,11 +432,9 @@ DictionaryAnalysis::Hooks LongOperation::analysisHooks(DictionaryAnalysis& analy
 }
 
 MediaHost& LongOperation::mediaHost(TMediaInfo& media) {
-    QPointer<TMediaInfo> component(&media);
-    onStop([component] {
-        if (component)
-            component->requestStop();
-    });
+    // The component's readers poll the host's token, which is this operation's: STOP reaches them from
+    // any thread without a handler of their own.
+    Q_UNUSED(media);
     if (!mediaHost_)
         mediaHost_ = std::make_unique<OperationMediaHost>(*this);
     return *mediaHost_;
@@ -321,7 +446,7 @@ LongOperation::renameProgress(std::function<void(int, int, const QString&)> show
         if (show)
             show(done, total, current);
         yield();
-        return !stopRequested_;
+        return !stopRequested();
     };
 }
 

@@ -4,6 +4,7 @@
 #include "core/media/media_host.h"
 #include "core/subtitle/subtitle_document.h"
 #include "core/util/error.h"
+#include "core/util/operation_host.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -11,8 +12,11 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <type_traits>
 
 class QAbstractButton;
 class QAction;
@@ -31,19 +35,28 @@ public:
     using Error::Error;
 };
 
-// The one shape of a long command. Created on the stack inside RunCommand:
+// The one shape of a long command, and the window's OperationHost. Created on the stack inside RunCommand:
 //
 //     RunCommand(this, [&] {
 //         LongOperation op(context, this, cmdStop);
-//         AnalyseLines(document, op.subtitleCallbacks(document));
+//         AnalyseLines(document, op.subtitleCallbacks(document));          // on this thread, yielding
+//         const RenamePlan plan = op.run([&] { return PlanRenaming(...); }); // on a worker thread
 //     });
 //
-// While it lives the window's commands (buttons, actions, shortcuts, fields) are disabled and its lists
-// ignore clicks and keys, the STOP button is enabled, closing the window asks for a stop instead, and the
-// engine's hooks let the window repaint (throttled to one event pass per ~30 ms) and ask their questions
-// through the program's message box. STOP sets stopRequested() and calls the engine's own stop request.
-// Everything is put back when it ends, also by an exception.
-class LongOperation : public QObject {
+// The rule while it lives, the same for every window: the window's commands (buttons, actions, shortcuts,
+// fields) are disabled, its lists ignore clicks, keys and drops, closing the window asks for a stop instead,
+// and a second operation on the window is refused (OperationBusyError). Whatever arrives from outside (a
+// received file list) asks isRunning() and waits until the operation has ended; nothing changes the
+// window's data in the middle of one. The STOP button stays enabled.
+//
+// Work that only reads runs on a worker thread through run(): the window keeps its event loop meanwhile
+// (repaint, STOP, the wait panel after two seconds) and gets the result, or the exception, back on its own
+// thread; only then does it write to its lists or document. Work that writes runs on the window's thread and
+// lets events in through yield() (throttled to one pass per ~30 ms), the one place that does.
+// Questions asked from a worker are shown on the window's thread while the worker waits for the answer.
+// STOP cancels the token (cancelToken()) and calls the engines' own stop requests. Everything is put back
+// when it ends, also by an exception.
+class LongOperation : public QObject, public OperationHost {
     Q_OBJECT
 
 public:
@@ -57,15 +70,37 @@ public:
 
     static bool isRunning(const QWidget* window);
 
-    // Lets the window process its events, at most once per kYieldIntervalMs.
-    void yield();
+    // --- OperationHost: callable from the operation's worker thread as well ---
+    // Lets the window process its events, at most once per kYieldIntervalMs; nothing on a worker.
+    void yield() override;
+    // Emits progressed on the window's thread.
+    void progress(int done, int total, const QString& current) override;
+    // A Yes/No box (0 Yes, 1 No) or, for a pick, the list dialog (the item's index); -1 when declined,
+    // and at once without asking after STOP.
+    int ask(const OperationQuestion& question) override;
+    // What STOP does: cancels the token and calls every stop handler once.
+    void requestStop() override;
+
     // Processes events now (before the first step, after showing a wait window).
     void yieldNow();
-
-    bool stopRequested() const { return stopRequested_; }
-    // What STOP does: marks the stop and calls every stop handler once.
-    void requestStop();
     void onStop(std::function<void()> handler);
+
+    // Runs work on a worker thread and returns its result here; the window's event loop runs meanwhile
+    // under the rule above. An exception of work is thrown again here. work must not touch widgets; it
+    // reaches the window only through this host (progress, ask) or its own queued signals.
+    template <typename Work> auto run(Work work) -> std::invoke_result_t<Work> {
+        using Result = std::invoke_result_t<Work>;
+        if constexpr (std::is_void_v<Result>) {
+            runOnWorker(std::function<void()>(std::move(work)));
+        } else {
+            std::optional<Result> result;
+            runOnWorker([&result, &work] { result.emplace(work()); });
+            return std::move(*result);
+        }
+    }
+    // Calls fn on the window's thread and waits for it (at once when already there). False when the call
+    // was given up because the program is quitting and the operation was stopped.
+    bool onWindowThread(const std::function<void()>& fn);
 
     // The wait panel in the window (translated "Wait", the layout's message colours, its own Stop button),
     // hidden again when the operation ends.
@@ -91,10 +126,14 @@ public:
     ProgramContext& context() const { return context_; }
     QWidget* window() const { return window_; }
 
+Q_SIGNALS:
+    void progressed(int done, int total, const QString& current);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void runOnWorker(std::function<void()> work);
     void disableCommands(QAbstractButton* stopButton);
     void restoreCommands();
 
@@ -110,7 +149,8 @@ private:
     QPointer<WaitPanel> waitPanel_;
     std::unique_ptr<MediaHost> mediaHost_;
     QElapsedTimer sinceYield_;
-    bool stopRequested_ = false;
+    bool stopHandled_ = false;
+    std::atomic<bool> windowLoopEnded_ = false;
 };
 
 } // namespace vantrel

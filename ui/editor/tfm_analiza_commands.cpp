@@ -180,11 +180,8 @@ void TfmAnaliza::cmdOrtoClick() {
     SpellingRunResult result;
     {
         LongOperation operation(context_, this, cmdStop);
-        operation.onStop([this] { document_->setStopPressed(true); });
         SpellingRunHooks hooks;
-        hooks.yield = [&operation] {
-            operation.yield();
-        };
+        hooks.host = &operation; // yields, and its token is the STOP
         hooks.progress = [this](int position, int maximum) {
             Postep2->setMaximum(std::max(1, maximum));
             Postep2->setValue(std::min(position, std::max(1, maximum)));

@@ -124,8 +124,14 @@ void TfmGlownyST::cmdSaveClick() {
                              [this](const QString& key) {
                                  return context_.LookupMessage(key);
                              }};
-        // One plan: the preview shows it and the run carries out this very copy.
-        const RenamePlan plan = PlanRenaming(*lists_, context_.options, texts);
+        // One plan: the preview shows it and the run carries out this very copy. Making it only reads (the
+        // lists, the disk), so it runs on a worker; the language file's lookup stays on this thread.
+        const RenamePlan plan = [&] {
+            LongOperation operation(context_, this);
+            NfoTexts planTexts = texts;
+            planTexts.lookup = nullptr;
+            return operation.run([&] { return PlanRenaming(*lists_, context_.options, planTexts); });
+        }();
         {
             std::unique_ptr<TdlgRenamePreview> preview(TdlgRenamePreview::forPlan(context_, plan, this));
             if (preview->exec() != QDialog::Accepted)
@@ -138,11 +144,21 @@ void TfmGlownyST::cmdSaveClick() {
             RenameCopy run(*lists_);
             PairingLists& runLists = run.lists();
             LongOperation operation(context_, this);
-            RenameServices services = DefaultRenameServices(media_, &operation.mediaHost(*media_));
-            services.progress = operation.renameProgress([this](int done, int total, const QString& current) {
+            const auto showStep = [this](int done, int total, const QString& current) {
                 statusBar()->showMessage(
                     QStringLiteral("%1 (%2/%3)").arg(QFileInfo(current).fileName()).arg(done + 1).arg(total));
-            });
+            };
+            MediaHost& mediaHost = operation.mediaHost(*media_);
+            RenameServices services = DefaultRenameServices(media_, &mediaHost);
+            // The films are read first, on a worker (reading changes nothing); the run then only renames
+            // and writes, here, taking what was read.
+            PlannedFilmValues filmValues;
+            if (context_.options.AutoTech) {
+                connect(&operation, &LongOperation::progressed, this, showStep);
+                filmValues = operation.run([&] { return AnalysePlannedFilms(plan, *media_, mediaHost); });
+                services.filmValues = &filmValues;
+            }
+            services.progress = operation.renameProgress(showStep);
             if (editorLauncher_) {
                 services.analyseSubtitle =
                     [this, &runLists](int index, const QString& fullName) -> std::optional<QString> {
@@ -210,7 +226,9 @@ QString TfmGlownyST::filmFpsForEditor(int row) {
         return film.Media.Fps;
     const QString fullName = film.FullName();
     LongOperation operation(context_, this);
-    media_->AnalyzeFile(fullName, operation.mediaHost(*media_));
+    MediaHost& host = operation.mediaHost(*media_);
+    // Reading a film changes nothing: it runs on a worker, and the lists are written here afterwards.
+    operation.run([&] { media_->AnalyzeFile(fullName, host); });
     // A read cut short by Stop, or one that failed, is not kept: the next opening reads again.
     if (!media_->StopRequested() && !media_->AnalysisFailure() && row < lists_->filmCount() &&
         lists_->films().at(row).FullName() == fullName)
