@@ -63,10 +63,8 @@ void setOption(TOptions& options, const QString& key, const QString& value) {
 
 // A file another program left: 300 MiB of nothing, made without writing them (a sparse file).
 void makeHugeFile(const QString& path) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QVERIFY(file.write("[OPTIONS]\r\nADDName=huge\r\n") > 0);
-    QVERIFY(file.resize(qint64(300) * 1024 * 1024));
+    QVERIFY(vantrel::test::WriteSparseFile(path, qint64(300) * 1024 * 1024,
+                                           {{0, "[OPTIONS]\r\nADDName=huge\r\n"}}));
 }
 
 } // namespace

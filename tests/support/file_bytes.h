@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,25 @@ inline bool WriteAll(const QString& path, const QByteArray& bytes) {
         return false;
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// A large file as it would be on disk, made at test time: size zero bytes (a sparse file where the file
+// system allows) with pieces written at their offsets.
+struct FilePiece {
+    qint64 offset = 0;
+    QByteArray bytes;
+};
+
+inline bool WriteSparseFile(const QString& path, qint64 size, const QList<FilePiece>& pieces) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !file.resize(size))
+        return false;
+    for (const FilePiece& piece : pieces) {
+        if (piece.offset < 0 || piece.offset + piece.bytes.size() > size || !file.seek(piece.offset) ||
+            file.write(piece.bytes) != piece.bytes.size())
+            return false;
+    }
+    return file.flush();
 }
 
 // The lines of a UTF-8 text file, each ended by '\n' (the last may lack it), or none when the file cannot

@@ -46,10 +46,7 @@ void OtherProgramSaves(const QString& path, const QByteArray& bytes) {
 
 // A file of 300 MiB that costs no disk: a few bytes, then a hole.
 void MakeHugeFile(const QString& path, const QByteArray& head) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(head), head.size());
-    QVERIFY(file.resize(qint64(300) * 1024 * 1024));
+    QVERIFY(vantrel::test::WriteSparseFile(path, qint64(300) * 1024 * 1024, {{0, head}}));
 }
 
 } // namespace
