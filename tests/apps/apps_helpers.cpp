@@ -13,21 +13,14 @@ int runAsRecordedTarget(int argc, char** argv) {
     const QByteArray file = qgetenv(kRecordVariable);
     if (file.isEmpty())
         return -1;
-    QStringList lines{QString::number(::getpid())};
+    QString record = QString::number(::getpid()) + QLatin1Char('\n');
     for (int i = 1; i < argc; ++i)
-        lines << QString::fromLocal8Bit(argv[i]);
+        record += QString::fromLocal8Bit(argv[i]) + QLatin1Char('\n');
     QSaveFile out(QFile::decodeName(file));
     if (!out.open(QIODevice::WriteOnly))
         return 1;
-    out.write(lines.join(QLatin1Char('\n')).toUtf8());
+    out.write(record.toUtf8());
     return out.commit() ? 0 : 1;
-}
-
-QStringList readRecord(const QString& file) {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
 }
 
 MessageBoxCatcher::MessageBoxCatcher() {

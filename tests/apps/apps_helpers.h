@@ -12,7 +12,6 @@ namespace apps_test {
 // pid and arguments there and ends. Returns -1 otherwise.
 int runAsRecordedTarget(int argc, char** argv);
 inline constexpr const char* kRecordVariable = "VANTREL_TEST_RECORD_ARGS";
-QStringList readRecord(const QString& file);
 
 // Answers every modal message box that appears while it lives, keeping what each one said.
 class MessageBoxCatcher : public QObject {

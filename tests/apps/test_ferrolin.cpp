@@ -5,6 +5,7 @@
 #include "apps/ferrolin/relay_request.h"
 #include "core/platform/named_mutex.h"
 #include "ipc/copy_data.h"
+#include "support/file_bytes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +26,7 @@ using vantrel::relay::FilesForTarget;
 using vantrel::relay::ParseRelayArguments;
 using vantrel::relay::RelayRequest;
 using vantrel::relay::TfmFerrolin;
+using vantrel::test::ReadLines;
 
 namespace {
 
@@ -145,7 +147,7 @@ private slots:
         QCOMPARE(run.outcome, int(TfmFerrolin::Delivered));
         QCOMPARE(run.boxes.size(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(recording.record), 15000);
-        QCOMPARE(apps_test::readRecord(recording.record).mid(1), received);
+        QCOMPARE(ReadLines(recording.record).mid(1), received);
     }
 
     void targetThatCannotStart_data() {
@@ -189,7 +191,7 @@ private slots:
         const RunResult run =
             runWindow({"velmaromutex", "/nonexistent/Velmaro", "/f/a.avi", "/f/b.txt", "/f/c.MPG"}, 1500);
         QCOMPARE(run.outcome, outcome);
-        QCOMPARE(ipc_test::readLines(record), received.isEmpty() ? QStringList{} : QStringList{received});
+        QCOMPARE(ReadLines(record), received.isEmpty() ? QStringList{} : QStringList{received});
         QCOMPARE(run.boxes.size(), box.isEmpty() ? 0 : 1);
         if (!box.isEmpty())
             QCOMPARE(run.boxes.at(0).text, box);
@@ -205,7 +207,7 @@ private slots:
         const RunResult run = runWindow(QStringList{"subtitlemutex", "/nonexistent/Vantrel"} + files);
         QCOMPARE(run.outcome, int(TfmFerrolin::Delivered));
         QCOMPARE(run.boxes.size(), 0);
-        QCOMPARE(ipc_test::readLines(record), files + QStringList{"--"});
+        QCOMPARE(ReadLines(record), files + QStringList{"--"});
     }
 
     void everyRunningTargetGetsTheList() {
@@ -218,8 +220,8 @@ private slots:
         const RunResult run = runWindow({"subtitlemutex", "/nonexistent/Vantrel", "/f/a.avi", "/f/a.txt"});
         QCOMPARE(run.outcome, int(TfmFerrolin::Delivered));
         const QStringList expected{"/f/a.avi", "/f/a.txt", "--"};
-        QCOMPARE(ipc_test::readLines(first), expected);
-        QCOMPARE(ipc_test::readLines(second), expected);
+        QCOMPARE(ReadLines(first), expected);
+        QCOMPARE(ReadLines(second), expected);
     }
 
     void runningTargetWithoutSocketIsReported() {
@@ -248,7 +250,7 @@ private slots:
         QVERIFY(relay.waitForFinished(30000));
         QCOMPARE(relay.exitCode(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(recording.record), 15000);
-        QCOMPARE(apps_test::readRecord(recording.record).mid(1),
+        QCOMPARE(ReadLines(recording.record).mid(1),
                  QStringList{films.filePath(QStringLiteral("Film CD1.avi"))});
     }
 
@@ -260,7 +262,7 @@ private slots:
         const QString out = ipc_test::runToEnd(
             kFerrolin, {"subtitlemutex", "/nonexistent/Vantrel", "/f/a.avi", "/f/a b.txt"});
         QCOMPARE(out, QString());
-        QCOMPARE(ipc_test::readLines(record), (QStringList{"/f/a.avi", "/f/a b.txt", "--"}));
+        QCOMPARE(ReadLines(record), (QStringList{"/f/a.avi", "/f/a b.txt", "--"}));
 
         // Names given relative to the folder the relay was started in arrive as that folder means them.
         QProcess relay;
@@ -269,7 +271,7 @@ private slots:
                     {"subtitlemutex", "/nonexistent/Vantrel", "Film.CD1.avi", "../x/Film.CD1.txt"});
         QVERIFY(relay.waitForFinished(30000));
         QCOMPARE(relay.readAllStandardOutput(), QByteArray());
-        QCOMPARE(ipc_test::readLines(record).mid(3),
+        QCOMPARE(ReadLines(record).mid(3),
                  (QStringList{dir.filePath("Film.CD1.avi"), dir.filePath("../x/Film.CD1.txt"), "--"}));
     }
 };

@@ -4,6 +4,7 @@
 
 #include "core/platform/named_mutex.h"
 #include "ipc/wire_folder.h"
+#include "support/file_bytes.h"
 #include "support/test_main.h"
 
 #include <QDir>
@@ -22,6 +23,7 @@ using ipc_test::Background;
 using ipc_test::kRawPeer;
 using ipc_test::kTestTarget;
 using ipc_test::runToEnd;
+using vantrel::test::ReadLines;
 
 namespace {
 
@@ -188,7 +190,7 @@ private slots:
         QCOMPARE(runToEnd(installed(QStringLiteral("bin/Ferrolin")),
                           {"velmaromutex", "/nonexistent/Velmaro", "/f/Film CD1.avi", "/f/Film.txt"}),
                  QString());
-        QCOMPARE(ipc_test::readLines(record), (QStringList{"/f/Film CD1.avi", "--"}));
+        QCOMPARE(ReadLines(record), (QStringList{"/f/Film CD1.avi", "--"}));
     }
 
     void installedCommandLineToolRuns() {

@@ -8,7 +8,5 @@ namespace vantrel::testing {
 
 // Writes lines as a Windows-1250 text file with CR LF endings, creating folders on the way.
 void writeCp1250(const QString& path, const QStringList& lines);
-void writeBytes(const QString& path, const QByteArray& bytes);
-QByteArray readBytes(const QString& path);
 
 } // namespace vantrel::testing

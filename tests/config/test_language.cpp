@@ -2,13 +2,14 @@
 
 #include "core/config/language.h"
 #include "core/config/options.h"
+#include "support/file_bytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace vantrel;
-using vantrel::testing::writeBytes;
+using vantrel::test::WriteAll;
 using vantrel::testing::writeCp1250;
 
 namespace {
@@ -324,9 +325,9 @@ private slots:
 
     void languageListAndLookup() {
         QTemporaryDir program;
-        writeBytes(program.path() + QStringLiteral("/LanguageVT/Polish.lng"), "[HEADER]\r\n");
-        writeBytes(program.path() + QStringLiteral("/LanguageVT/English.lng"), "[HEADER]\r\n");
-        writeBytes(program.path() + QStringLiteral("/LanguageVT/readme.txt"), "x");
+        QVERIFY(WriteAll(program.path() + QStringLiteral("/LanguageVT/Polish.lng"), "[HEADER]\r\n"));
+        QVERIFY(WriteAll(program.path() + QStringLiteral("/LanguageVT/English.lng"), "[HEADER]\r\n"));
+        QVERIFY(WriteAll(program.path() + QStringLiteral("/LanguageVT/readme.txt"), "x"));
         QVERIFY(QDir(program.path() + QStringLiteral("/LanguageVT")).mkdir(QStringLiteral("Folder.lng")));
         QStringList names = ListLanguages(program.path());
         names.sort();

@@ -1,12 +1,13 @@
 #include "config_test_helpers.h"
 
 #include "core/config/layout.h"
+#include "support/file_bytes.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace vantrel;
-using vantrel::testing::writeBytes;
+using vantrel::test::WriteAll;
 using vantrel::testing::writeCp1250;
 
 class LayoutTest : public QObject {
@@ -76,7 +77,7 @@ private slots:
                     {QStringLiteral("[HEADER]"), QStringLiteral("NAME=Zielony"),
                      QStringLiteral("BITMAP_TLO=") + bitmap, QStringLiteral("TLO_YES=") + tloYes});
         if (pictureExists)
-            writeBytes(layoutFolder(dir) + bitmap, "BM");
+            QVERIFY(WriteAll(layoutFolder(dir) + bitmap, "BM"));
         const TGrafika layout = LoadLayout(dir.path() + QLatin1Char('/'), QStringLiteral("Zielony.cfg"));
         QCOMPARE(layout.NAME, QStringLiteral("Zielony"));
         QCOMPARE(layout.BITMAP_TLO.trimmed(), expectedBitmap.trimmed());

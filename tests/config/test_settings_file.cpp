@@ -2,14 +2,15 @@
 
 #include "core/config/options.h"
 #include "core/util/encodings.h"
+#include "support/file_bytes.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace vantrel;
-using vantrel::testing::readBytes;
-using vantrel::testing::writeBytes;
+using vantrel::test::ReadAll;
+using vantrel::test::WriteAll;
 using vantrel::testing::writeCp1250;
 
 Q_DECLARE_METATYPE(vantrel::NfoFields)
@@ -155,7 +156,7 @@ private slots:
         options.CzyAnaliza = true;
         options.AutoTech = false;
         QVERIFY(SaveSettings(f.env(), options, {}, {}));
-        const QByteArray text = readBytes(SettingsFilePath(f.program.path()));
+        const QByteArray text = ReadAll(SettingsFilePath(f.program.path()));
         for (const char* line :
              {"[OPTIONS]", "SizeG=wsNormal", "Width=480", "Height=500", "Left=200", "Top=200",
               "FieldsList=\r", "NFOList=\r", "Lang=Polish", "AutoTech=0", "CzyAnaliza=1", "ALanguage=0",
@@ -174,7 +175,7 @@ private slots:
                      QStringLiteral("Extra=żółw"), QStringLiteral("width=1")});
         TOptions options;
         QVERIFY(SaveSettings(f.env(), options, {}, {}));
-        const QString text = DecodeWindows1250(readBytes(SettingsFilePath(f.program.path())));
+        const QString text = DecodeWindows1250(ReadAll(SettingsFilePath(f.program.path())));
         QVERIFY(text.contains(QStringLiteral("[Plugin]\r\nServer=napisy.example")));
         QVERIFY(text.contains(QStringLiteral("Extra=żółw")));
         QVERIFY(text.contains(QStringLiteral("; ustawienia")));
@@ -264,9 +265,9 @@ private slots:
         QVERIFY(!QFileInfo::exists(SettingsFilePath(f.program.path())));
 
         const QByteArray before = "[OPTIONS]\r\nWidth=300\r\n";
-        writeBytes(SettingsFilePath(f.program.path()), before);
+        QVERIFY(WriteAll(SettingsFilePath(f.program.path()), before));
         QVERIFY(!SaveSettings(f.env(false), options, kAllNfo, kAllExport));
-        QCOMPARE(readBytes(SettingsFilePath(f.program.path())), before);
+        QCOMPARE(ReadAll(SettingsFilePath(f.program.path())), before);
     }
 
     void unwritableFileIsReportedNotLost() {
@@ -348,7 +349,7 @@ private slots:
         QFETCH(QStringList, footer);
         QFETCH(bool, error);
         Folders f;
-        writeBytes(f.catalogueFolder() + QStringLiteral("Scripts/Velmaro.xml"), xml);
+        QVERIFY(WriteAll(f.catalogueFolder() + QStringLiteral("Scripts/Velmaro.xml"), xml));
         TOptions options;
         options.CatalogueFolder = f.catalogueFolder();
         NfoFields nfo;

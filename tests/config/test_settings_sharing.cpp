@@ -6,6 +6,7 @@
 #include "core/config/options.h"
 #include "core/util/encodings.h"
 #include "core/util/ini_file.h"
+#include "support/file_bytes.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,8 +16,8 @@
 #include <QtTest>
 
 using namespace vantrel;
-using vantrel::testing::readBytes;
-using vantrel::testing::writeBytes;
+using vantrel::test::ReadAll;
+using vantrel::test::WriteAll;
 using vantrel::testing::writeCp1250;
 
 namespace {
@@ -62,10 +63,8 @@ void setOption(TOptions& options, const QString& key, const QString& value) {
 
 // A file another program left: 300 MiB of nothing, made without writing them (a sparse file).
 void makeHugeFile(const QString& path) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QVERIFY(file.write("[OPTIONS]\r\nADDName=huge\r\n") > 0);
-    QVERIFY(file.resize(qint64(300) * 1024 * 1024));
+    QVERIFY(vantrel::test::WriteSparseFile(path, qint64(300) * 1024 * 1024,
+                                           {{0, "[OPTIONS]\r\nADDName=huge\r\n"}}));
 }
 
 } // namespace
@@ -182,7 +181,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = SettingsFilePath(dir.path());
         makeHugeFile(path);
-        const QByteArray head = readBytes(path).left(64);
+        const QByteArray head = ReadAll(path).left(64);
         const QDateTime modified = QFileInfo(path).lastModified();
 
         Loaded mine = load(envOf(dir));
@@ -197,7 +196,7 @@ private slots:
         QVERIFY(!saved.written);
         QCOMPARE(QFileInfo(path).size(), qint64(300) * 1024 * 1024);
         QCOMPARE(QFileInfo(path).lastModified(), modified);
-        QCOMPARE(readBytes(path).left(64), head);
+        QCOMPARE(ReadAll(path).left(64), head);
     }
 
     void hugeLanguageFileIsRefused() {
@@ -223,7 +222,7 @@ private slots:
         const QString path = SettingsFilePath(dir.path());
         QByteArray bytes = "[OPTIONS]\r\nADDName=limit\r\n;";
         bytes.append(kMaxIniFileBytes - bytes.size(), 'x');
-        writeBytes(path, bytes);
+        QVERIFY(WriteAll(path, bytes));
         const Loaded mine = load(envOf(dir));
         QVERIFY(!mine.result.settingsRefused.has_value());
         QCOMPARE(mine.options.ADDName, QStringLiteral("limit"));
@@ -237,19 +236,19 @@ private slots:
         TOptions written;
         written.ADDName = QStringLiteral("a~b");
         QVERIFY(SaveSettings(envOf(dir), written, {}, {}));
-        QByteArray bytes = readBytes(path);
+        QByteArray bytes = ReadAll(path);
         QVERIFY(bytes.contains("ADDName=a~b"));
         bytes.replace("a~b", "a\xFF"
                              "b");
         bytes.prepend("\xEF\xBB\xBF");
-        writeBytes(path, bytes);
+        QVERIFY(WriteAll(path, bytes));
 
         // Nothing changed: nothing to write, and no complaint either.
         Loaded unchanged = load(envOf(dir));
         const SettingsSaveResult saved = SaveSettings(envOf(dir), unchanged.options, unchanged.nfo,
                                                       unchanged.exp, unchanged.result.baseline);
         QVERIFY(saved.written);
-        QCOMPARE(readBytes(path), bytes);
+        QCOMPARE(ReadAll(path), bytes);
 
         Loaded mine = load(envOf(dir));
         mine.options.LineSize = 61;
@@ -259,7 +258,7 @@ private slots:
         } catch (const FileError& e) {
             QCOMPARE(e.key(), kIniFileStrayBytes);
         }
-        QCOMPARE(readBytes(path), bytes);
+        QCOMPARE(ReadAll(path), bytes);
     }
 };
 

@@ -1,14 +1,17 @@
+#include "support/cli_run.h"
 #include "support/file_bytes.h"
 #include "support/small_disk.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
+using vantrel::test::CliRun;
 using vantrel::test::ReadAll;
+using vantrel::test::RunCli;
+using vantrel::test::WriteAll;
 
 namespace {
 
@@ -49,30 +52,6 @@ QByteArray Cp1250(const QByteArray& utf8) {
     return out;
 }
 
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run RunCli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(VANTREL_BIN_DIR "/vantrel-cli"), args);
-    Run r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
-
 const QByteArray kAllChanges = "R\t00:00:01\tAla ma psa\n"
                                "D\t00:00:02\tTłumaczenie: napisy.pl\n"
                                "D\t00:00:03\t   |  \n"
@@ -89,9 +68,9 @@ private slots:
         QTemporaryDir dir;
         const QString in = dir.filePath("film.txt"), out = dir.filePath("clean.txt"),
                       dict = dir.filePath("d.xml");
-        WriteAll(dict, kDictionary);
-        WriteAll(in, Cp1250(kTMPlayer));
-        const Run r = RunCli({"clean", "--dict", dict, in, "-o", out});
+        QVERIFY(WriteAll(dict, kDictionary));
+        QVERIFY(WriteAll(in, Cp1250(kTMPlayer)));
+        const CliRun r = RunCli({"clean", "--dict", dict, in, "-o", out});
         QCOMPARE(r.err, QByteArray());
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out, kAllChanges);
@@ -127,9 +106,9 @@ private slots:
         QFETCH(QByteArray, expected);
         QTemporaryDir dir;
         const QString in = dir.filePath("film.txt"), dict = dir.filePath("d.xml");
-        WriteAll(dict, kDictionary);
-        WriteAll(in, Cp1250(kTMPlayer));
-        const Run r = RunCli(QStringList{"clean", "--dict", dict, "--dry-run"} + flags + QStringList{in});
+        QVERIFY(WriteAll(dict, kDictionary));
+        QVERIFY(WriteAll(in, Cp1250(kTMPlayer)));
+        const CliRun r = RunCli(QStringList{"clean", "--dict", dict, "--dry-run"} + flags + QStringList{in});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out, expected);
         QCOMPARE(ReadAll(in), Cp1250(kTMPlayer)); // dry run writes nothing
@@ -138,14 +117,14 @@ private slots:
     void rewritesInputInItsEncoding() {
         QTemporaryDir dir;
         const QString in = dir.filePath("film.txt"), dict = dir.filePath("d.xml");
-        WriteAll(dict, kDictionary);
+        QVERIFY(WriteAll(dict, kDictionary));
         // UTF-8 with a byte-order mark stays UTF-8 with a byte-order mark.
         QByteArray utf8;
         for (int i = 1; i <= 10; ++i)
             utf8 +=
                 "{" + QByteArray::number(i * 25) + "}{" + QByteArray::number(i * 25 + 20) + "}żółw kota\r\n";
-        WriteAll(in, "\xEF\xBB\xBF" + utf8);
-        const Run r = RunCli({"clean", "--dict", dict, "--no-inteli", in});
+        QVERIFY(WriteAll(in, "\xEF\xBB\xBF" + utf8));
+        const CliRun r = RunCli({"clean", "--dict", dict, "--no-inteli", in});
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.out.startsWith("R\t25\tżółw psa\nR\t50\tżółw psa\n"));
         QCOMPARE(ReadAll(in), "\xEF\xBB\xBF" + QByteArray(utf8).replace("kota", "psa"));
@@ -158,10 +137,10 @@ private slots:
         const QString in = disk.filePath("film.txt");
         QTemporaryDir dir;
         const QString dict = dir.filePath("d.xml");
-        WriteAll(dict, kDictionary);
-        WriteAll(in, Cp1250(kTMPlayer));
+        QVERIFY(WriteAll(dict, kDictionary));
+        QVERIFY(WriteAll(in, Cp1250(kTMPlayer)));
         QVERIFY(disk.fill());
-        const Run r = RunCli({"clean", "--dict", dict, in});
+        const CliRun r = RunCli({"clean", "--dict", dict, in});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(in.toUtf8()), r.err.constData());
         QCOMPARE(ReadAll(in), Cp1250(kTMPlayer));
@@ -185,14 +164,14 @@ private slots:
         QFETCH(QByteArray, refusal);
         QTemporaryDir dir;
         const QString in = dir.filePath("film.txt"), dict = dir.filePath("d.xml");
-        WriteAll(dict, kDictionary);
-        WriteAll(in, input);
+        QVERIFY(WriteAll(dict, kDictionary));
+        QVERIFY(WriteAll(in, input));
         for (const QStringList& target : {QStringList{}, QStringList{"-o", in}}) {
-            const Run r = RunCli(QStringList{"clean", "--dict", dict, in} + target);
+            const CliRun r = RunCli(QStringList{"clean", "--dict", dict, in} + target);
             if (refusal.isEmpty()) {
                 QCOMPARE(r.exitCode, 0);
                 QVERIFY(ReadAll(in).startsWith(Cp1250("00:00:01:Ala ma psa\r\n00:00:04:")));
-                WriteAll(in, input);
+                QVERIFY(WriteAll(in, input));
                 continue;
             }
             QCOMPARE(r.exitCode, 1);
@@ -224,9 +203,9 @@ private slots:
         const QString in = dir.filePath("film.txt"), out = dir.filePath("o.txt"),
                       dict = dir.filePath("d.xml");
         if (!dictionary.isEmpty())
-            WriteAll(dict, dictionary);
-        WriteAll(in, Cp1250(kTMPlayer));
-        const Run r = RunCli({"clean", "--dict", dict, in, "-o", out});
+            QVERIFY(WriteAll(dict, dictionary));
+        QVERIFY(WriteAll(in, Cp1250(kTMPlayer)));
+        const CliRun r = RunCli({"clean", "--dict", dict, in, "-o", out});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(message), r.err.constData());
         QCOMPARE(r.out, QByteArray());
@@ -247,7 +226,7 @@ private slots:
     void commandLineErrors() {
         QFETCH(QStringList, args);
         QFETCH(int, exitCode);
-        const Run r = RunCli(args);
+        const CliRun r = RunCli(args);
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY(r.err.startsWith("vantrel-cli clean: "));
     }
@@ -255,9 +234,9 @@ private slots:
     void unrecognisedSubtitleIsAnError() {
         QTemporaryDir dir;
         const QString in = dir.filePath("notes.txt"), dict = dir.filePath("d.xml");
-        WriteAll(dict, kDictionary);
-        WriteAll(in, "just some\r\nnotes\r\n");
-        const Run r = RunCli({"clean", "--dict", dict, in});
+        QVERIFY(WriteAll(dict, kDictionary));
+        QVERIFY(WriteAll(in, "just some\r\nnotes\r\n"));
+        const CliRun r = RunCli({"clean", "--dict", dict, in});
         QCOMPARE(r.exitCode, 1);
         QVERIFY(r.err.contains("unknown subtitle format"));
         QCOMPARE(ReadAll(in), QByteArray("just some\r\nnotes\r\n"));

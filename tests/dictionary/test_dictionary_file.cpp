@@ -1,6 +1,7 @@
 #include "core/dictionary/dictionary_file.h"
 #include "core/dictionary/dictionary_store.h"
 #include "dictionary_test_files.h"
+#include "support/file_bytes.h"
 
 #include "core/util/encodings.h"
 #include "support/small_disk.h"
@@ -17,8 +18,8 @@ using namespace vantrel;
 namespace {
 
 using dictionary_test::Dictionary;
-using dictionary_test::ReadAll;
-using dictionary_test::WriteAll;
+using vantrel::test::ReadAll;
+using vantrel::test::WriteAll;
 
 // The same text in Windows-1250 bytes.
 QByteArray Windows1250Of(const QByteArray& utf8) {
@@ -348,8 +349,8 @@ private slots:
 
     void startUpLoadsInFileOrder() {
         QTemporaryDir dir;
-        WriteAll(dir.filePath("Vantrel.xml"),
-                 Dictionary("<Item Find=\"1\"/><Item Find=\"2\"/>", "<Item Find=\"a\" New=\"b\"/>"));
+        QVERIFY(WriteAll(dir.filePath("Vantrel.xml"),
+                         Dictionary("<Item Find=\"1\"/><Item Find=\"2\"/>", "<Item Find=\"a\" New=\"b\"/>")));
         DictionaryStore store;
         QCOMPARE(store.startUp(dir.path()).status, DictionaryStore::StartupStatus::Loaded);
         QCOMPARE(store.cutList()->phrases(), (PhraseList{{"1", {}}, {"2", {}}}));
@@ -366,7 +367,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("Vantrel.xml");
         const QByteArray broken = "<Vantrel><FileName><DICT_KEYWORDS><CUT><Item Find=\"x\"></CUT>";
-        WriteAll(path, broken);
+        QVERIFY(WriteAll(path, broken));
         DictionaryStore store;
         const auto r = store.startUp(dir.path());
         QCOMPARE(r.status, DictionaryStore::StartupStatus::SchemaError);
@@ -393,7 +394,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("Vantrel.xml");
         const QByteArray file = "<Vantrel><FileName/></Vantrel>";
-        WriteAll(path, file);
+        QVERIFY(WriteAll(path, file));
         DictionaryStore store;
         QCOMPARE(store.startUp(dir.path()).status, DictionaryStore::StartupStatus::Unavailable);
         QVERIFY(!store.isAvailable());
@@ -439,7 +440,7 @@ private slots:
             QSKIP(qPrintable(disk.skipReason()));
         const QString path = disk.filePath("Vantrel.xml");
         const QByteArray old = Dictionary("        <Item Find=\"stary\"/>", "");
-        WriteAll(path, old);
+        QVERIFY(WriteAll(path, old));
         QVERIFY(disk.fill());
         DictionaryFile file;
         QVERIFY(file.load(path).ok);

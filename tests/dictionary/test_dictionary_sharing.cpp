@@ -3,6 +3,7 @@
 #include "core/dictionary/dictionary_file.h"
 #include "core/dictionary/dictionary_store.h"
 #include "dictionary_test_files.h"
+#include "support/file_bytes.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -19,8 +20,8 @@ Q_DECLARE_METATYPE(vantrel::PhraseList)
 namespace {
 
 using dictionary_test::Dictionary;
-using dictionary_test::ReadAll;
-using dictionary_test::WriteAll;
+using vantrel::test::ReadAll;
+using vantrel::test::WriteAll;
 
 PhraseList Cuts(std::initializer_list<const char*> finds) {
     PhraseList list;
@@ -165,8 +166,8 @@ private slots:
         // it; then the main window, which added one of its own, closes.
         QTemporaryDir dir;
         const QString path = dir.filePath(QString::fromLatin1(kDictionaryFileName));
-        WriteAll(path,
-                 Dictionary("        <Item Find=\"reklama\"/>", "        <Item Find=\"kot\" New=\"pies\"/>"));
+        QVERIFY(WriteAll(path, Dictionary("        <Item Find=\"reklama\"/>",
+                                          "        <Item Find=\"kot\" New=\"pies\"/>")));
         DictionaryStore mainWindow;
         QCOMPARE(mainWindow.startUp(dir.path()).status, DictionaryStore::StartupStatus::Loaded);
         mainWindow.cutList()->insertBeforeCurrent({QStringLiteral("napisy:"), {}});
@@ -192,7 +193,7 @@ private slots:
     void conflictingReplacementIsReportedAndTheSavedOneKept() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QString::fromLatin1(kDictionaryFileName));
-        WriteAll(path, Dictionary("", "        <Item Find=\"kot\" New=\"pies\"/>"));
+        QVERIFY(WriteAll(path, Dictionary("", "        <Item Find=\"kot\" New=\"pies\"/>")));
         DictionaryStore mainWindow;
         QCOMPARE(mainWindow.startUp(dir.path()).status, DictionaryStore::StartupStatus::Loaded);
         mainWindow.replaceList()->editCurrent({QStringLiteral("kot"), QStringLiteral("mysz")});
@@ -212,7 +213,7 @@ private slots:
     void removalBySecondProgramIsNotUndone() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QString::fromLatin1(kDictionaryFileName));
-        WriteAll(path, Dictionary("        <Item Find=\"a\"/>\r\n        <Item Find=\"b\"/>", ""));
+        QVERIFY(WriteAll(path, Dictionary("        <Item Find=\"a\"/>\r\n        <Item Find=\"b\"/>", "")));
         DictionaryStore mainWindow;
         QCOMPARE(mainWindow.startUp(dir.path()).status, DictionaryStore::StartupStatus::Loaded);
         mainWindow.cutList()->insertBeforeCurrent({QStringLiteral("c"), {}});
@@ -230,7 +231,7 @@ private slots:
     void unchangedFileIsSavedWithoutMerging() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QString::fromLatin1(kDictionaryFileName));
-        WriteAll(path, Dictionary("        <Item Find=\"a\"/>", ""));
+        QVERIFY(WriteAll(path, Dictionary("        <Item Find=\"a\"/>", "")));
         DictionaryStore store;
         store.startUp(dir.path());
         store.cutList()->setCurrentRow(0);
@@ -250,7 +251,7 @@ private slots:
             "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Vantrel><FileName>"
             "<DICT_KEYWORDS><CUT><Item Find=\"z\xB3y \xC5\x82\xFF\xFE\"/></CUT><REPLACE/>"
             "</DICT_KEYWORDS></FileName></Vantrel>\r\n";
-        WriteAll(path, stray);
+        QVERIFY(WriteAll(path, stray));
         DictionaryStore store;
         QCOMPARE(store.startUp(dir.path()).status, DictionaryStore::StartupStatus::Loaded);
         store.cutList()->insertBeforeCurrent({QStringLiteral("nowa"), {}});

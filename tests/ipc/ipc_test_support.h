@@ -32,7 +32,4 @@ private:
     bool ready_ = false;
 };
 
-// Lines appended to a record file, without the final empty one.
-QStringList readLines(const QString& file);
-
 } // namespace ipc_test

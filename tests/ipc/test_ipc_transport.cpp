@@ -6,6 +6,7 @@
 #include "ipc/wire_folder.h"
 #include "ipc/wire_frame.h"
 #include "ipc/wire_socket.h"
+#include "support/file_bytes.h"
 #include "support/test_main.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@
 #define VANTREL_SANITIZED 0
 #endif
 
+using vantrel::test::ReadLines;
 using namespace vantrel::ipc;
 using ipc_test::Background;
 using ipc_test::kRawPeer;
@@ -108,6 +110,13 @@ bool makeDeadSocket(const QString& path) {
 }
 
 // A connection to path that has sent nothing yet; -1 when it cannot be made now (no room left).
+// The descriptors a process of this machine holds open.
+int OpenDescriptors(qint64 pid) {
+    return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid))
+                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+                   .size());
+}
+
 int connectQuietly(const QString& path) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     sockaddr_un address{};
@@ -284,7 +293,7 @@ private slots:
         QVERIFY(QFileInfo::exists(path));
         held.closeAll();
         QCOMPARE(runToEnd(kRawPeer, {"send-list", kName, "/f/a.avi"}), QStringLiteral("reply 0\n"));
-        QCOMPARE(ipc_test::readLines(record), (QStringList{"/f/a.avi", "--"}));
+        QCOMPARE(ReadLines(record), (QStringList{"/f/a.avi", "--"}));
     }
 
     // Connections beyond the cap are closed at once instead of waiting out the receive time; those
@@ -295,11 +304,13 @@ private slots:
         Background target(kTestTarget, {kName, record});
         QVERIFY(target.isReady());
         const QString path = SocketPath(runtimeFolder(), kName, target.pid());
+        const int idle = OpenDescriptors(target.pid());
+        QVERIFY(idle > 0);
         HeldConnections held;
         for (int i = 0; i < WireServer::kMaxConnections; ++i)
             held.fds.push_back(connectQuietly(path));
         QVERIFY(std::find(held.fds.begin(), held.fds.end(), -1) == held.fds.end());
-        QTest::qWait(300);
+        QTRY_COMPARE_WITH_TIMEOUT(OpenDescriptors(target.pid()), idle + WireServer::kMaxConnections, 10000);
         const int over = connectQuietly(path);
         QVERIFY(over >= 0);
         QVERIFY(closedByPeer(over, 3000));
@@ -399,7 +410,7 @@ private slots:
         QVERIFY(target.isReady());
         const QString list = BuildFileListText({"/f/Film CD1.avi", "/f/Film CD2.avi"});
         QCOMPARE(runRelay(QStringLiteral("velmaromutex"), list, 1500), outcome);
-        QCOMPARE(ipc_test::readLines(record), listArrives ? QStringList{list} : QStringList{});
+        QCOMPARE(ReadLines(record), listArrives ? QStringList{list} : QStringList{});
     }
 
     void relayToOurOwnTargetProcess() {
@@ -409,7 +420,7 @@ private slots:
         QVERIFY(target.isReady());
         const QStringList files{"/f/Film CD1.avi", "/f/say \"hi\".txt", "/f/Żółć \" gęślą.srt"};
         QCOMPARE(runRelay(kName, BuildFileListText(files)), int(RelaySession::Delivered));
-        QCOMPARE(ipc_test::readLines(record), files + QStringList{"--"});
+        QCOMPARE(ReadLines(record), files + QStringList{"--"});
     }
 
     void relayReportsTargetsReply() {
@@ -429,8 +440,8 @@ private slots:
         QVERIFY(a.isReady() && b.isReady());
         const QString list = BuildFileListText({"/f/a.avi", "/f/a.txt"});
         QCOMPARE(runRelay(kName, list), int(RelaySession::Delivered));
-        QCOMPARE(ipc_test::readLines(first), (QStringList{"/f/a.avi", "/f/a.txt", "--"}));
-        QCOMPARE(ipc_test::readLines(second), QStringList{list});
+        QCOMPARE(ReadLines(first), (QStringList{"/f/a.avi", "/f/a.txt", "--"}));
+        QCOMPARE(ReadLines(second), QStringList{list});
     }
 
     void relayWithNoSocketGivesUp() {
@@ -458,7 +469,7 @@ private slots:
         QVERIFY(!QFile::exists(stale));
         QVERIFY(QFile::exists(notSocket)); // not ours to remove
         QCOMPARE(runRelay(kName, BuildFileListText({"a.avi"})), int(RelaySession::Delivered));
-        QCOMPARE(ipc_test::readLines(record).size(), 1);
+        QCOMPARE(ReadLines(record).size(), 1);
 
         // A socket of a live process that nobody answers on is left alone.
         QCOMPARE(LiveSocketHandles(folder, QStringLiteral("other")),

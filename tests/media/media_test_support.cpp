@@ -10,18 +10,6 @@ std::vector<TestRunner>& MediaTests() {
     return tests;
 }
 
-bool WriteSparseFile(const QString& path, qint64 size, const QList<FilePiece>& pieces) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !file.resize(size))
-        return false;
-    for (const FilePiece& piece : pieces) {
-        if (piece.offset < 0 || piece.offset + piece.bytes.size() > size || !file.seek(piece.offset) ||
-            file.write(piece.bytes) != piece.bytes.size())
-            return false;
-    }
-    return file.flush();
-}
-
 QString ExpandCutFixture(const QString& name, const QString& folder) {
     QFile cut(MediaFixture(name));
     if (!cut.open(QIODevice::ReadOnly))

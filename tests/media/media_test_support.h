@@ -3,6 +3,8 @@
 #include "core/media/media_host.h"
 #include "core/media/media_values.h"
 
+#include "support/file_bytes.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -30,14 +32,6 @@ std::vector<TestRunner>& MediaTests();
 inline QString MediaFixture(const QString& name) {
     return QStringLiteral(VANTREL_FIXTURES "/media/") + name;
 }
-
-// Large files as they would be on disk, made at test time: a file of `size` zero bytes (a sparse file where
-// the file system allows) with pieces written at their offsets.
-struct FilePiece {
-    qint64 offset = 0;
-    QByteArray bytes;
-};
-bool WriteSparseFile(const QString& path, qint64 size, const QList<FilePiece>& pieces);
 
 // Expands a committed cut of a real file (scripts/media-fixtures/mpeg_long.sh writes them: one line
 // "VANTRELCUT <size> <offset>:<length> ..." and then the pieces' bytes) into folder, named as the fixture

@@ -1,10 +1,11 @@
 #include "media_test_support.h"
 
+#include "support/cli_run.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,36 +13,11 @@
 
 using namespace vantrel::test;
 
-namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(VANTREL_BIN_DIR "/vantrel-cli"), QStringList{QStringLiteral("info")} + args);
-    CliRun r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-} // namespace
-
 class CliInfoTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void textOutput() {
-        const CliRun r = runCli({MediaFixture(QStringLiteral("avi_xvid_mp3.avi")),
+        const CliRun r = RunCli({QStringLiteral("info"), MediaFixture(QStringLiteral("avi_xvid_mp3.avi")),
                                  MediaFixture(QStringLiteral("audio_sine.mp3"))});
         QCOMPARE(r.exitCode, 0);
         const QString expected =
@@ -60,17 +36,17 @@ private Q_SLOTS:
                            "Video Bitrate: \nKodek Audio: \nSample Rate: \nAudio Bitrate: \n"
                            "Ilość Kanałów: \n");
         // (49086 / 2 − 16000) / 1024 × 8 = 66.7
-        QCOMPARE(r.out, expected.arg(QStringLiteral("66 Kbit/s")));
-        QCOMPARE(r.err, QString());
+        QCOMPARE(r.outText(), expected.arg(QStringLiteral("66 Kbit/s")));
+        QCOMPARE(r.errText(), QString());
     }
 
     void jsonOutput() {
         const QString mpeg = MediaFixture(QStringLiteral("mpeg_mpeg2_mp2.mpg"));
         const QString dvd = MediaFixture(QStringLiteral("dvd_two_titles/VIDEO_TS/VTS_01_0.IFO"));
-        const CliRun r = runCli({QStringLiteral("--json"), mpeg, dvd});
+        const CliRun r = RunCli({QStringLiteral("info"), QStringLiteral("--json"), mpeg, dvd});
         QCOMPARE(r.exitCode, 0);
         QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &error);
+        const QJsonDocument doc = QJsonDocument::fromJson(r.out, &error);
         QCOMPARE(error.error, QJsonParseError::NoError);
         const QJsonArray files = doc.array();
         QCOMPARE(files.size(), 2);
@@ -90,7 +66,8 @@ private Q_SLOTS:
         QCOMPARE(second.value(QLatin1String("kind")).toInt(), 29);
         QCOMPARE(second.value(QLatin1String("Resolution")).toString(), QStringLiteral("720 x 576"));
         // The same input gives the same bytes.
-        QCOMPARE(runCli({QStringLiteral("--json"), mpeg, dvd}).out, r.out);
+        QCOMPARE(RunCli({QStringLiteral("info"), QStringLiteral("--json"), mpeg, dvd}).outText(),
+                 r.outText());
     }
 
     void dvdTitleChoice_data() {
@@ -105,12 +82,13 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(int, exitCode);
         QFETCH(QString, resolution);
-        const CliRun r = runCli({QStringLiteral("--title"), title,
+        const CliRun r = RunCli({QStringLiteral("info"), QStringLiteral("--title"), title,
                                  MediaFixture(QStringLiteral("dvd_two_titles/VIDEO_TS/VIDEO_TS.IFO"))});
         QCOMPARE(r.exitCode, exitCode);
-        QVERIFY2(r.out.contains(QStringLiteral("Rozdzielczość: %1\n").arg(resolution)), qPrintable(r.out));
+        QVERIFY2(r.outText().contains(QStringLiteral("Rozdzielczość: %1\n").arg(resolution)),
+                 qPrintable(r.outText()));
         if (exitCode != 0)
-            QVERIFY(r.err.contains(QLatin1String("VTS_02_0.IFO: Time: 00:00:01")));
+            QVERIFY(r.errText().contains(QLatin1String("VTS_02_0.IFO: Time: 00:00:01")));
     }
 
     // A file that could not be analysed is one line on stderr naming it; the others are still printed,
@@ -130,15 +108,16 @@ private Q_SLOTS:
             QCOMPARE(::mkfifo(QFile::encodeName(bad).constData(), 0644), 0);
         }
         const QString good = MediaFixture(QStringLiteral("avi_xvid_mp3.avi"));
-        const CliRun r = runCli({bad, good});
+        const CliRun r = RunCli({QStringLiteral("info"), bad, good});
         QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.out.contains(QLatin1String("Kodek Video: XVID - XVID MPEG 4")), qPrintable(r.out));
-        QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
-        QVERIFY2(r.err.startsWith(QStringLiteral("vantrel-cli info: ")) && r.err.contains(bad),
-                 qPrintable(r.err));
-        const CliRun json = runCli({QStringLiteral("--json"), good, bad});
+        QVERIFY2(r.outText().contains(QLatin1String("Kodek Video: XVID - XVID MPEG 4")),
+                 qPrintable(r.outText()));
+        QCOMPARE(r.errText().count(QLatin1Char('\n')), 1);
+        QVERIFY2(r.errText().startsWith(QStringLiteral("vantrel-cli info: ")) && r.errText().contains(bad),
+                 qPrintable(r.errText()));
+        const CliRun json = RunCli({QStringLiteral("info"), QStringLiteral("--json"), good, bad});
         QCOMPARE(json.exitCode, 1);
-        const QJsonArray files = QJsonDocument::fromJson(json.out.toUtf8()).array();
+        const QJsonArray files = QJsonDocument::fromJson(json.out).array();
         QCOMPARE(files.size(), 2);
         QVERIFY(!files.at(0).toObject().contains(QLatin1String("error")));
         QVERIFY(!files.at(1).toObject().value(QLatin1String("error")).toString().isEmpty());
@@ -158,9 +137,9 @@ private Q_SLOTS:
         QFETCH(QStringList, args);
         QFETCH(int, exitCode);
         QFETCH(QString, errorPart);
-        const CliRun r = runCli(args);
+        const CliRun r = RunCli(QStringList{QStringLiteral("info")} + args);
         QCOMPARE(r.exitCode, exitCode);
-        QVERIFY2(r.err.contains(errorPart), qPrintable(r.err));
+        QVERIFY2(r.errText().contains(errorPart), qPrintable(r.errText()));
     }
 };
 

@@ -10,10 +10,8 @@ namespace {
 
 QString writeIni(const QTemporaryDir& dir, const QByteArray& text) {
     const QString path = dir.filePath(QStringLiteral("MediaInfo.ini"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!vantrel::test::WriteAll(path, text))
         qFatal("cannot write %s", qPrintable(path));
-    f.write(text);
     return path;
 }
 

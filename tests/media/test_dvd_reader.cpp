@@ -14,14 +14,6 @@ namespace {
 
 const QString kTwoTitles = QStringLiteral("dvd_two_titles/VIDEO_TS/");
 
-void writeFile(const QString& path, const QByteArray& bytes, qint64 size = -1) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    if (size >= 0 && !f.resize(size)) // sparse: only the header takes room on disk
-        qFatal("cannot size %s", qPrintable(path));
-}
-
 // A title video file that starts with a sequence header of 5000 kbit/s.
 QByteArray vobStart() {
     return PackHeader(0x44) + SequenceHeader(720, 576, 3, 12500);
@@ -181,13 +173,13 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const qint64 gib = qint64(1) << 30;
-        writeFile(dir.filePath(QStringLiteral("VIDEO_TS.IFO")),
-                  QByteArray("DVDVIDEO-VMG").leftJustified(2048, '\0'));
-        writeFile(dir.filePath(QStringLiteral("VTS_01_0.IFO")), BuildVtsIfo({ProgramChainFields()}));
-        writeFile(dir.filePath(QStringLiteral("VTS_01_0.VOB")), QByteArray(), 300 * 1024 * 1024);
+        QVERIFY(WriteAll(dir.filePath(QStringLiteral("VIDEO_TS.IFO")),
+                         QByteArray("DVDVIDEO-VMG").leftJustified(2048, '\0')));
+        QVERIFY(WriteAll(dir.filePath(QStringLiteral("VTS_01_0.IFO")), BuildVtsIfo({ProgramChainFields()})));
+        QVERIFY(WriteSparseFile(dir.filePath(QStringLiteral("VTS_01_0.VOB")), 300 * 1024 * 1024, {}));
         for (int i = 1; i <= 7; ++i)
-            writeFile(dir.filePath(QStringLiteral("VTS_01_%1.VOB").arg(i)),
-                      i == 1 ? vobStart() : QByteArray(), gib);
+            QVERIFY(WriteSparseFile(dir.filePath(QStringLiteral("VTS_01_%1.VOB").arg(i)), gib,
+                                    {{0, i == 1 ? vobStart() : QByteArray()}}));
         TMediaInfo info;
         RecordingHost host;
         info.AnalyzeFile(dir.filePath(QStringLiteral("VTS_01_0.IFO")), host);
@@ -253,10 +245,11 @@ private Q_SLOTS:
     void lowerCaseNames() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        writeFile(dir.filePath(QStringLiteral("video_ts.ifo")),
-                  QByteArray("DVDVIDEO-VMG").leftJustified(2048, '\0'));
-        writeFile(dir.filePath(QStringLiteral("vts_01_0.ifo")), BuildVtsIfo({ProgramChainFields()}));
-        writeFile(dir.filePath(QStringLiteral("vts_01_1.vob")), vobStart(), 3 * 1024 * 1024);
+        QVERIFY(WriteAll(dir.filePath(QStringLiteral("video_ts.ifo")),
+                         QByteArray("DVDVIDEO-VMG").leftJustified(2048, '\0')));
+        QVERIFY(WriteAll(dir.filePath(QStringLiteral("vts_01_0.ifo")), BuildVtsIfo({ProgramChainFields()})));
+        QVERIFY(WriteSparseFile(dir.filePath(QStringLiteral("vts_01_1.vob")), 3 * 1024 * 1024,
+                                {{0, vobStart()}}));
         TMediaInfo info;
         RecordingHost host;
         info.AnalyzeFile(dir.filePath(QStringLiteral("video_ts.ifo")), host);
@@ -308,7 +301,7 @@ private Q_SLOTS:
                 bytes = BuildVtsIfo({{0x00, 0x21, 0x00, 0x4A, true}});
             else
                 bytes = vobStart();
-            writeFile(dir.filePath(name), bytes);
+            QVERIFY(WriteAll(dir.filePath(name), bytes));
         }
         TMediaInfo info;
         info.setShowInfo(showInfo);

@@ -6,6 +6,7 @@
 #include "core/media/media_read_context.h"
 #include "core/media/media_values.h"
 #include "core/util/error.h"
+#include "support/file_bytes.h"
 
 #include <QString>
 #include <QStringList>

@@ -5,7 +5,6 @@
 
 #include "core/media/iso_media_reader.h"
 
-#include <QFile>
 #include <QTest>
 #include <QtEndian>
 
@@ -13,11 +12,6 @@ using namespace vantrel;
 using namespace vantrel::test;
 
 namespace {
-
-QByteArray readFixture(const QString& name) {
-    QFile f(fixture(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QByteArray be32(uint32_t v) {
     QByteArray b(4, '\0');
@@ -58,7 +52,7 @@ class IsoMediaReaderTest : public QObject {
 private slots:
     // A media data box with a 64-bit size (as every file over 4 GiB has) in front of the movie box.
     void largeSizeBeforeMovieBox() {
-        const QByteArray plain = readFixture(QStringLiteral("mp4_h264_aac_moov_at_end.mp4"));
+        const QByteArray plain = ReadAll(fixture(QStringLiteral("mp4_h264_aac_moov_at_end.mp4")));
         const qsizetype mdat = topLevelBox(plain, "mdat");
         QVERIFY(mdat > 0);
         const uint32_t size = qFromBigEndian<uint32_t>(plain.constData() + mdat);
@@ -80,7 +74,7 @@ private slots:
     // A fragmented file that states its whole duration in the movie extends box: that counts, not the
     // fragments present (a recording still being written has fewer).
     void fragmentDurationFromMovieExtendsBox() {
-        QByteArray file = readFixture(QStringLiteral("mp4_fragmented_h264_aac.mp4"));
+        QByteArray file = ReadAll(fixture(QStringLiteral("mp4_fragmented_h264_aac.mp4")));
         const qsizetype moov = topLevelBox(file, "moov");
         QVERIFY(moov >= 0);
         const qsizetype mvex = file.indexOf("mvex", moov) - 4;
@@ -108,7 +102,7 @@ private slots:
             << "no movie box";
         QTest::newRow("media data only")
             << QByteArray(ftyp + be32(1000) + "mdat" + QByteArray(992, '\0')) << "no movie box";
-        const QByteArray faststart = readFixture(QStringLiteral("mp4_h264_aac_faststart.mp4"));
+        const QByteArray faststart = ReadAll(fixture(QStringLiteral("mp4_h264_aac_faststart.mp4")));
         const qsizetype moov = topLevelBox(faststart, "moov");
         QTest::newRow("movie box cut short") << faststart.left(moov + 100) << "no movie box";
     }
@@ -123,7 +117,7 @@ private slots:
 
     // A sample size table claiming four thousand million entries: the box's own size bounds the read.
     void sampleCountBeyondItsBox() {
-        QByteArray file = readFixture(QStringLiteral("mp4_h264_aac_faststart.mp4"));
+        QByteArray file = ReadAll(fixture(QStringLiteral("mp4_h264_aac_faststart.mp4")));
         const qsizetype stsz = file.indexOf("stsz");
         QVERIFY(stsz > 0);
         file.replace(stsz + 12, 4, be32(0xFFFFFFFF));
@@ -137,7 +131,7 @@ private slots:
         QTest::addColumn<int>("length");
         for (const char* name :
              {"mp4_h264_aac_faststart.mp4", "mp4_h264_aac_moov_at_end.mp4", "mp4_fragmented_h264_aac.mp4"}) {
-            const qsizetype size = readFixture(QString::fromLatin1(name)).size();
+            const qsizetype size = ReadAll(fixture(QString::fromLatin1(name))).size();
             for (qsizetype length : {qsizetype(0), qsizetype(7), qsizetype(30), qsizetype(200),
                                      qsizetype(1000), size / 2, size - 300, size - 1})
                 QTest::newRow(qPrintable(QStringLiteral("%1 cut to %2").arg(QLatin1String(name)).arg(length)))
@@ -148,7 +142,7 @@ private slots:
     void truncatedRealFiles() {
         QFETCH(QString, file);
         QFETCH(int, length);
-        const QByteArray whole = readFixture(file);
+        const QByteArray whole = ReadAll(fixture(file));
         const ReaderRun full = runReader(ReadIsoMedia, whole);
         const ReaderRun run = runReader(ReadIsoMedia, whole.left(length));
         if (run.threw) {
@@ -161,7 +155,7 @@ private slots:
     }
 
     void mutatedMovieBoxNeverCrashes() {
-        const QByteArray whole = readFixture(QStringLiteral("mp4_two_audio_subtitle.mp4"));
+        const QByteArray whole = ReadAll(fixture(QStringLiteral("mp4_two_audio_subtitle.mp4")));
         const qsizetype moov = topLevelBox(whole, "moov");
         QVERIFY(moov >= 0);
         for (qsizetype i = moov; i < std::min(whole.size(), moov + 1500); ++i) {

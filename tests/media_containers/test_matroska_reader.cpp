@@ -5,7 +5,6 @@
 
 #include "core/media/matroska_reader.h"
 
-#include <QFile>
 #include <QTest>
 
 #include <cmath>
@@ -75,11 +74,6 @@ QByteArray cluster(int bytes) {
 
 QByteArray seek(uint32_t id, uint64_t position) {
     return el(0x4DBB, el(0x53AB, idBytes(id)) + uintEl(0x53AC, position));
-}
-
-QByteArray readFixture(const QString& name) {
-    QFile f(fixture(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -172,13 +166,13 @@ private slots:
     // never a crash, never a read past the end.
     void truncatedRealFile_data() {
         QTest::addColumn<int>("length");
-        const QByteArray whole = readFixture(QStringLiteral("mkv_h264_aac.mkv"));
+        const QByteArray whole = ReadAll(fixture(QStringLiteral("mkv_h264_aac.mkv")));
         for (int length : {0, 3, 4, 20, 40, 60, 100, 150, 200, 300, 500, 1000, 2000, int(whole.size() / 2)})
             QTest::newRow(qPrintable(QStringLiteral("%1 bytes").arg(length))) << length;
     }
     void truncatedRealFile() {
         QFETCH(int, length);
-        const QByteArray whole = readFixture(QStringLiteral("mkv_h264_aac.mkv"));
+        const QByteArray whole = ReadAll(fixture(QStringLiteral("mkv_h264_aac.mkv")));
         QVERIFY(whole.size() > length);
         const ReaderRun full = runReader(ReadMatroska, whole);
         const ReaderRun run = runReader(ReadMatroska, whole.left(length));
@@ -195,7 +189,7 @@ private slots:
     // Every byte of the headers changed in turn: whatever comes out, the reader ends with values or a
     // reason.
     void mutatedHeadersNeverCrash() {
-        const QByteArray whole = readFixture(QStringLiteral("mkv_two_audio_subtitle.mkv"));
+        const QByteArray whole = ReadAll(fixture(QStringLiteral("mkv_two_audio_subtitle.mkv")));
         QVERIFY(whole.size() > 600);
         for (int i = 0; i < 600; ++i) {
             for (char value : {char(0x00), char(0xFF), char(0x01)}) {

@@ -5,20 +5,10 @@
 
 #include "core/media/mpeg_ts_reader.h"
 
-#include <QFile>
 #include <QTest>
 
 using namespace vantrel;
 using namespace vantrel::test;
-
-namespace {
-
-QByteArray readFixture(const QString& name) {
-    QFile f(fixture(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
 
 class MpegTsReaderTest : public QObject {
     Q_OBJECT
@@ -28,7 +18,7 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("length");
         for (const char* name : {"ts_h264_aac.ts", "m2ts_h264_ac3_51_5994.m2ts", "ts_mpeg2_mp2_2997.ts"}) {
-            const qsizetype size = readFixture(QString::fromLatin1(name)).size();
+            const qsizetype size = ReadAll(fixture(QString::fromLatin1(name))).size();
             for (qsizetype length : {qsizetype(0), qsizetype(100), qsizetype(400), qsizetype(1000),
                                      qsizetype(5000), size / 2, size - 100})
                 QTest::newRow(qPrintable(QStringLiteral("%1 cut to %2").arg(QLatin1String(name)).arg(length)))
@@ -40,7 +30,7 @@ private slots:
     void truncatedRealFiles() {
         QFETCH(QString, file);
         QFETCH(int, length);
-        const QByteArray whole = readFixture(file);
+        const QByteArray whole = ReadAll(fixture(file));
         const ReaderRun full = runReader(ReadMpegTs, whole);
         QVERIFY2(!full.threw, qPrintable(full.error));
         const ReaderRun run = runReader(ReadMpegTs, whole.left(length));
@@ -71,7 +61,7 @@ private slots:
     }
 
     void mutatedHeadNeverCrashes() {
-        const QByteArray whole = readFixture(QStringLiteral("ts_hevc_eac3.ts"));
+        const QByteArray whole = ReadAll(fixture(QStringLiteral("ts_hevc_eac3.ts")));
         QVERIFY(whole.size() > 2000);
         for (int i = 0; i < 1200; ++i) {
             for (char value : {char(0x00), char(0xFF), char(0x47)}) {

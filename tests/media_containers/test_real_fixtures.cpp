@@ -237,9 +237,7 @@ void RealFixturesTest::theoraFirstIsNoOgmVideo() {
 // An OGM audio stream that is not MPEG audio (here the MP3 file's header relabelled as AC-3, 2000) has
 // no frame headers to read: its values stay those of the empty wave format, as before.
 void RealFixturesTest::ogmAudioOtherThanMpeg() {
-    QFile f(fixture(QStringLiteral("ogm_xvid_mp3.ogm")));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QByteArray bytes = f.readAll();
+    QByteArray bytes = ReadAll(fixture(QStringLiteral("ogm_xvid_mp3.ogm")));
     const qsizetype at = bytes.indexOf(QByteArray("audio\0\0\0"
                                                   "0055",
                                                   12));

@@ -3,7 +3,6 @@
 
 #include "core/media/vorbis_check.h"
 
-#include <QFile>
 #include <QTest>
 
 using namespace vantrel;
@@ -85,8 +84,7 @@ void VorbisCheckTest::ogmVideoAmongFirstPages_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("video");
     const auto file = [](const char* name) {
-        QFile f(fixture(QString::fromLatin1(name)));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return ReadAll(fixture(QString::fromLatin1(name)));
     };
     QTest::newRow("ogm, video first") << file("ogm_xvid_vorbis.ogm") << true;
     QTest::newRow("ogm, vorbis first") << file("ogm_vorbis_first_xvid.ogm") << true;

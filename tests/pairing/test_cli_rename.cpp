@@ -1,40 +1,21 @@
 #include "test_helpers.h"
 
+#include "support/cli_run.h"
 #include "support/small_disk.h"
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace vantrel::testing;
+using vantrel::test::CliOptions;
+using vantrel::test::CliRun;
+using vantrel::test::RunCli;
 
 namespace {
-
-struct CliResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// The messages follow the locale: the runs are in an English one unless a test asks for another.
-CliResult RunCli(const QStringList& args, const QString& workDir,
-                 const QString& locale = QStringLiteral("C.UTF-8")) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
-        env.remove(QLatin1String(name));
-    env.insert(QStringLiteral("LC_ALL"), locale);
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(workDir);
-    p.start(QStringLiteral(VANTREL_BIN_DIR "/vantrel-cli"), QStringList{QStringLiteral("rename")} + args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
 
 // Names, sizes and modification times of everything in dir.
 QStringList Snapshot(const QDir& dir) {
@@ -48,6 +29,19 @@ QStringList Snapshot(const QDir& dir) {
     return out;
 }
 
+// Waits until a file written now would carry a later modification time than anything in dir (the file
+// system's clock is coarser than the machine's): a write would then show in a snapshot.
+bool UntilWritesShowLater(const QDir& dir) {
+    qint64 newest = 0;
+    for (const QFileInfo& fi : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        newest = std::max(newest, fi.lastModified().toMSecsSinceEpoch());
+    QTemporaryDir probes;
+    const QString probe = probes.filePath(QStringLiteral("probe"));
+    return QTest::qWaitFor(
+        [&] { return WriteAll(probe, "x") && QFileInfo(probe).lastModified().toMSecsSinceEpoch() > newest; },
+        5000);
+}
+
 } // namespace
 
 class CliRenameTest : public QObject {
@@ -58,18 +52,19 @@ private slots:
         QTemporaryDir tmp;
         QDir dir(tmp.path());
         PlaceFilms(dir, {"a.avi", "b.AVI"});
-        QVERIFY(WriteBytes(dir.filePath("x.txt"), "00:00:01:x\r\n"));
-        QVERIFY(WriteBytes(dir.filePath("Matrix CD2.AVI"), "taken"));
+        QVERIFY(WriteAll(dir.filePath("x.txt"), "00:00:01:x\r\n"));
+        QVERIFY(WriteAll(dir.filePath("Matrix CD2.AVI"), "taken"));
         const QStringList before = Snapshot(dir);
-        QTest::qWait(20); // a write would now show a different time
-        const CliResult r = RunCli({"--title", "Matrix", "--dry-run", "--nfo-fields", "nfoFPS,nfoSUBTYPE",
-                                    "--films", "a.avi", "b.AVI", "--subs", "x.txt"},
-                                   dir.path());
+        QVERIFY(UntilWritesShowLater(dir));
+        const CliRun r =
+            RunCli(QStringList{"rename", "--title", "Matrix", "--dry-run", "--nfo-fields",
+                               "nfoFPS,nfoSUBTYPE", "--films", "a.avi", "b.AVI", "--subs", "x.txt"},
+                   CliOptions(dir.path()));
         QCOMPARE(Snapshot(dir), before);
         // the taken name is foreseen, so a script learns it before anything happens
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(
-            r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+            r.outText().split(QLatin1Char('\n'), Qt::SkipEmptyParts),
             QStringList({"dry run: nothing is changed", "film: a.avi -> Matrix CD1.avi",
                          "film: b.AVI -> Matrix CD2.AVI (would fail: A file of that name already exists.)",
                          "subtitle: x.txt -> Matrix.txt", "nfo: Matrix CD1.nfo", "nfo: b.nfo"}));
@@ -100,28 +95,31 @@ private slots:
         QTemporaryDir tmp;
         QDir dir(tmp.path());
         PlaceFilms(dir, {"b.avi", "Matrix.avi"});
-        const CliResult r =
-            RunCli(lang + QStringList{"--title", "Matrix", "--dry-run", "--no-nfo", "--films", "b.avi"},
-                   dir.path(), locale);
+        const CliRun r =
+            RunCli(QStringList{"rename"} + lang +
+                       QStringList{"--title", "Matrix", "--dry-run", "--no-nfo", "--films", "b.avi"},
+                   CliOptions(dir.path(), locale));
         QCOMPARE(r.exitCode, 1);
-        QCOMPARE(r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+        QCOMPARE(r.outText().split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
     }
 
     // A wrong language, and Qt's own complaint about a translation that lost its "%1", each give one line
     // of the command's own and nothing else.
     void languageProblemsAreOneLine() {
         QTemporaryDir tmp;
-        const CliResult unknown =
-            RunCli({"--lang", "Klingon", "--title", "M", "--films", "a.avi"}, tmp.path());
+        const CliRun unknown =
+            RunCli(QStringList{"rename", "--lang", "Klingon", "--title", "M", "--films", "a.avi"},
+                   CliOptions(tmp.path()));
         QCOMPARE(unknown.exitCode, 2);
-        QCOMPARE(unknown.err, QStringLiteral("vantrel-cli: no language file Klingon\n"));
+        QCOMPARE(unknown.errText(), QStringLiteral("vantrel-cli: no language file Klingon\n"));
 
         const QString file = tmp.filePath("Short.lng");
-        QVERIFY(WriteBytes(file, "[Messages]\r\nunknown option %1=an unknown option\r\n"));
-        const CliResult bad =
-            RunCli({"--lang", file, "--title", "M", "--fast", "--films", "a.avi"}, tmp.path());
+        QVERIFY(WriteAll(file, "[Messages]\r\nunknown option %1=an unknown option\r\n"));
+        const CliRun bad =
+            RunCli(QStringList{"rename", "--lang", file, "--title", "M", "--fast", "--films", "a.avi"},
+                   CliOptions(tmp.path()));
         QCOMPARE(bad.exitCode, 2);
-        QCOMPARE(bad.err, QStringLiteral("vantrel-cli rename: an unknown option\n"));
+        QCOMPARE(bad.errText(), QStringLiteral("vantrel-cli rename: an unknown option\n"));
     }
 
     void renamesAndWritesNfoFiles() {
@@ -129,28 +127,29 @@ private slots:
         QDir dir(tmp.path());
         PlaceFilms(dir, {"a.avi", "b.AVI"});
         QVERIFY(QFile::copy(Fixture("tmplayer.txt"), dir.filePath("x.txt")));
-        const CliResult r =
-            RunCli({"--title", "Matrix", "--local-title", "Macierz", "--use-local", "--suffix", "Pl sub",
-                    "--nfo-fields", "nfoSUBTYPE", "--films", dir.filePath("a.avi"), dir.filePath("b.AVI"),
-                    "--subs", dir.filePath("x.txt")},
-                   dir.path());
+        const CliRun r =
+            RunCli(QStringList{"rename", "--title", "Matrix", "--local-title", "Macierz", "--use-local",
+                               "--suffix", "Pl sub", "--nfo-fields", "nfoSUBTYPE", "--films",
+                               dir.filePath("a.avi"), dir.filePath("b.AVI"), "--subs", dir.filePath("x.txt")},
+                   CliOptions(dir.path()));
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.err, QString());
+        QCOMPARE(r.errText(), QString());
         QCOMPARE(Listing(dir),
                  QStringList({"Macierz CD1 Plsub.avi", "Macierz CD1 Plsub.nfo", "Macierz CD2 Plsub.AVI",
                               "Macierz CD2 Plsub.nfo", "Macierz Plsub.txt"}));
-        QVERIFY(r.out.contains(dir.filePath("a.avi") + " -> " + dir.filePath("Macierz CD1 Plsub.avi")));
-        QVERIFY(r.out.contains("nfo: " + dir.filePath("Macierz CD2 Plsub.nfo")));
-        const QByteArray nfo = ReadBytes(dir.filePath("Macierz CD1 Plsub.nfo"));
+        QVERIFY(r.outText().contains(dir.filePath("a.avi") + " -> " + dir.filePath("Macierz CD1 Plsub.avi")));
+        QVERIFY(r.outText().contains("nfo: " + dir.filePath("Macierz CD2 Plsub.nfo")));
+        const QByteArray nfo = ReadAll(dir.filePath("Macierz CD1 Plsub.nfo"));
         QVERIFY(nfo.startsWith("Tytu\xb3 oryginalny: Matrix\r\nTytu\xb3 lokalny: Macierz\r\n"));
         QVERIFY(nfo.endsWith("Typ napis\xf3w: TMPlayer\r\n"));
         // the same input gives the same output a second time (nothing left to rename)
-        const CliResult again = RunCli(
-            {"--title", "Matrix", "--local-title", "Macierz", "--use-local", "--suffix", "Pl sub", "--no-nfo",
-             "--films", dir.filePath("Macierz CD1 Plsub.avi"), dir.filePath("Macierz CD2 Plsub.AVI")},
-            dir.path());
+        const CliRun again =
+            RunCli(QStringList{"rename", "--title", "Matrix", "--local-title", "Macierz", "--use-local",
+                               "--suffix", "Pl sub", "--no-nfo", "--films",
+                               dir.filePath("Macierz CD1 Plsub.avi"), dir.filePath("Macierz CD2 Plsub.AVI")},
+                   CliOptions(dir.path()));
         QCOMPARE(again.exitCode, 0);
-        QCOMPARE(again.out, QString());
+        QCOMPARE(again.outText(), QString());
     }
 
     // A script learns of films and subtitle files that do not pair, and of NFO files replaced, before
@@ -160,22 +159,27 @@ private slots:
         QDir dir(tmp.path());
         PlaceFilms(dir, {"a.avi", "b.avi", "c.avi"});
         for (const char* s : {"1.txt", "2.txt", "3.txt", "4.txt"})
-            QVERIFY(WriteBytes(dir.filePath(s), "x"));
+            QVERIFY(WriteAll(dir.filePath(s), "x"));
         const QStringList set{"--films", "a.avi", "b.avi", "c.avi", "--subs",
                               "1.txt",   "2.txt", "3.txt", "4.txt"};
-        const CliResult plan =
-            RunCli(QStringList{"--title", "Matrix", "--no-tech", "--dry-run"} + set, dir.path());
+        const CliRun plan = RunCli(QStringList{"rename", "--title", "Matrix", "--no-tech", "--dry-run"} + set,
+                                   CliOptions(dir.path()));
         QCOMPARE(plan.exitCode, 0);
-        QCOMPARE(plan.err,
+        QCOMPARE(plan.errText(),
                  QStringLiteral(
                      "vantrel-cli rename: 3 films but 4 subtitle files: not every film has its subtitles\n"));
 
-        QCOMPARE(RunCli({"--title", "Matrix", "--no-tech", "--films", "a.avi"}, dir.path()).exitCode, 0);
-        const CliResult again =
-            RunCli({"--title", "Reloaded", "--no-tech", "--films", "Matrix.avi"}, dir.path());
+        QCOMPARE(RunCli(QStringList{"rename", "--title", "Matrix", "--no-tech", "--films", "a.avi"},
+                        CliOptions(dir.path()))
+                     .exitCode,
+                 0);
+        const CliRun again =
+            RunCli(QStringList{"rename", "--title", "Reloaded", "--no-tech", "--films", "Matrix.avi"},
+                   CliOptions(dir.path()));
         QCOMPARE(again.exitCode, 0);
-        QVERIFY2(again.out.contains(QStringLiteral("nfo: Matrix.nfo removed, replaced by Reloaded.nfo\n")),
-                 qPrintable(again.out));
+        QVERIFY2(
+            again.outText().contains(QStringLiteral("nfo: Matrix.nfo removed, replaced by Reloaded.nfo\n")),
+            qPrintable(again.outText()));
         QVERIFY(!dir.exists("Matrix.nfo"));
         QVERIFY(dir.exists("Reloaded.nfo"));
     }
@@ -184,12 +188,13 @@ private slots:
         QTemporaryDir tmp;
         QDir dir(tmp.path());
         PlaceFilms(dir, {"a.avi"});
-        QVERIFY(WriteBytes(dir.filePath("Matrix.avi"), "taken"));
-        const CliResult r =
-            RunCli({"--title", "Matrix", "--no-tech", "--no-nfo", "--films", "a.avi"}, dir.path());
+        QVERIFY(WriteAll(dir.filePath("Matrix.avi"), "taken"));
+        const CliRun r =
+            RunCli(QStringList{"rename", "--title", "Matrix", "--no-tech", "--no-nfo", "--films", "a.avi"},
+                   CliOptions(dir.path()));
         QCOMPARE(r.exitCode, 1);
-        QVERIFY(r.err.contains("a.avi -> Matrix.avi"));
-        QCOMPARE(ReadBytes(dir.filePath("Matrix.avi")), QByteArray("taken"));
+        QVERIFY(r.errText().contains("a.avi -> Matrix.avi"));
+        QCOMPARE(ReadAll(dir.filePath("Matrix.avi")), QByteArray("taken"));
         QVERIFY(dir.exists("a.avi"));
     }
 
@@ -200,11 +205,12 @@ private slots:
         QDir dir(disk.path());
         PlaceFilms(dir, {"a.avi", "b.avi"});
         QVERIFY(disk.fill());
-        const CliResult r =
-            RunCli({"--title", "Matrix", "--no-tech", "--films", "a.avi", "b.avi"}, dir.path());
+        const CliRun r =
+            RunCli(QStringList{"rename", "--title", "Matrix", "--no-tech", "--films", "a.avi", "b.avi"},
+                   CliOptions(dir.path()));
         QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.err.contains("Matrix CD1.nfo"), qPrintable(r.err));
-        QVERIFY2(!r.out.contains("nfo:"), qPrintable(r.out)); // nothing is reported as written
+        QVERIFY2(r.errText().contains("Matrix CD1.nfo"), qPrintable(r.errText()));
+        QVERIFY2(!r.outText().contains("nfo:"), qPrintable(r.outText())); // nothing is reported as written
         // The renames before the NFO step stay done; no NFO file, empty or cut, is left.
         QCOMPARE(dir.entryList(QDir::Files, QDir::Name), QStringList({"Matrix CD1.avi", "Matrix CD2.avi"}));
     }
@@ -223,9 +229,9 @@ private slots:
         QTemporaryDir tmp;
         QDir dir(tmp.path());
         PlaceFilms(dir, {"a.avi"});
-        const CliResult r = RunCli(args, dir.path());
+        const CliRun r = RunCli(QStringList{"rename"} + args, CliOptions(dir.path()));
         QCOMPARE(r.exitCode, 2);
-        QVERIFY(!r.err.isEmpty());
+        QVERIFY(!r.errText().isEmpty());
         QCOMPARE(Listing(dir), QStringList{"a.avi"});
     }
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/file_bytes.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -10,18 +12,11 @@
 
 namespace vantrel::testing {
 
+using vantrel::test::ReadAll;
+using vantrel::test::WriteAll;
+
 inline QString Fixture(const QString& name) {
     return QStringLiteral(VANTREL_FIXTURES "/pairing/") + name;
-}
-
-inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-inline QByteArray ReadBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Copies the real AVI fixture to the given names inside dir; the names are returned as full paths.

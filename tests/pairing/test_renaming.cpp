@@ -120,7 +120,7 @@ private slots:
         for (const QString& f : PlaceFilms(dir, films))
             lists.AddFilmFile(f);
         for (const QString& s : subs) {
-            QVERIFY(WriteBytes(dir.filePath(s), "00:00:01:x\r\n"));
+            QVERIFY(WriteAll(dir.filePath(s), "00:00:01:x\r\n"));
             lists.AddSubtitleFile(dir.filePath(s));
         }
         lists.setOriginalTitle(title);
@@ -187,7 +187,7 @@ private slots:
         for (const QString& f : PlaceFilms(dir, films))
             lists.AddFilmFile(f);
         for (const QString& p : present)
-            QVERIFY(WriteBytes(dir.filePath(p), "keep me"));
+            QVERIFY(WriteAll(dir.filePath(p), "keep me"));
         lists.setOriginalTitle(QStringLiteral("Matrix"));
         TOptions options = NoExtras();
         options.CzyNFO = true;
@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(failed, failedIndexes);
         QCOMPARE(EntryNames(lists), expectedEntries);
         for (const QString& p : present)
-            QCOMPARE(ReadBytes(dir.filePath(p)), QByteArray("keep me"));
+            QCOMPARE(ReadAll(dir.filePath(p)), QByteArray("keep me"));
         // every NFO follows the name its film really has
         for (const TFileAVI& film : lists.films())
             QVERIFY(
@@ -232,8 +232,8 @@ private slots:
         QDir dir(tmp.path());
         PairingLists lists;
         lists.AddFilmFile(PlaceFilms(dir, {QStringLiteral("a.avi")}).first());
-        QVERIFY(WriteBytes(dir.filePath("   "), "blank"));
-        QVERIFY(WriteBytes(dir.filePath("b.txt"), "text"));
+        QVERIFY(WriteAll(dir.filePath("   "), "blank"));
+        QVERIFY(WriteAll(dir.filePath("b.txt"), "text"));
         lists.AddSubtitleFile(dir.filePath("   "));
         lists.AddSubtitleFile(dir.filePath("b.txt"));
         lists.setOriginalTitle(QStringLiteral("Matrix"));
@@ -256,7 +256,7 @@ private slots:
         QDir dir(tmp.path());
         PairingLists lists;
         lists.AddFilmFile(PlaceFilms(dir, {QStringLiteral("a.avi")}).first());
-        QVERIFY(WriteBytes(dir.filePath("a.txt"), "text"));
+        QVERIFY(WriteAll(dir.filePath("a.txt"), "text"));
         lists.AddSubtitleFile(dir.filePath("a.txt"));
         lists.setOriginalTitle(QStringLiteral("Matrix"));
         TOptions options = NoExtras();
@@ -295,7 +295,7 @@ private slots:
         QCOMPARE(film.Media.VideoCodec, direct.GetVideoCodec());
         QCOMPARE(film.Media.FileSize, direct.GetFileSize());
         QCOMPARE(film.Media.Duration, direct.GetDuration());
-        const QByteArray nfo = ReadBytes(dir.filePath("Matrix.nfo"));
+        const QByteArray nfo = ReadAll(dir.filePath("Matrix.nfo"));
         QVERIFY(nfo.contains("Kodek Video: " + direct.GetVideoCodec().toLatin1() + "\r\nRozdzielczo"));
         QVERIFY(nfo.contains("FPS: " + direct.GetFps().toLatin1() + "\r\n"));
     }
@@ -307,7 +307,7 @@ private slots:
         QDir dir(tmp.path());
         QVERIFY(QFile::copy(QStringLiteral(VANTREL_FIXTURES "/media/mkv_h264_aac.mkv"),
                             dir.filePath("film.mkv")));
-        QVERIFY(WriteBytes(dir.filePath("film.srt"), "1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\n"));
+        QVERIFY(WriteAll(dir.filePath("film.srt"), "1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\n"));
         PairingLists lists;
         lists.ClassifyAndAdd(dir.filePath("film.mkv"));
         lists.ClassifyAndAdd(dir.filePath("film.srt"));
@@ -321,7 +321,7 @@ private slots:
         const NfoFields fields = nfoROZDZIEL | nfoFPS | nfoCVIDEO | nfoCAUDIO;
         QVERIFY(RunRenaming(lists, options, fields, {}, DefaultRenameServices()).succeeded());
         QCOMPARE(Listing(dir), QStringList({"Matrix.mkv", "Matrix.nfo", "Matrix.srt"}));
-        const QByteArray nfo = ReadBytes(dir.filePath("Matrix.nfo"));
+        const QByteArray nfo = ReadAll(dir.filePath("Matrix.nfo"));
         QVERIFY2(nfo.contains("Kodek Video: AVC - H.264/MPEG-4 AVC\r\n"), nfo.constData());
         QVERIFY2(nfo.contains("64 x 48\r\n"), nfo.constData());
         QVERIFY2(nfo.contains("FPS: 25.000\r\n"), nfo.constData());
@@ -400,7 +400,7 @@ private slots:
         QCOMPARE(report.leftInPlace.first().oldName, dir.filePath("VTS_01_0.IFO"));
         QCOMPARE(lists.films().first().Media.Resolution, QStringLiteral("720 x 576"));
         QCOMPARE(report.nfoFiles, QStringList{dir.filePath("VTS_01_0.nfo")});
-        QVERIFY(ReadBytes(dir.filePath("VTS_01_0.nfo")).contains("720 x 576"));
+        QVERIFY(ReadAll(dir.filePath("VTS_01_0.nfo")).contains("720 x 576"));
         QStringList expected = before + QStringList{"VTS_01_0.nfo", "vts_01_1.vob"};
         QStringList listing = Listing(dir);
         expected.sort();
@@ -451,7 +451,7 @@ private slots:
         options.CzyNFO = true;
         const RenameReport report = RunRenaming(lists, options, {}, {}, {});
         QCOMPARE(report.nfoLossy, QStringList{dir.filePath("Matrix.nfo")});
-        const QByteArray nfo = ReadBytes(dir.filePath("Matrix.nfo"));
+        const QByteArray nfo = ReadAll(dir.filePath("Matrix.nfo"));
         QVERIFY2(nfo.contains("??? ? \xB3\xF3"
                               "d\x9F\r\n"),
                  nfo.toHex(' ').constData());
@@ -472,7 +472,7 @@ private slots:
         texts.footer = QStringList{"", "koniec"};
         const RenameReport report = RunRenaming(lists, options, {}, texts, {});
         QCOMPARE(report.nfoFiles, QStringList{dir.filePath("Matrix Reloaded.nfo")});
-        QCOMPARE(ReadBytes(dir.filePath("Matrix Reloaded.nfo")),
+        QCOMPARE(ReadAll(dir.filePath("Matrix Reloaded.nfo")),
                  Cp1250Crlf({"== Nagłówek ==", "Tytuł oryginalny: Matrix: Reloaded?",
                              "Tytuł lokalny: Matrix: Reaktywacja", "", "koniec"}));
     }
@@ -498,11 +498,11 @@ private slots:
             "Rozmiar: ",       "Kodek Video: ", "Rozdzielczość: ", "FPS: ",           "Czas trwania: ",
             "Video Bitrate: ", "Kodek Audio: ", "Sample Rate: ",   "Audio Bitrate: ", "Ilość Kanałów: "};
         const QStringList titles{"Tytuł oryginalny: Matrix", "Tytuł lokalny: "};
-        QCOMPARE(ReadBytes(dir.filePath("Matrix CD1.nfo")),
+        QCOMPARE(ReadAll(dir.filePath("Matrix CD1.nfo")),
                  Cp1250Crlf(titles + technical + QStringList{"Typ napisów: TMPlayer"}));
-        QCOMPARE(ReadBytes(dir.filePath("Matrix CD2.nfo")),
+        QCOMPARE(ReadAll(dir.filePath("Matrix CD2.nfo")),
                  Cp1250Crlf(titles + technical + QStringList{"Typ napisów: "}));
-        QCOMPARE(ReadBytes(dir.filePath("Matrix CD3.nfo")),
+        QCOMPARE(ReadAll(dir.filePath("Matrix CD3.nfo")),
                  Cp1250Crlf(titles + technical + QStringList{"Typ napisów: "}));
     }
 
@@ -533,7 +533,7 @@ private slots:
         const RenameReport report = RunRenaming(lists, options, {}, {}, {});
         QCOMPARE(report.failed.size(), 1);
         QCOMPARE(report.failed.first().problem, RenameProblem::NfoIsFilm);
-        QCOMPARE(ReadBytes(dir.filePath("Matrix.nfo")), ReadBytes(Fixture("tiny.avi")));
+        QCOMPARE(ReadAll(dir.filePath("Matrix.nfo")), ReadAll(Fixture("tiny.avi")));
     }
 
     void renamingTwiceIsStable() {
@@ -542,7 +542,7 @@ private slots:
         PairingLists lists;
         for (const QString& f : PlaceFilms(dir, {"a.avi", "b.avi"}))
             lists.AddFilmFile(f);
-        QVERIFY(WriteBytes(dir.filePath("a.txt"), "x"));
+        QVERIFY(WriteAll(dir.filePath("a.txt"), "x"));
         lists.AddSubtitleFile(dir.filePath("a.txt"));
         lists.setOriginalTitle(QStringLiteral("Matrix"));
         TOptions options = NoExtras();
@@ -551,8 +551,8 @@ private slots:
         QVERIFY(RunRenaming(lists, options, {}, {}, {}).succeeded());
         const QStringList firstListing = Listing(dir);
         const QStringList firstEntries = EntryNames(lists);
-        const QByteArray nfo = ReadBytes(dir.filePath("Matrix CD1 Plsub.nfo"));
-        QVERIFY(WriteBytes(dir.filePath("Matrix CD1 Plsub.nfo"), "stale"));
+        const QByteArray nfo = ReadAll(dir.filePath("Matrix CD1 Plsub.nfo"));
+        QVERIFY(WriteAll(dir.filePath("Matrix CD1 Plsub.nfo"), "stale"));
 
         const RenameReport second = RunRenaming(lists, options, {}, {}, {});
         QVERIFY(second.succeeded());
@@ -560,7 +560,7 @@ private slots:
         QCOMPARE(options.ADDName, QStringLiteral(" Plsub"));
         QCOMPARE(Listing(dir), firstListing);
         QCOMPARE(EntryNames(lists), firstEntries);
-        QCOMPARE(ReadBytes(dir.filePath("Matrix CD1 Plsub.nfo")), nfo);
+        QCOMPARE(ReadAll(dir.filePath("Matrix CD1 Plsub.nfo")), nfo);
         QCOMPARE(firstEntries,
                  QStringList({"Matrix CD1 Plsub.avi", "Matrix CD2 Plsub.avi", "Matrix Plsub.txt"}));
     }
@@ -600,7 +600,7 @@ private slots:
         lists.AddFilmFile(PlaceFilms(dir, {"Matrix.avi"}).first());
         lists.setOriginalTitle(QStringLiteral("Matrix"));
         const QByteArray old = "an NFO file written before\r\n";
-        QVERIFY(WriteBytes(dir.filePath("Matrix.nfo"), old));
+        QVERIFY(WriteAll(dir.filePath("Matrix.nfo"), old));
         QVERIFY(disk.fill());
         TOptions options = NoExtras();
         options.CzyNFO = true;
@@ -611,7 +611,7 @@ private slots:
             QVERIFY2(e.message().contains(dir.filePath("Matrix.nfo")), qPrintable(e.message()));
             QVERIFY(e.report().nfoFiles.isEmpty());
         }
-        QCOMPARE(ReadBytes(dir.filePath("Matrix.nfo")), old);
+        QCOMPARE(ReadAll(dir.filePath("Matrix.nfo")), old);
     }
 
     void planMatchesTheRunAndTouchesNothing() {
@@ -620,8 +620,8 @@ private slots:
         PairingLists lists;
         for (const QString& f : PlaceFilms(dir, {"a.avi", "b.avi", "c.avi"}))
             lists.AddFilmFile(f);
-        QVERIFY(WriteBytes(dir.filePath("x.txt"), "x"));
-        QVERIFY(WriteBytes(dir.filePath("Matrix CD3.avi"), "other film"));
+        QVERIFY(WriteAll(dir.filePath("x.txt"), "x"));
+        QVERIFY(WriteAll(dir.filePath("Matrix CD3.avi"), "other film"));
         lists.AddSubtitleFile(dir.filePath("x.txt"));
         lists.setOriginalTitle(QStringLiteral("Matrix"));
         TOptions options = NoExtras();
@@ -682,7 +682,7 @@ private slots:
             lists.AddFilmFile(dir.filePath(film));
         }
         for (const QString& p : present)
-            QVERIFY(WriteBytes(dir.filePath(p), "keep me"));
+            QVERIFY(WriteAll(dir.filePath(p), "keep me"));
         lists.setOriginalTitle(title);
         TOptions options = NoExtras();
         options.CzyNFO = true;
@@ -717,7 +717,7 @@ private slots:
         QDir dir(tmp.path());
         PairingLists lists;
         lists.AddFilmFile(PlaceFilms(dir, {QStringLiteral("a.avi")}).first());
-        QVERIFY(WriteBytes(dir.filePath("a.txt"), "x"));
+        QVERIFY(WriteAll(dir.filePath("a.txt"), "x"));
         lists.AddSubtitleFile(dir.filePath("a.txt"));
         lists.setOriginalTitle(title);
         TOptions options = NoExtras();
@@ -752,7 +752,7 @@ private slots:
         for (int i = 0; i < films; ++i)
             lists.AddFilmFile(PlaceFilms(dir, {QStringLiteral("%1.avi").arg(i)}).first());
         for (const QString& s : subtitles) {
-            QVERIFY(WriteBytes(dir.filePath(s), "x"));
+            QVERIFY(WriteAll(dir.filePath(s), "x"));
             lists.AddSubtitleFile(dir.filePath(s));
         }
         lists.setOriginalTitle(QStringLiteral("Matrix"));
@@ -793,7 +793,7 @@ private slots:
                  QStringList({"Matrix CD1.avi", "Matrix CD1.nfo", "Matrix CD2.avi", "Matrix CD2.nfo"}));
         const QByteArray usersText = "Release notes of the first part\r\n";
         if (usersOwnNfo)
-            QVERIFY(WriteBytes(dir.filePath("Matrix CD1.nfo"), usersText));
+            QVERIFY(WriteAll(dir.filePath("Matrix CD1.nfo"), usersText));
 
         lists.setOriginalTitle(QStringLiteral("Reloaded"));
         options.CzyNFO = nfoOnSecondRun;
@@ -805,9 +805,9 @@ private slots:
         QVERIFY(report.succeeded());
         QCOMPARE(Listing(dir), listing);
         if (usersOwnNfo)
-            QCOMPARE(ReadBytes(dir.filePath("Matrix CD1.nfo")), usersText);
+            QCOMPARE(ReadAll(dir.filePath("Matrix CD1.nfo")), usersText);
         // The NFO file under the new name holds the new title, written or carried along.
-        QVERIFY(ReadBytes(dir.filePath("Reloaded CD2.nfo"))
+        QVERIFY(ReadAll(dir.filePath("Reloaded CD2.nfo"))
                     .startsWith(nfoOnSecondRun ? QByteArray("Tytu\xb3 oryginalny: Reloaded")
                                                : QByteArray("Tytu\xb3 oryginalny: Matrix")));
     }
@@ -832,7 +832,7 @@ private slots:
         QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 02775), 0);
         QDir dir(shared);
         const QString victim = tmp.filePath("victim.txt");
-        QVERIFY(WriteBytes(victim, "the victim's own file"));
+        QVERIFY(WriteAll(victim, "the victim's own file"));
         const auto plantLink = [&] {
             // The other user, nobody, in the folder's group.
             return QProcess::execute(QStringLiteral("setpriv"),
@@ -863,7 +863,7 @@ private slots:
             QCOMPARE(e.key(), kWriteLinkRefused);
             QVERIFY2(e.message().contains(dir.filePath("Matrix.nfo")), qPrintable(e.message()));
         }
-        QCOMPARE(ReadBytes(victim), QByteArray("the victim's own file"));
+        QCOMPARE(ReadAll(victim), QByteArray("the victim's own file"));
         QVERIFY(QFileInfo(dir.filePath("Matrix.nfo")).isSymLink());
         QVERIFY(dir.exists("Matrix.avi"));
     }

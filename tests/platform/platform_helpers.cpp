@@ -21,24 +21,17 @@ int runHelperMode(int argc, char** argv) {
             ::pause();
     }
     if (argc >= 3 && std::strcmp(argv[1], "--record-args") == 0) {
-        QStringList lines{QString::number(::getpid())};
+        QString record = QString::number(::getpid()) + QLatin1Char('\n');
         for (int i = 3; i < argc; ++i)
-            lines << QString::fromLocal8Bit(argv[i]);
+            record += QString::fromLocal8Bit(argv[i]) + QLatin1Char('\n');
         // Written atomically so that a reader never sees half a record.
         QSaveFile out(QString::fromLocal8Bit(argv[2]));
         if (!out.open(QIODevice::WriteOnly))
             return 1;
-        out.write(lines.join(QLatin1Char('\n')).toUtf8());
+        out.write(record.toUtf8());
         return out.commit() ? 0 : 1;
     }
     return -1;
-}
-
-QStringList readRecord(const QString& file) {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
 }
 
 QString selfPath() {

@@ -13,9 +13,6 @@ namespace platform_test {
 //   --record-args FILE ARGS...  write this process's pid and ARGS (one per line) into FILE
 int runHelperMode(int argc, char** argv);
 
-// Reads what --record-args wrote: first the pid, then the arguments.
-QStringList readRecord(const QString& file);
-
 QString selfPath();
 
 } // namespace platform_test

@@ -1,4 +1,5 @@
 #include "core/platform/app_paths.h"
+#include "support/file_bytes.h"
 #include "support/small_disk.h"
 
 #include <QDir>
@@ -9,15 +10,9 @@
 #include <memory>
 
 using vantrel::AppPaths;
+using vantrel::test::WriteAll;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& data = "x") {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 // A folder that refuses every write, also root's: a read-only tmpfs where mounting is possible (root),
 // else a folder without write permission. Fill it, then lock() it.
@@ -81,7 +76,7 @@ private slots:
         const QString data = root.filePath(QStringLiteral("userdata/Vantrel"));
         QDir().mkpath(exe);
         if (portableMarker)
-            writeFile(QDir(exe).filePath(QStringLiteral("portable")), "");
+            QVERIFY(WriteAll(QDir(exe).filePath(QStringLiteral("portable")), ""));
         if (!exeWritable)
             QVERIFY(readOnly.lock());
 
@@ -115,9 +110,9 @@ private slots:
         QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777))); // rwx for everyone
         const QString probe = QDir(folder).filePath(QStringLiteral("_Velmaro"));
         const QString victim = root.filePath(QStringLiteral("victim.txt"));
-        writeFile(victim, "the victim's text");
+        QVERIFY(WriteAll(victim, "the victim's text"));
         if (kind == QLatin1String("file"))
-            writeFile(probe, "left over");
+            QVERIFY(WriteAll(probe, "left over"));
         else
             QVERIFY(QFile::link(
                 kind == QLatin1String("link") ? victim : root.filePath(QStringLiteral("none")), probe));
@@ -176,7 +171,7 @@ private slots:
         QTemporaryDir root;
         const QString lng = QStringLiteral("LanguageVT/polski.lng");
         for (const QString& holder : holders)
-            writeFile(root.filePath(holder + QLatin1Char('/') + lng));
+            QVERIFY(WriteAll(root.filePath(holder + QLatin1Char('/') + lng), "x"));
         QDir().mkpath(root.filePath(QStringLiteral("program")));
         const AppPaths paths(
             {root.filePath(QStringLiteral("program")),
@@ -193,7 +188,7 @@ private slots:
         if (!readOnly.skipReason().isEmpty())
             QSKIP(qPrintable(readOnly.skipReason()));
         const QString exe = readOnly.path();
-        writeFile(QDir(exe).filePath(QStringLiteral("MediaInfo.ini")));
+        QVERIFY(WriteAll(QDir(exe).filePath(QStringLiteral("MediaInfo.ini")), "x"));
         QVERIFY(readOnly.lock());
         const AppPaths paths({exe, root.filePath(QStringLiteral("data")), {}});
         QCOMPARE(paths.programFolder(), root.filePath(QStringLiteral("data")));
@@ -214,8 +209,8 @@ private slots:
         QFETCH(bool, found);
         QTemporaryDir root;
         const QString exe = root.filePath(QStringLiteral("bin"));
-        writeFile(QDir(exe).filePath(QStringLiteral("libQuorrel.so")));
-        writeFile(QDir(exe).filePath(QStringLiteral("sub/libQuorrel.so")));
+        QVERIFY(WriteAll(QDir(exe).filePath(QStringLiteral("libQuorrel.so")), "x"));
+        QVERIFY(WriteAll(QDir(exe).filePath(QStringLiteral("sub/libQuorrel.so")), "x"));
         const AppPaths paths({exe, root.filePath(QStringLiteral("data")), {}});
         QCOMPARE(paths.findLibrary(name).isEmpty(), !found);
         if (found)
@@ -241,10 +236,10 @@ private slots:
         const QString data = root.filePath(QStringLiteral("data"));
         QDir().mkpath(exe);
         if (portable)
-            writeFile(QDir(exe).filePath(QStringLiteral("portable")));
+            QVERIFY(WriteAll(QDir(exe).filePath(QStringLiteral("portable")), "x"));
         for (const QString& folder : {exe, data, root.filePath(QStringLiteral("lib/vantrel"))})
-            writeFile(QDir(folder).filePath(QStringLiteral("libQuorrel.so")));
-        writeFile(QDir(data).filePath(QStringLiteral("libSubTitle.so")));
+            QVERIFY(WriteAll(QDir(folder).filePath(QStringLiteral("libQuorrel.so")), "x"));
+        QVERIFY(WriteAll(QDir(data).filePath(QStringLiteral("libSubTitle.so")), "x"));
         const AppPaths paths({exe, data, {}, installed, root.filePath(QStringLiteral("lib/vantrel"))});
         QCOMPARE(paths.libraryFolder(), root.filePath(libraryFolder));
         QCOMPARE(paths.findLibrary(QStringLiteral("libQuorrel.so")),

@@ -1,6 +1,7 @@
 #include "platform_helpers.h"
 
 #include "core/platform/process_launcher.h"
+#include "support/file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <memory>
 
 using vantrel::ProcessLauncher;
+using vantrel::test::ReadLines;
 
 class ProcessLauncherTest : public QObject {
     Q_OBJECT
@@ -23,6 +25,7 @@ private slots:
             << QStringList{"$(touch pwned)", "a;b", "`id`", "x > y", "*", "~"};
         QTest::newRow("polish letters") << QStringList{"/filmy/Żółw.avi"};
         QTest::newRow("empty argument kept") << QStringList{"", "b"};
+        QTest::newRow("empty last argument kept") << QStringList{"a", ""};
     }
     void argumentsArriveUnchanged() {
         QFETCH(QStringList, arguments);
@@ -34,7 +37,7 @@ private slots:
         QVERIFY2(result.started, qPrintable(result.error));
         QVERIFY(result.pid > 0);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 15000);
-        const QStringList lines = platform_test::readRecord(record);
+        const QStringList lines = ReadLines(record);
         QCOMPARE(lines.value(0), QString::number(result.pid));
         QCOMPARE(lines.mid(1), arguments);
         QVERIFY(!QFile::exists(work.filePath(QStringLiteral("pwned"))));

@@ -3,6 +3,7 @@
 #include "core/spelling/spelling_check.h"
 #include "core/spelling/user_dictionary.h"
 #include "core/util/encodings.h"
+#include "support/file_bytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,6 +12,8 @@
 #include <memory>
 
 using namespace vantrel;
+using vantrel::test::ReadAll;
+using vantrel::test::WriteAll;
 
 Q_DECLARE_METATYPE(vantrel::SpellingProblem)
 
@@ -28,16 +31,6 @@ struct ScriptedAsker {
         };
     }
 };
-
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 } // namespace
 
@@ -226,7 +219,7 @@ private slots:
     void ispellKindIgnoresOptionsAndUserDictionary() {
         QTemporaryDir dir;
         const QString dic = dir.filePath(QStringLiteral("moje.dic"));
-        QVERIFY(WriteBytes(dic, "Kotełkowo\r\n"));
+        QVERIFY(WriteAll(dic, "Kotełkowo\r\n"));
 
         TOptions options;
         options.SpellerKind = QLatin1Char('I');
@@ -265,7 +258,7 @@ private slots:
     void suggestionsFromTheUserDictionaryFollowTheFlag() {
         QTemporaryDir dir;
         const QString dic = dir.filePath(QStringLiteral("moje.dic"));
-        QVERIFY(WriteBytes(dic, "Kotełkowo\r\n"));
+        QVERIFY(WriteAll(dic, "Kotełkowo\r\n"));
         Speller& speller = polish();
         speller.setKind(QLatin1Char('O'));
         speller.setUserDictionary(dic);
@@ -390,7 +383,7 @@ private slots:
         QTemporaryDir dir;
         const QString dic = dir.filePath(QStringLiteral("moje.dic"));
         if (!before.isEmpty())
-            QVERIFY(WriteBytes(dic, before));
+            QVERIFY(WriteAll(dic, before));
         Speller& speller = polish();
         speller.setKind(QLatin1Char('O'));
         speller.setUserDictionary(dic);
@@ -398,7 +391,7 @@ private slots:
         script.answers = {{SpellingAnswer::Add, {}}};
         QCOMPARE(speller.checkText(QStringLiteral("Kotełkowo"), script.asker()).text,
                  QStringLiteral("Kotełkowo"));
-        QCOMPARE(ReadBytes(dic), after);
+        QCOMPARE(ReadAll(dic), after);
         QVERIFY(ReadUserDictionary(dic).contains(QStringLiteral("Kotełkowo")));
         QVERIFY(!speller.findProblem(QStringLiteral("Kotełkowo"), 0));
         // Without the file the word is unknown again; with it, read back from the file.
@@ -412,7 +405,7 @@ private slots:
     void hunspellStyleUserDictionaryReads() {
         QTemporaryDir dir;
         const QString dic = dir.filePath(QStringLiteral("moje.dic"));
-        QVERIFY(WriteBytes(dic, "2\nKotełkowo/A\nPsiakowo\n"));
+        QVERIFY(WriteAll(dic, "2\nKotełkowo/A\nPsiakowo\n"));
         QCOMPARE(ReadUserDictionary(dic),
                  (QSet<QString>{QStringLiteral("Kotełkowo"), QStringLiteral("Psiakowo")}));
     }

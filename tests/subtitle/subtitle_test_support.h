@@ -41,13 +41,6 @@ inline QStringList shown(const vantrel::SubtitleDocument& doc) {
     return lines;
 }
 
-inline QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
 inline QString fixture(const QString& name) {
     return QStringLiteral(VANTREL_FIXTURES "/subtitle/") + name;
 }

@@ -1,8 +1,10 @@
 #include "subtitle_test_support.h"
 
+#include "support/cli_run.h"
+#include "support/file_bytes.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,28 +22,11 @@
 #define VANTREL_CLANG_ASAN 0
 #endif
 
-using subtitle_test::fileBytes;
 using subtitle_test::fixture;
-
-namespace {
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run cli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(VANTREL_BIN_DIR "/vantrel-cli"), args);
-    Run r;
-    if (!p.waitForFinished(30000))
-        return r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
-} // namespace
+using vantrel::test::CliOptions;
+using vantrel::test::CliRun;
+using vantrel::test::ReadAll;
+using vantrel::test::RunCli;
 
 class SubtitleCliTest : public QObject {
     Q_OBJECT
@@ -50,14 +35,14 @@ private slots:
         const QString a = fixture("dks.txt");
         const QString b = fixture("mediaplayer2.txt");
         const QString c = fixture("tmplayer_leading_space.txt");
-        const Run r = cli({"detect", a, b, c});
+        const CliRun r = RunCli({"detect", a, b, c});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(QString::fromUtf8(r.out), "DKS\t" + a + "\nMediaPlayer 2\t" + b + "\nNieznany\t" + c + "\n");
     }
 
     void detectReportsUnreadableFile() {
         QTemporaryDir dir;
-        const Run r = cli({"detect", dir.filePath("none.txt"), fixture("dks.txt")});
+        const CliRun r = RunCli({"detect", dir.filePath("none.txt"), fixture("dks.txt")});
         QCOMPARE(r.exitCode, 1);
         QVERIFY(r.err.contains("none.txt"));
         QVERIFY(r.out.startsWith("DKS\t"));
@@ -66,41 +51,43 @@ private slots:
     void convertKeepsEncoding() {
         QTemporaryDir dir;
         const QString out = dir.filePath("out.txt");
-        const Run r =
-            cli({"convert", "--to", "TMPlayer", "--fps", "25.000", fixture("cp1250.txt"), "-o", out});
+        const CliRun r =
+            RunCli({"convert", "--to", "TMPlayer", "--fps", "25.000", fixture("cp1250.txt"), "-o", out});
         QCOMPARE(r.exitCode, 0);
-        const QByteArray bytes = fileBytes(out);
+        const QByteArray bytes = ReadAll(out);
         QVERIFY(bytes.startsWith("00:00:00:Za\xbf\xf3\xb3\xe6 g\xea\x9cl\xb9 ja\x9f\xf1\r\n"));
         QCOMPARE(bytes.count("\r\n"), 9);
 
         const QString utf = dir.filePath("utf.sub");
-        QCOMPARE(cli({"convert", "--to", "MicroDVD", fixture("utf8_bom_crlf.txt"), "-o", utf}).exitCode, 0);
-        QVERIFY(fileBytes(utf).startsWith("\xef\xbb\xbf{25}{75}Za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87"));
+        QCOMPARE(RunCli({"convert", "--to", "MicroDVD", fixture("utf8_bom_crlf.txt"), "-o", utf}).exitCode,
+                 0);
+        QVERIFY(ReadAll(utf).startsWith("\xef\xbb\xbf{25}{75}Za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87"));
     }
 
     // UTF-16 files are detected, and converted into the same encoding with its byte-order mark.
     void utf16FilesDetectedAndConverted() {
-        const Run detected = cli({"detect", fixture("utf16le_bom.txt"), fixture("utf16be_bom.txt")});
+        const CliRun detected = RunCli({"detect", fixture("utf16le_bom.txt"), fixture("utf16be_bom.txt")});
         QCOMPARE(detected.exitCode, 0);
         QCOMPARE(QString::fromUtf8(detected.out), "TMPlayer\t" + fixture("utf16le_bom.txt") + "\nTMPlayer\t" +
                                                       fixture("utf16be_bom.txt") + "\n");
         QTemporaryDir dir;
         const QString out = dir.filePath("out.sub");
-        QCOMPARE(cli({"convert", "--to", "MicroDVD", fixture("utf16be_bom.txt"), "-o", out}).exitCode, 0);
+        QCOMPARE(RunCli({"convert", "--to", "MicroDVD", fixture("utf16be_bom.txt"), "-o", out}).exitCode, 0);
         const QByteArray expected =
             "\xfe\xff" + QStringEncoder(QStringEncoder::Utf16BE).encode(u"{25}{75}Zaż");
-        QCOMPARE(fileBytes(out).left(expected.size()), expected);
+        QCOMPARE(ReadAll(out).left(expected.size()), expected);
     }
 
     // Bytes that are no UTF-8 in a file with a UTF-8 byte-order mark are saved as U+FFFD: said on stderr.
     void invalidUtf8BytesAreReported() {
         QTemporaryDir dir;
         const QString out = dir.filePath("out.txt");
-        const Run r = cli({"convert", "--to", "DKS", fixture("utf8_bom_invalid.txt"), "-o", out});
+        const CliRun r = RunCli({"convert", "--to", "DKS", fixture("utf8_bom_invalid.txt"), "-o", out});
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.err.contains(out.toUtf8() + ": 2 byte(s)"), r.err.constData());
-        QVERIFY(fileBytes(out).contains("[00:00:03]Dw\xef\xbf\xbd\xef\xbf\xbd\r\n"));
-        QCOMPARE(cli({"convert", "--to", "DKS", fixture("utf8_bom_crlf.txt"), "-o", out}).err, QByteArray());
+        QVERIFY(ReadAll(out).contains("[00:00:03]Dw\xef\xbf\xbd\xef\xbf\xbd\r\n"));
+        QCOMPARE(RunCli({"convert", "--to", "DKS", fixture("utf8_bom_crlf.txt"), "-o", out}).err,
+                 QByteArray());
     }
 
     // Detection reads a bounded head: with its address space limited far below a 512 MB file's size, the
@@ -117,15 +104,14 @@ private slots:
             file.write(QStringLiteral("00:00:%1:Linia\r\n").arg(i, 2, 10, QLatin1Char('0')).toLatin1());
         QVERIFY(file.resize(qint64(512) * 1024 * 1024)); // sparse
         file.close();
-        QProcess p;
-        p.setChildProcessModifier([] {
+        CliOptions limited;
+        limited.inChild = [] {
             const rlimit limit{256ul * 1024 * 1024, 256ul * 1024 * 1024};
             setrlimit(RLIMIT_AS, &limit);
-        });
-        p.start(QStringLiteral(VANTREL_BIN_DIR "/vantrel-cli"), {"detect", big});
-        QVERIFY(p.waitForFinished(30000));
-        QCOMPARE(p.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), "TMPlayer\t" + big + "\n");
+        };
+        const CliRun r = RunCli({"detect", big}, limited);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(r.out), "TMPlayer\t" + big + "\n");
     }
 
     // A subtitle file over 64 MB is refused before it is read, with its size in the message.
@@ -138,12 +124,12 @@ private slots:
         QVERIFY(file.resize(qint64(64) * 1024 * 1024 + 1)); // sparse
         file.close();
         const QString out = dir.filePath("out.txt");
-        const Run r = cli({"--lang", "English", "convert", "--to", "DKS", big, "-o", out});
+        const CliRun r = RunCli({"--lang", "English", "convert", "--to", "DKS", big, "-o", out});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(
                      QString(big + " is 64.0 MB; subtitle files larger than 64 MB are not opened").toUtf8()),
                  r.err.constData());
-        const Run polish = cli({"--lang", "polish", "convert", "--to", "DKS", big, "-o", out});
+        const CliRun polish = RunCli({"--lang", "polish", "convert", "--to", "DKS", big, "-o", out});
         QVERIFY2(polish.err.contains(
                      QString(big + " ma 64.0 MB; pliki napisów większe niż 64 MB nie są otwierane").toUtf8()),
                  polish.err.constData());
@@ -153,11 +139,11 @@ private slots:
     void convertDurationAndFps() {
         QTemporaryDir dir;
         const QString out = dir.filePath("out.txt");
-        QCOMPARE(cli({"convert", "--to", "MediaPlayer 2", "--fps", "10", "--duration", "1",
-                      fixture("dks.txt"), "-o", out})
+        QCOMPARE(RunCli({"convert", "--to", "MediaPlayer 2", "--fps", "10", "--duration", "1",
+                         fixture("dks.txt"), "-o", out})
                      .exitCode,
                  0);
-        QVERIFY(fileBytes(out).startsWith("[10][20]Pierwsza\r\n[30][40]Druga\r\n"));
+        QVERIFY(ReadAll(out).startsWith("[10][20]Pierwsza\r\n[30][40]Druga\r\n"));
     }
 
     void convertFailuresCreateNothing_data() {
@@ -182,7 +168,7 @@ private slots:
         const QString out = dir.filePath("out.txt");
         args.replaceInStrings("@DIR@", dir.path());
         args.replaceInStrings("@OUT@", out);
-        const Run r = cli(args);
+        const CliRun r = RunCli(args);
         QCOMPARE(r.exitCode, exitCode);
         QCOMPARE(r.err.count('\n'), 1);
         QVERIFY(!QFile::exists(out));
@@ -202,22 +188,23 @@ private slots:
                 QStringLiteral("{0:00:%1}{0:00:%2}Linia %3\r\n").arg(i * 5).arg(i * 5 + 1).arg(i).toLatin1());
         f.close();
         const QString out = dir.filePath("out.sub");
-        const Run r = cli({"convert", "--to", "MicroDVD", in, "-o", out});
+        const CliRun r = RunCli({"convert", "--to", "MicroDVD", in, "-o", out});
         QCOMPARE(r.exitCode, 0);
-        QVERIFY2(fileBytes(out).startsWith("{25}{75}\r\n{125}{175}Linia 1\r\n"), fileBytes(out).constData());
-        QCOMPARE(fileBytes(out).count("\r\n"), 10);
+        QVERIFY2(ReadAll(out).startsWith("{25}{75}\r\n{125}{175}Linia 1\r\n"), ReadAll(out).constData());
+        QCOMPARE(ReadAll(out).count("\r\n"), 10);
 
         QVERIFY(f.open(QIODevice::Append));
         f.write("{0:00:60}{0:x:61}zly koniec\r\n{0:01:10}{0:01:11}ostatni\r\n");
         f.close();
         // The row's message and its value's are both in the language chosen.
-        const Run bad = cli({"--lang", "English", "convert", "--to", "MicroDVD", in, "-o", out + "2"});
+        const CliRun bad = RunCli({"--lang", "English", "convert", "--to", "MicroDVD", in, "-o", out + "2"});
         QCOMPARE(bad.exitCode, 1);
         QVERIFY2(
             bad.err.contains("Row 11 (line 11 of the file, \"{00:00:60}{00:0x:61}zly koniec\"): '0x' is not "
                              "a valid whole number"),
             bad.err.constData());
-        const Run polish = cli({"--lang", "polish", "convert", "--to", "MicroDVD", in, "-o", out + "2"});
+        const CliRun polish =
+            RunCli({"--lang", "polish", "convert", "--to", "MicroDVD", in, "-o", out + "2"});
         QCOMPARE(polish.exitCode, 1);
         QVERIFY2(
             polish.err.contains(QString("Wiersz 11 (linia 11 pliku, \"{00:00:60}{00:0x:61}zly koniec\"): "
@@ -242,9 +229,9 @@ private slots:
         QFETCH(QByteArray, start);
         QTemporaryDir dir;
         const QString out = dir.filePath("out.txt");
-        const Run r = cli(QStringList{"shift"} + options + QStringList{fixture("dks.txt"), "-o", out});
+        const CliRun r = RunCli(QStringList{"shift"} + options + QStringList{fixture("dks.txt"), "-o", out});
         QCOMPARE(r.exitCode, 0);
-        QVERIFY2(fileBytes(out).startsWith(start), fileBytes(out).constData());
+        QVERIFY2(ReadAll(out).startsWith(start), ReadAll(out).constData());
     }
 
     void rewritingTheInputKeepsEveryLine() {
@@ -259,11 +246,11 @@ private slots:
         f.close();
         for (const QStringList& command :
              {QStringList{"shift", "--seconds", "1"}, QStringList{"convert", "--to", "DKS"}}) {
-            const Run r = cli(command + QStringList{in, "-o", in});
+            const CliRun r = RunCli(command + QStringList{in, "-o", in});
             QCOMPARE(r.exitCode, 1);
             QVERIFY2(r.err.contains("would be dropped") && r.err.contains("would be re-sorted"),
                      r.err.constData());
-            QCOMPARE(fileBytes(in), bytes);
+            QCOMPARE(ReadAll(in), bytes);
         }
     }
 
@@ -271,7 +258,7 @@ private slots:
         QTemporaryDir dir;
         const QString pipe = dir.filePath("out.txt");
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
-        const Run r = cli({"convert", "--to", "DKS", fixture("dks.txt"), "-o", pipe});
+        const CliRun r = RunCli({"convert", "--to", "DKS", fixture("dks.txt"), "-o", pipe});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(pipe.toUtf8()), r.err.constData());
         QCOMPARE(r.err.count('\n'), 1);
@@ -294,9 +281,9 @@ private slots:
         QTemporaryDir dir;
         const QString pipe = dir.filePath("in.txt");
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
-        const Run r =
-            cli(command + QStringList{pipe} +
-                (command.first() == "detect" ? QStringList() : QStringList{"-o", dir.filePath("out.txt")}));
+        const CliRun r = RunCli(
+            command + QStringList{pipe} +
+            (command.first() == "detect" ? QStringList() : QStringList{"-o", dir.filePath("out.txt")}));
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(pipe.toUtf8()), r.err.constData());
         QCOMPARE(r.err.count('\n'), 1);
@@ -310,7 +297,7 @@ private slots:
         for (int i = 0; i < 10; ++i)
             f.write(i == 5 ? "30:00:00:zla godzina\r\n" : "00:00:01:a\r\n");
         f.close();
-        const Run r = cli({"shift", "--seconds", "1", in, "-o", dir.filePath("out.txt")});
+        const CliRun r = RunCli({"shift", "--seconds", "1", in, "-o", dir.filePath("out.txt")});
         QCOMPARE(r.exitCode, 1);
         QVERIFY(!QFile::exists(dir.filePath("out.txt")));
     }

@@ -3,6 +3,7 @@
 #include "core/subtitle/subtitle_reader.h"
 #include "core/subtitle/subtitle_writer.h"
 #include "core/util/error.h"
+#include "support/file_bytes.h"
 #include "support/small_disk.h"
 
 #include <QDir>
@@ -12,9 +13,9 @@
 
 using namespace vantrel;
 using subtitle_test::documentOf;
-using subtitle_test::fileBytes;
 using subtitle_test::fixture;
 using subtitle_test::written;
+using vantrel::test::ReadAll;
 
 namespace {
 // A row as "h|m|s|H|M|S|start|end|text" with frames trimmed, to compare whole rows in one table.
@@ -229,7 +230,7 @@ private slots:
         doc->setPath(dir.filePath("film.psb"));
         SaveSubtitleFile(*doc);
         QStringList saved;
-        for (const QByteArray& line : fileBytes(doc->path()).split('\n'))
+        for (const QByteArray& line : ReadAll(doc->path()).split('\n'))
             if (!line.isEmpty())
                 saved << QString::fromLatin1(line.trimmed().right(1));
         QCOMPARE(saved, texts);
@@ -256,7 +257,7 @@ private slots:
         const SubtitleSaveResult result = SaveSubtitleFile(doc);
         QVERIFY(!result.switchedToUtf8);
         QVERIFY(!doc.changed());
-        QCOMPARE(fileBytes(copy), fileBytes(fixture(file)));
+        QCOMPARE(ReadAll(copy), ReadAll(fixture(file)));
     }
 
     void polishLettersReadFromWindows1250() {
@@ -302,7 +303,7 @@ private slots:
         QCOMPARE(doc.line(1).text, QString::fromUtf8("Dw\uFFFD\uFFFD"));
         doc.setChanged(true);
         QCOMPARE(SaveSubtitleFile(doc).replacedBytes, 2);
-        QVERIFY(fileBytes(path).contains("00:00:03:Dw\xef\xbf\xbd\xef\xbf\xbd\r\n"));
+        QVERIFY(ReadAll(path).contains("00:00:03:Dw\xef\xbf\xbd\xef\xbf\xbd\r\n"));
         QCOMPARE(SaveSubtitleFile(doc).replacedBytes, 0);
         SubtitleDocument clean;
         OpenSubtitleFile(clean, fixture("utf8_bom_crlf.txt"));
@@ -343,7 +344,7 @@ private slots:
         const SubtitleSaveResult result = SaveSubtitleFile(*doc);
         QVERIFY(result.switchedToUtf8);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"long.txt"});
-        const QByteArray bytes = fileBytes(path);
+        const QByteArray bytes = ReadAll(path);
         QVERIFY(bytes.size() > 512 * 1024);
         QVERIFY(bytes.startsWith("00:00:00:Wiersz numer 0, \xC5\xBC\xC3\xB3\xC5\x82w\r\n"));
         QVERIFY(bytes.endsWith(QByteArray(":") + QString::fromUtf8("Ελληνικά").toUtf8() + "\r\n"));
@@ -371,7 +372,7 @@ private slots:
         doc->setChanged(true);
         QVERIFY_THROWS_EXCEPTION(Error, SaveSubtitleFile(*doc));
         QVERIFY(doc->changed());
-        QCOMPARE(fileBytes(path), old);
+        QCOMPARE(ReadAll(path), old);
         QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"film.txt"});
     }
 
@@ -381,7 +382,7 @@ private slots:
         doc.buildLineTable(SubtitleFormat::DKS);
         doc.setPath(dir.filePath("empty.txt"));
         SaveSubtitleFile(doc);
-        QCOMPARE(fileBytes(dir.filePath("empty.txt")), QByteArray());
+        QCOMPARE(ReadAll(dir.filePath("empty.txt")), QByteArray());
         QVERIFY(QFile::exists(dir.filePath("empty.txt")));
     }
 
@@ -470,7 +471,7 @@ private slots:
         SaveSubtitleFileAs(*doc, dir.filePath("nowy.txt"));
         QCOMPARE(doc->path(), dir.filePath("nowy.sub"));
         QVERIFY(!doc->changed());
-        QCOMPARE(fileBytes(dir.filePath("nowy.sub")), QByteArray("[00:00:01]a\r\n"));
+        QCOMPARE(ReadAll(dir.filePath("nowy.sub")), QByteArray("[00:00:01]a\r\n"));
     }
 
     void openingUnreadableFileThrowsAndKeepsDocument() {

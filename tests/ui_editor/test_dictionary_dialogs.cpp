@@ -2,6 +2,7 @@
 
 #include "core/dictionary/dictionary_store.h"
 #include "support/dialog_driver.h"
+#include "support/file_bytes.h"
 #include "support/test_main.h"
 #include "ui/common/dravik_db_grid.h"
 #include "ui/common/input_dialogs.h"
@@ -34,11 +35,6 @@ QStringList Column(QAbstractItemModel* model, int column) {
     for (int row = 0; row < model->rowCount(); ++row)
         values << model->index(row, column).data().toString();
     return values;
-}
-
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -109,7 +105,7 @@ private slots:
         });
         QTest::mouseClick(f.editor->cmdSlownik, Qt::LeftButton);
         QVERIFY(AllDialogsHandled());
-        const QByteArray saved = FileBytes(file);
+        const QByteArray saved = ReadAll(file);
         QVERIFY(saved.contains("<Item Find=\"psa\" New=\"kota i psa\"/>"));
         QVERIFY(!saved.contains("kot ek"));
     }
@@ -118,7 +114,7 @@ private slots:
         EditorFixture f;
         f.openLines({QStringLiteral("00:00:01:Ala")});
         const QString file = f.folder.filePath(QStringLiteral("Vantrel.xml"));
-        const QByteArray before = FileBytes(file);
+        const QByteArray before = ReadAll(file);
         WhenDialogShows<TdlgSlownikTXT>([](TdlgSlownikTXT* dialog) {
             QTest::keyClicks(dialog->EditFINDCut,
                              QStringLiteral("reklama")); // an empty list takes a first row
@@ -126,7 +122,7 @@ private slots:
         });
         QTest::mouseClick(f.editor->cmdSlownik, Qt::LeftButton);
         QVERIFY(AllDialogsHandled());
-        QCOMPARE(FileBytes(file), before);
+        QCOMPARE(ReadAll(file), before);
         QCOMPARE(f.context->dictionary().cutList()->phrase(0).find, QStringLiteral("reklama"));
     }
 

@@ -3,6 +3,7 @@
 #include "editor_fixture.h"
 
 #include "support/dialog_driver.h"
+#include "support/file_bytes.h"
 #include "support/test_main.h"
 #include "ui/common/message_box.h"
 #include "ui/editor/line_field.h"
@@ -34,11 +35,6 @@ void RunShell(const QString& script, const QString& path) {
     QVERIFY(shell.waitForFinished(30000));
     QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
     QVERIFY2(shell.exitCode() == 0, shell.readAllStandardError().constData());
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void TypeIntoCurrentLine(EditorFixture& f, const QString& text) {

@@ -2,6 +2,8 @@
 
 #include "core/platform/registry.h"
 #include "core/util/encodings.h"
+#include "support/file_bytes.h"
+#include "support/pending_events.h"
 #include "ui/common/message_box.h"
 #include "ui/main/file_list_view.h"
 
@@ -50,10 +52,12 @@ TfmGlownyST& MainWindowFixture::create(const QStringList& commandLine) {
 TfmGlownyST& MainWindowFixture::open(const QStringList& commandLine) {
     TfmGlownyST& w = create(commandLine);
     w.show();
-    if (!QTest::qWaitForWindowActive(&w))
-        qWarning("the main window did not become active");
-    // The first activation runs after the activation event.
-    QTest::qWait(20);
+    // The first activation's steps run from the event loop after the activation event; the window then
+    // works in the program folder, and takes the command line right after. (Its message boxes may keep
+    // the window itself from being active by then.)
+    const QString folder = QFileInfo(programFolder.path()).canonicalFilePath();
+    if (!QTest::qWaitFor([&] { return QDir::currentPath() == folder; }, 10000))
+        qWarning("the main window's first activation did not run");
     return w;
 }
 
@@ -63,17 +67,16 @@ QString MainWindowFixture::userPath(const QString& relativePath) const {
 
 QString MainWindowFixture::makeFile(const QString& relativePath, const QByteArray& content) const {
     const QString path = userPath(relativePath);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(content);
+    if (!vantrel::test::WriteAll(path, content))
+        qWarning("cannot write %s", qPrintable(path));
     return path;
 }
 
 void MainWindowFixture::writeSettings(const QStringList& lines) const {
-    QFile file(programFolder.filePath(QStringLiteral("SubTitle.ini")));
-    if (file.open(QIODevice::WriteOnly))
-        file.write(vantrel::EncodeWindows1250(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    const QString path = programFolder.filePath(QStringLiteral("SubTitle.ini"));
+    if (!vantrel::test::WriteAll(
+            path, vantrel::EncodeWindows1250(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))))
+        qWarning("cannot write %s", qPrintable(path));
 }
 
 QString MainWindowFixture::readSettings() const {
@@ -96,12 +99,18 @@ void RemoveCatalogueKey() {
 }
 
 void WriteRecordingProgram(const QString& path) {
-    QFile script(path);
-    if (!script.open(QIODevice::WriteOnly))
-        return;
-    script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args.tmp\" && mv \"$0.args.tmp\" \"$0.args\"\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (vantrel::test::WriteAll(
+            path, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args.tmp\" && mv \"$0.args.tmp\" \"$0.args\"\n"))
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+bool ActivateAgain(QWidget& window) {
+    QWidget other;
+    other.show();
+    if (!QTest::qWaitForWindowActive(&other))
+        return false;
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window) && vantrel::test::HandlePendingEvents();
 }
 
 namespace {

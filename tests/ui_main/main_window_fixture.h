@@ -27,7 +27,7 @@ struct MainWindowFixture {
 
     // Creates the window (FormCreate), without showing it.
     vantrel::TfmGlownyST& create(const QStringList& commandLine = {});
-    // Creates the window when needed, shows it and waits until the first activation has been handled.
+    // Creates the window when needed, shows it and waits until its first activation has been handled.
     vantrel::TfmGlownyST& open(const QStringList& commandLine = {});
 
     // Creates a file below userFiles (folders included); returns its full path.
@@ -43,6 +43,10 @@ void RegisterCatalogue(const QString& folder);
 void RemoveCatalogueKey();
 // Writes an executable shell script that records its arguments, one per line, in <path>.args.
 void WriteRecordingProgram(const QString& path);
+
+// Takes the activation away from the window and gives it back, as a user switching to another program and
+// back does; true once the window has handled its new activation.
+bool ActivateAgain(QWidget& window);
 
 // A drop of files from a file manager onto a view, as the platform delivers it.
 void DropFiles(QWidget* view, const QStringList& files, QPoint at = QPoint(10, 10));

@@ -1,6 +1,8 @@
 // The export of the film list through the relay and the switch menu to the catalogue and browser programs.
 #include "main_window_fixture.h"
 #include "support/dialog_driver.h"
+#include "support/file_bytes.h"
+#include "support/pending_events.h"
 #include "support/test_main.h"
 
 #include "core/platform/named_mutex.h"
@@ -16,18 +18,11 @@
 using vantrel::TfmGlownyST;
 using vantrel::test::AllDialogsHandled;
 using vantrel::test::DialogsSeen;
+using vantrel::test::HandlePendingEvents;
+using vantrel::test::ReadLines;
 using vantrel::test::WhenDialogShows;
 
-namespace {
-
-QStringList ReadLines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-} // namespace
+namespace {} // namespace
 
 class TestExportSwitch : public QObject {
     Q_OBJECT
@@ -112,7 +107,7 @@ private slots:
         QTRY_VERIFY(w.cmdExport->isEnabled());
         const int seen = DialogsSeen();
         w.cmdExport->trigger();
-        QTest::qWait(50);
+        QVERIFY(HandlePendingEvents());
         QCOMPARE(DialogsSeen(), seen);
     }
 

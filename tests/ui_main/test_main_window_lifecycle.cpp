@@ -2,6 +2,7 @@
 // language, dictionary, the write-access warning, the enabling rules and the translation paths.
 #include "main_window_fixture.h"
 #include "support/dialog_driver.h"
+#include "support/pending_events.h"
 #include "support/test_main.h"
 
 #include "apps/quorrelreg/class_library.h"
@@ -28,6 +29,7 @@ using vantrel::TfmGlownyST;
 using vantrel::TOknoKomunikatu;
 using vantrel::test::AllDialogsHandled;
 using vantrel::test::DialogsSeen;
+using vantrel::test::HandlePendingEvents;
 using vantrel::test::WhenDialogShows;
 
 class TestMainWindowLifecycle : public QObject {
@@ -174,7 +176,8 @@ private slots:
         TfmGlownyST& w = f.open();
         QTRY_VERIFY(AllDialogsHandled());
         DropFiles(w.lbAVI, {f.makeFile("a.avi"), f.makeFile("a.txt")});
-        QTest::qWait(10);
+        QVERIFY(HandlePendingEvents());
+        QCOMPARE(w.lists().filmCount(), 1); // films to save, were saving allowed
         QVERIFY(!w.cmdSave->isEnabled());
         QVERIFY(!w.cmdExport->isEnabled());
         w.close();

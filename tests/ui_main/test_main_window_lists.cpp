@@ -2,6 +2,7 @@
 // the title fields, the pop-up menus, selection in step, keys and resizing.
 #include "main_window_fixture.h"
 #include "support/dialog_driver.h"
+#include "support/pending_events.h"
 #include "support/test_main.h"
 
 #include "ui/main/file_list_view.h"
@@ -22,6 +23,7 @@ using vantrel::FileListView;
 using vantrel::MoveMode;
 using vantrel::PairingListKind;
 using vantrel::TfmGlownyST;
+using vantrel::test::HandlePendingEvents;
 using vantrel::test::WhenDialogShows;
 
 namespace {
@@ -444,7 +446,7 @@ private slots:
         QMenu* menu = onFilms ? w.pmAVI : w.pmTXT;
         QTRY_VERIFY(menu->isVisible());
         menu->close();
-        QTest::qWait(20);
+        QVERIFY(HandlePendingEvents());
         const int expected = row < view->model()->rowCount() ? row : -1;
         QCOMPARE(view->selectedRow(), expected);
         QCOMPARE(view->peer()->selectedRow(), expected < view->peer()->model()->rowCount() ? expected : -1);

@@ -2,6 +2,7 @@
 // its dictionary editor, a second main window), and files too large to be settings or a language.
 #include "main_window_fixture.h"
 #include "support/dialog_driver.h"
+#include "support/file_bytes.h"
 #include "support/test_main.h"
 
 #include "core/dictionary/dictionary_store.h"
@@ -17,7 +18,9 @@ using vantrel::Phrase;
 using vantrel::TfmGlownyST;
 using vantrel::TOknoKomunikatu;
 using vantrel::test::AllDialogsHandled;
+using vantrel::test::ReadAll;
 using vantrel::test::WhenDialogShows;
+using vantrel::test::WriteAll;
 
 namespace {
 
@@ -28,22 +31,11 @@ QByteArray Dictionary(const QByteArray& cutItems, const QByteArray& replaceItems
            "\r\n      </REPLACE>\r\n    </DICT_KEYWORDS>\r\n  </FileName>\r\n</Vantrel>\r\n";
 }
 
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Another program puts its version of a file in place, as a save through a temporary file does.
 void OtherProgramSaves(const QString& path, const QByteArray& bytes) {
     QTemporaryDir staging;
     const QString source = staging.filePath(QStringLiteral("saved"));
-    WriteAll(source, bytes);
+    QVERIFY(WriteAll(source, bytes));
     QProcess shell;
     shell.start(QStringLiteral("/bin/sh"),
                 {QStringLiteral("-c"), QStringLiteral("cp \"$1\" \"$2.tmp\" && mv \"$2.tmp\" \"$2\""),
@@ -54,10 +46,7 @@ void OtherProgramSaves(const QString& path, const QByteArray& bytes) {
 
 // A file of 300 MiB that costs no disk: a few bytes, then a hole.
 void MakeHugeFile(const QString& path, const QByteArray& head) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(head), head.size());
-    QVERIFY(file.resize(qint64(300) * 1024 * 1024));
+    QVERIFY(vantrel::test::WriteSparseFile(path, qint64(300) * 1024 * 1024, {{0, head}}));
 }
 
 } // namespace
@@ -71,8 +60,8 @@ private slots:
         const QString settings = f.programFolder.filePath(QStringLiteral("SubTitle.ini"));
         const QString dictionary = f.programFolder.filePath(QStringLiteral("Vantrel.xml"));
         f.writeSettings({"[OPTIONS]", "ADDName=start", "LineSize=60"});
-        WriteAll(dictionary,
-                 Dictionary("        <Item Find=\"reklama\"/>", "        <Item Find=\"kot\" New=\"pies\"/>"));
+        QVERIFY(WriteAll(dictionary, Dictionary("        <Item Find=\"reklama\"/>",
+                                                "        <Item Find=\"kot\" New=\"pies\"/>")));
         TfmGlownyST& w = f.open();
 
         // This run: a setting and both dictionary lists changed.

@@ -2,6 +2,7 @@
 // closed; a second list while one waits is ignored; dialogs in front of the window are closed first.
 #include "main_window_fixture.h"
 #include "support/dialog_driver.h"
+#include "support/pending_events.h"
 #include "support/test_main.h"
 
 #include "ui/common/long_operation.h"
@@ -27,6 +28,7 @@ using vantrel::TfmGlownyST;
 using vantrel::TOknoKomunikatu;
 using vantrel::test::AllDialogsHandled;
 using vantrel::test::DialogsSeen;
+using vantrel::test::HandlePendingEvents;
 using vantrel::test::WhenDialogShows;
 using AddingState = vantrel::TfmGlownyST::AddingState;
 
@@ -121,8 +123,7 @@ private slots:
         QCOMPARE(w.addingState(), AddingState::Idle);
         // Taken once: another activation does not add the files again.
         const int seen = DialogsSeen();
-        w.activateWindow();
-        QTest::qWait(50);
+        QVERIFY(ActivateAgain(w));
         QCOMPARE(DialogsSeen(), seen);
         QCOMPARE(w.lists().filmCount(), 1);
     }
@@ -148,8 +149,7 @@ private slots:
         // A later activation does not take them again.
         w.removeEventFilter(&noActivation);
         const int seen = DialogsSeen();
-        w.activateWindow();
-        QTest::qWait(50);
+        QVERIFY(ActivateAgain(w));
         QCOMPARE(DialogsSeen(), seen);
         QCOMPARE(w.lists().filmCount(), 1);
     }
@@ -269,7 +269,7 @@ private slots:
             seenWhileOpen = DialogsSeen();
             QCOMPARE(w.ReceiveFileList(second), 1); // ignored without a word, but the sender is told
             QCOMPARE(DialogsSeen(), seenWhileOpen);
-            QTest::qWait(30); // idle time with the editor still open resumes nothing
+            QVERIFY(HandlePendingEvents()); // idle time with the editor still open resumes nothing
             QCOMPARE(w.addingState(), AddingState::Pending);
         };
         ExpectBox(
@@ -310,7 +310,7 @@ private slots:
         editor.duringAnalysis = [&](int call) {
             if (call == 1)
                 QCOMPARE(w.ReceiveFileList(list), 0);
-            QTest::qWait(60); // idle time, with the editor open and between two editors
+            QVERIFY(HandlePendingEvents()); // idle time, with the editor open and between two editors
             seen
                 << QStringLiteral("%1: %2 %3").arg(call).arg(int(w.addingState())).arg(w.lists().filmCount());
         };

@@ -1,6 +1,7 @@
 // The subtitle-download plug-in: the menu without it and with it, what the program hands over and what
 // it keeps of the answer.
 #include "main_window_fixture.h"
+#include "support/file_bytes.h"
 #include "support/test_main.h"
 
 #include "ui/main/subtitle_plugin.h"
@@ -12,6 +13,8 @@
 
 using vantrel::SubtitlePlugin;
 using vantrel::TfmGlownyST;
+using vantrel::test::ReadAll;
+using vantrel::test::WriteAll;
 
 namespace {
 
@@ -24,11 +27,6 @@ QStringList MenuItems(const QMenu* menu) {
 
 void InstallPlugin(const QString& library, const QString& folder) {
     QFile::copy(library, folder + QStringLiteral("/libSubTitle.so"));
-}
-
-QString ReadText(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 } // namespace
@@ -74,13 +72,10 @@ private slots:
                  (QStringList{"Dodaj pliki tekstowe", "-", "Usuń pozycję", "-", "Ściąganie napisów"}));
         QVERIFY(w.cmdDownload && w.cmdDownload->isEnabled());
 
-        QFile answer(other.filePath(QStringLiteral("plugin-answer.txt")));
-        QVERIFY(answer.open(QIODevice::WriteOnly));
-        answer.write("napisy.pl/żółw[ID_42]");
-        answer.close();
+        QVERIFY(WriteAll(other.filePath(QStringLiteral("plugin-answer.txt")), "napisy.pl/żółw[ID_42]"));
         w.cmdDownload->trigger();
 
-        const QString call = ReadText(other.filePath(QStringLiteral("plugin-call.txt")));
+        const QString call = QString::fromUtf8(ReadAll(other.filePath(QStringLiteral("plugin-call.txt"))));
         QVERIFY2(call.contains(QStringLiteral("application=Vantrel\n")), qPrintable(call));
         QVERIFY2(call.contains(QStringLiteral("caption=Moduł wspomagający ściąganie napisów\n")),
                  qPrintable(call));

@@ -2,6 +2,7 @@
 // against a small HTTP server on the loopback interface.
 #include "main_window_fixture.h"
 #include "support/dialog_driver.h"
+#include "support/pending_events.h"
 #include "support/test_main.h"
 
 #include "ui/common/message_box.h"
@@ -26,6 +27,7 @@ using vantrel::ManifestUpdater;
 using vantrel::TfmGlownyST;
 using vantrel::TOknoKomunikatu;
 using vantrel::test::AllDialogsHandled;
+using vantrel::test::HandlePendingEvents;
 using vantrel::test::WhenDialogShows;
 
 namespace {
@@ -180,7 +182,7 @@ private slots:
         ManifestUpdater updater(QString(), QStringLiteral("1.0.0"), folder.filePath("updates"), QString());
         QSignalSpy finished(&updater, &ManifestUpdater::finished);
         updater.start();
-        QTest::qWait(20);
+        QVERIFY(HandlePendingEvents());
         QCOMPARE(updater.outcome(), QStringLiteral("no address"));
         QCOMPARE(updater.findChild<QNetworkAccessManager*>(), nullptr); // no network access at all
         QCOMPARE(finished.count(), 0);
@@ -412,7 +414,7 @@ private slots:
         QVERIFY(barShown.contains(true));
         QVERIFY(!w.pbUpdate->isVisible());
         QCOMPARE(opened.urls, open ? QList<QUrl>{QUrl::fromLocalFile(f.userPath("updates"))} : QList<QUrl>());
-        QTest::qWait(50);
+        QVERIFY(HandlePendingEvents());
         QVERIFY(w.isVisible());
 
         // The next start finds the package checked: no download, no box, a word in the status bar.

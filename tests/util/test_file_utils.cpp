@@ -1,5 +1,6 @@
 #include "core/util/error.h"
 #include "core/util/text_utils.h"
+#include "support/file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,13 +8,9 @@
 #include <QTest>
 
 using namespace vantrel;
+using vantrel::test::WriteAll;
 
 namespace {
-
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 // The embedded-version marker, put together here as the reader does.
 QByteArray Marker() {
@@ -65,7 +62,7 @@ void TestFileUtils::listFiles() {
     QVERIFY(dir.isValid());
     const QString root = dir.path() + QLatin1Char('/');
     for (const char* name : {"b.lng", "a.lng", "C.LNG", ".hidden.lng", "other.dat"})
-        QVERIFY(WriteFile(root + QLatin1String(name), "x"));
+        QVERIFY(WriteAll(root + QLatin1String(name), "x"));
     // Folders are left out, also through a link; a dangling link is an entry like any other.
     QVERIFY(QDir(root).mkdir(QStringLiteral("x.lng")));
     QVERIFY(QFile::link(root + QStringLiteral("x.lng"), root + QStringLiteral("dirlink.lng")));
@@ -83,8 +80,8 @@ void TestFileUtils::listFilesEmpty() {
 void TestFileUtils::fileSizeOf() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(WriteFile(dir.filePath(QStringLiteral("five.bin")), "12345"));
-    QVERIFY(WriteFile(dir.filePath(QStringLiteral("empty.bin")), ""));
+    QVERIFY(WriteAll(dir.filePath(QStringLiteral("five.bin")), "12345"));
+    QVERIFY(WriteAll(dir.filePath(QStringLiteral("empty.bin")), ""));
     QCOMPARE(FileSizeOf(dir.filePath(QStringLiteral("five.bin"))), int64_t(5));
     QCOMPARE(FileSizeOf(dir.filePath(QStringLiteral("empty.bin"))), int64_t(0));
     QCOMPARE(FileSizeOf(dir.filePath(QStringLiteral("missing.bin"))), int64_t(-1));
@@ -146,7 +143,7 @@ void TestFileUtils::fileVersionOfCraftedFiles() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("program"));
-    QVERIFY(WriteFile(path, bytes));
+    QVERIFY(WriteAll(path, bytes));
     QCOMPARE(GetFileVersion(path), expected);
     QCOMPARE(GetFileVersion(dir.filePath(QStringLiteral("missing"))), QStringLiteral("0.0.0.0"));
 }
@@ -201,7 +198,7 @@ void TestFileUtils::registerLibraryFailures() {
     if (library == QLatin1String("TEXT")) {
         library = dir.filePath(QStringLiteral("libtext.so"));
         message.replace(QLatin1String("TEXT"), library);
-        QVERIFY(WriteFile(library, "this is not a shared library\n"));
+        QVERIFY(WriteAll(library, "this is not a shared library\n"));
     }
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
