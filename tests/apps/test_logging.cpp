@@ -1,29 +1,26 @@
 // What a support request gets: the programs are silent by default, and QT_LOGGING_RULES turns on the
 // module's log of the files it opened and saved.
+#include "support/cli_run.h"
 #include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-QString runConvert(const QString& rules, const QString& in, const QString& out) {
-    QProcess cli;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_LOGGING_RULES"));
-    if (!rules.isNull())
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), rules);
-    cli.setProcessEnvironment(env);
-    cli.start(QStringLiteral(VANTREL_BIN_DIR "/vantrel-cli"),
-              {QStringLiteral("convert"), QStringLiteral("--to"), QStringLiteral("TMPlayer"),
-               QStringLiteral("--fps"), QStringLiteral("25.000"), in, QStringLiteral("-o"), out});
-    if (!cli.waitForFinished(60000) || cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0)
-        return QStringLiteral("<vantrel-cli failed: %1>").arg(QString::fromUtf8(cli.readAllStandardError()));
-    return QString::fromUtf8(cli.readAllStandardError());
+vantrel::test::CliRun runConvert(const QString& rules, const QString& in, const QString& out) {
+    vantrel::test::CliOptions options;
+    options.environment = [&rules](QProcessEnvironment& env) {
+        env.remove(QStringLiteral("QT_LOGGING_RULES"));
+        if (!rules.isNull())
+            env.insert(QStringLiteral("QT_LOGGING_RULES"), rules);
+    };
+    return vantrel::test::RunCli({QStringLiteral("convert"), QStringLiteral("--to"),
+                                  QStringLiteral("TMPlayer"), QStringLiteral("--fps"),
+                                  QStringLiteral("25.000"), in, QStringLiteral("-o"), out},
+                                 options);
 }
 
 } // namespace
@@ -49,8 +46,9 @@ private slots:
         const QString in = QStringLiteral(VANTREL_FIXTURES "/subtitle/cp1250.txt");
         const QString out = dir.filePath(QStringLiteral("film.txt"));
 
-        const QString log = runConvert(rules, in, out);
-        QVERIFY2(!log.startsWith(QStringLiteral("<vantrel-cli failed")), qPrintable(log));
+        const vantrel::test::CliRun run = runConvert(rules, in, out);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errText()));
+        const QString log = run.errText();
         QVERIFY(QFile::exists(out));
         if (!logged) {
             QCOMPARE(log, QString());

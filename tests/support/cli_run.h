@@ -30,6 +30,7 @@ struct CliOptions {
     QString workDir; // empty: the test's own
     QString locale;
     std::function<void()> inChild; // runs in the child before the program starts (limits)
+    std::function<void(QProcessEnvironment&)> environment; // changes the child's environment
     int timeoutMs = 60000;
 };
 
@@ -39,6 +40,8 @@ inline CliRun RunCli(const QStringList& args, const CliOptions& options = CliOpt
     for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
         env.remove(QLatin1String(name));
     env.insert(QStringLiteral("LC_ALL"), options.locale);
+    if (options.environment)
+        options.environment(env);
     p.setProcessEnvironment(env);
     if (!options.workDir.isEmpty())
         p.setWorkingDirectory(options.workDir);
