@@ -148,6 +148,7 @@ private Q_SLOTS:
         QCOMPARE(QtLanguageOfLanguageFile(folder + QStringLiteral("Polish.lng")), QStringLiteral("pl"));
         QCOMPARE(QtLanguageOfLanguageFile(folder + QStringLiteral("English.lng")), QStringLiteral("en"));
         QCOMPARE(QtLanguageOfLanguageFile(folder + QStringLiteral("Missing.lng")), QString());
+        QCOMPARE(QtLanguageOfLanguageFile(folder + QStringLiteral("Czech.lng")), QStringLiteral("cs"));
     }
 
     // Qt's own buttons and dialogs speak the language of the language file, and switch with it.

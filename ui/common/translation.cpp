@@ -83,8 +83,12 @@ QStringList TranslateWidgets(TLanguage& language, const QList<QObject*>& roots, 
 }
 
 QString QtLanguageOfLanguageFile(const QString& languageFile) {
-    if (languageFile.isEmpty() || !QFileInfo(languageFile).isFile())
+    if (languageFile.isEmpty())
         return {};
+    const QLocale::Language named = languageNamed(QFileInfo(languageFile).completeBaseName());
+    // A missing file still names its language: without "Polish.lng" the built-in Polish texts show.
+    if (!QFileInfo(languageFile).isFile())
+        return named == QLocale::AnyLanguage ? QString() : QLocale::languageToCode(named);
     const IniFile ini(languageFile);
     const QString header = QStringLiteral("HEADER");
     const QString code = ini.ReadString(header, QStringLiteral("LOCALE"), QString()).trimmed();
@@ -94,7 +98,7 @@ QString QtLanguageOfLanguageFile(const QString& languageFile) {
         if (locale.language() != QLocale::C)
             return code;
     }
-    QLocale::Language language = languageNamed(QFileInfo(languageFile).completeBaseName());
+    QLocale::Language language = named;
     if (language == QLocale::AnyLanguage)
         language = languageNamed(ini.ReadString(header, QStringLiteral("NAME"), QString()));
     return language == QLocale::AnyLanguage ? QString() : QLocale::languageToCode(language);

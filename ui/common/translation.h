@@ -27,7 +27,7 @@ QStringList UnresolvedTranslationPaths(const QList<QObject*>& roots, const QStri
 // The language Qt's own texts (standard dialogs, the buttons of button boxes) follow for a language
 // file: the code in its header's "LOCALE" key ("de", "pt_BR"), else the language its file is named after
 // ("Polish.lng" is "pl"), else the language its header's "NAME" names in English or in itself
-// ("Polski"). Empty when none of these names a language (and for a missing file).
+// ("Polski"). A missing file counts by its name alone. Empty when none of these names a language.
 QString QtLanguageOfLanguageFile(const QString& languageFile);
 
 // Installs Qt's own translation (qtbase_<language>.qm from Qt's translations folder) that the language
