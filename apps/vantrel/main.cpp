@@ -18,13 +18,6 @@
 
 namespace {
 
-QStringList RawArguments(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    return arguments;
-}
-
 // Help, version, paths and command-line errors need no window and so no display.
 int AnswerWithoutWindow(int argc, char** argv, const vantrel::app::CommandLine& line) {
     using Action = vantrel::app::CommandLine::Action;
@@ -55,7 +48,8 @@ int AnswerWithoutWindow(int argc, char** argv, const vantrel::app::CommandLine& 
 
 int main(int argc, char** argv) {
     vantrel::RequestHugePagesForHeap();
-    const vantrel::app::CommandLine raw = vantrel::app::ParseCommandLine(RawArguments(argc, argv), true);
+    const vantrel::app::CommandLine raw =
+        vantrel::app::ParseCommandLine(vantrel::app::RawArguments(argc, argv), true);
     if (raw.windowless())
         return AnswerWithoutWindow(argc, argv, raw);
 

@@ -29,47 +29,6 @@ void ConfigureApplication(QCoreApplication& application) {
     application.setApplicationVersion(QStringLiteral(VANTREL_VERSION_TEXT));
 }
 
-namespace {
-
-// The toolkit's own options that take a value (given as "-name value", "--name value" or "--name=value").
-bool isToolkitOptionWithValue(QStringView name) {
-    static const char* const kNames[] = {
-        "platform",        "platformpluginpath", "platformtheme", "plugin",   "display",
-        "style",           "stylesheet",         "session",       "name",     "title",
-        "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "geometry", "qmljsdebugger"};
-    for (const char* known : kNames) {
-        if (name == QLatin1String(known))
-            return true;
-    }
-    return false;
-}
-
-bool isToolkitFlag(QStringView name) {
-    static const char* const kNames[] = {"reverse", "nograb", "dograb", "sync", "widgetcount", "testability"};
-    for (const char* known : kNames) {
-        if (name == QLatin1String(known))
-            return true;
-    }
-    return false;
-}
-
-// How many arguments a toolkit option at arguments[i] takes (0 when it is none).
-qsizetype toolkitOptionLength(const QStringList& arguments, qsizetype i) {
-    QStringView arg = arguments[i];
-    if (!arg.startsWith(u'-'))
-        return 0;
-    arg = arg.mid(arg.startsWith(u"--") ? 2 : 1);
-    const qsizetype equals = arg.indexOf(u'=');
-    const QStringView name = equals >= 0 ? arg.left(equals) : arg;
-    if (isToolkitFlag(name))
-        return 1;
-    if (!isToolkitOptionWithValue(name))
-        return 0;
-    return equals >= 0 || i + 1 >= arguments.size() ? 1 : 2;
-}
-
-} // namespace
-
 CommandLine ParseCommandLine(const QStringList& arguments, bool skipToolkitOptions) {
     CommandLine line;
     const auto fail = [&line](const char* key, const QString& argument) {
@@ -82,7 +41,7 @@ CommandLine ParseCommandLine(const QStringList& arguments, bool skipToolkitOptio
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& arg = arguments[i];
         if (options && skipToolkitOptions) {
-            if (const qsizetype taken = toolkitOptionLength(arguments, i)) {
+            if (const qsizetype taken = ToolkitOptionLength(arguments, i)) {
                 i += taken - 1;
                 continue;
             }
@@ -159,13 +118,6 @@ std::function<QString(const QString&)> SettingsLanguageLookup(const AppPaths& pa
     return [language](const QString& key) {
         return language->LookupMessage(key);
     };
-}
-
-QString ProgramVersion(const QString& executable) {
-    const QString embedded = GetFileVersion(executable);
-    if (!embedded.isEmpty() && embedded != QLatin1String("0.0.0.0"))
-        return embedded;
-    return QStringLiteral(VANTREL_VERSION_TEXT);
 }
 
 QString CaptionText(const QString& version) {

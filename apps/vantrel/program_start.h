@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/common/command_line.h"
 #include "core/platform/app_paths.h"
 #include "core/platform/named_mutex.h"
 
@@ -58,10 +59,6 @@ QString UsageText(const std::function<QString(const QString&)>& lookup);
 // The lookup of the user's language (the "Lang" of the settings file in the program folder) for texts
 // printed before any window exists.
 std::function<QString(const QString&)> SettingsLanguageLookup(const AppPaths& paths);
-
-// The version shown in the caption: the executable's embedded version, or the build's own version
-// when the file carries none.
-QString ProgramVersion(const QString& executable);
 
 // "Vantrel v" + version + " " — the closing space belongs to the text (registry and identity use it too).
 QString CaptionText(const QString& version);

@@ -1,7 +1,7 @@
 # cmake -DBUILD_DIR=... -DOUT_DIR=... -DCPACK=... -DLINTIAN=... -P check_deb_package.cmake
-# Builds the Debian package of the build in BUILD_DIR and checks that it depends on Debian's own Qt 6,
-# Hunspell and pugixml packages, holds the programs, the language files, the desktop files, the manual
-# pages and the completion, and passes lintian without errors.
+# Builds the Debian package of the build in BUILD_DIR and checks that it depends on Debian's own Qt 6
+# (with its translations), Hunspell and pugixml packages, holds the programs, the language files, the
+# desktop files, the manual pages and the completion, and passes lintian without errors.
 file(REMOVE_RECURSE ${OUT_DIR})
 file(MAKE_DIRECTORY ${OUT_DIR})
 execute_process(COMMAND ${CPACK} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${OUT_DIR}
@@ -21,7 +21,7 @@ if(NOT rc EQUAL 0)
     message(FATAL_ERROR "dpkg-deb cannot read ${debs}")
 endif()
 message(STATUS "${fields}")
-set(dependencies libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 qt6-qpa-plugins hunspell-pl)
+set(dependencies libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 qt6-qpa-plugins qt6-translations-l10n hunspell-pl)
 # Hunspell and pugixml are named as soon as a packaged program links them.
 execute_process(COMMAND readelf -d ${BUILD_DIR}/bin/Vantrel ${BUILD_DIR}/bin/Ferrolin ${BUILD_DIR}/bin/QuorrelReg
     ${BUILD_DIR}/bin/vantrel-cli OUTPUT_VARIABLE needed RESULT_VARIABLE rc)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # check_manuals.sh BIN_DIR DATA_DIR: the manual pages render without warnings and name every command and
-# option vantrel-cli has, and the bash completion offers the same commands and options.
+# option vantrel-cli has, and the bash completion offers the same commands and options; the pages of the
+# window programs name every option their --help lists.
 set -euo pipefail
 bin=$1
 data=$2
@@ -13,6 +14,16 @@ for page in "$data"/man/*.1; do
 done
 for program in Vantrel Ferrolin QuorrelReg vantrel-cli; do
     [[ -f "$data/man/$program.1" ]] || fail "no manual page for $program"
+done
+
+for program in Vantrel Ferrolin QuorrelReg; do
+    options=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin/$program" --help |
+        sed -n 's/^  \(--[a-z][a-z-]*\).*/\1/p')
+    [[ -n $options ]] || fail "$program --help lists no option"
+    page=$(MANWIDTH=200 man -l "$data/man/$program.1" 2>/dev/null)
+    for option in $options; do
+        grep -q -e "$option" <<<"$page" || fail "the manual page of $program lacks its option $option"
+    done
 done
 
 commands=$(LANG=C "$cli" --help | sed -n 's/^  \([a-z][a-z-]*\) .*/\1/p')

@@ -9,6 +9,7 @@
 std::unique_ptr<QObject> makeVantrelProgramTest();
 std::unique_ptr<QObject> makeFerrolinTest();
 std::unique_ptr<QObject> makeQuorrelRegTest();
+std::unique_ptr<QObject> makeSmallProgramsTest();
 
 int main(int argc, char** argv) {
     const int target = apps_test::runAsRecordedTarget(argc, argv);
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     int status = 0;
-    for (auto make : {makeVantrelProgramTest, makeFerrolinTest, makeQuorrelRegTest}) {
+    for (auto make : {makeVantrelProgramTest, makeFerrolinTest, makeQuorrelRegTest, makeSmallProgramsTest}) {
         const std::unique_ptr<QObject> test = make();
         status |= QTest::qExec(test.get(), argc, argv);
     }

@@ -4,6 +4,7 @@
 
 #include "support/test_main.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
@@ -100,6 +101,59 @@ private Q_SLOTS:
         QCOMPARE(d.menu->styleSheet(), MenuStyleSheet(layout));
         QCOMPARE(d.toolbar->styleSheet(), ToolBarStyleSheet(layout));
         ApplyLayout(TGrafika(), {&d.window});
+    }
+
+    // On a dark desktop the text over the layout's colours still reads: the desktop's light text gives way
+    // over silver and white, a designed maroon is lightened over a dark panel, system colours follow the
+    // desktop, and a plain text colour the layout chose itself stays.
+    void textReadsOnDarkDesktop_data() {
+        QTest::addColumn<int>("windowColour");
+        QTest::addColumn<int>("fieldColour");
+        QTest::addColumn<QString>("labelText"); // the label's colour after ApplyLayout
+        QTest::addColumn<QString>("fieldText"); // the field's text after ApplyLayout
+        QTest::addColumn<bool>("maroonKept");   // a label designed maroon keeps its colour
+        const int clBtnFace = int(0x8000000F);
+        const int clWindow = int(0x80000005);
+        QTest::newRow("built-in silver and white") << 12632256 << 16777215 << "#000000"
+                                                   << "#000000" << true;
+        QTest::newRow("system colours follow the desktop") << clBtnFace << clWindow << "#eeeeee"
+                                                           << "#eeeeee" << false;
+        QTest::newRow("dark plain colours") << 0x202020 << 0x101010 << "#eeeeee"
+                                            << "#eeeeee" << false;
+    }
+
+    void textReadsOnDarkDesktop() {
+        QFETCH(int, windowColour);
+        QFETCH(int, fieldColour);
+        QFETCH(QString, labelText);
+        QFETCH(QString, fieldText);
+        QFETCH(bool, maroonKept);
+        const QPalette kept = QApplication::palette();
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+        dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+        dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+        dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+        QApplication::setPalette(dark);
+        {
+            Dialog d;
+            QPalette maroon = d.plain->palette();
+            maroon.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
+            d.plain->setPalette(maroon);
+            TGrafika layout;
+            layout.WINDOWS_TLO = layout.WINDOWS_PANEL = windowColour;
+            layout.WINDOWS_POLA = fieldColour;
+            ApplyLayout(layout, {&d.window});
+            QCOMPARE(d.background(&d.window), ToQColor(windowColour, QApplication::palette()));
+            QCOMPARE(d.cd->palette().color(QPalette::WindowText), QColor(Qt::black)); // the layout's own
+            QCOMPARE(d.panel->palette().color(QPalette::WindowText).name(), labelText);
+            QCOMPARE(d.edit->palette().color(QPalette::Text).name(), fieldText);
+            const QColor maroonShown = d.plain->palette().color(QPalette::WindowText);
+            QCOMPARE(maroonShown == QColor(0x80, 0, 0), maroonKept);
+            QVERIFY(maroonShown.red() > maroonShown.green()); // lightened, still reddish
+            QVERIFY(ContrastRatio(maroonShown, d.background(&d.window)) >= kTextContrast);
+        }
+        QApplication::setPalette(kept);
     }
 
     void menuColoursStayReadable_data() {

@@ -7,6 +7,9 @@
 
 #include "support/test_main.h"
 
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -112,6 +115,75 @@ private Q_SLOTS:
         QCOMPARE(editor.stop->toolTip(), QStringLiteral("Stops the current operation"));
         QCOMPARE(editor.group->title(), QStringLiteral("Dictionary analysis"));
         context.setLanguage(QStringLiteral("Polish"));
+    }
+
+    // Which of Qt's translations a language file calls for.
+    void qtLanguageOfLanguageFile_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("language");
+        const QStringList noHeader{QStringLiteral("[Messages]"), QStringLiteral("Uwaga=Achtung")};
+        QTest::newRow("named after its language") << "German" << noHeader << "de";
+        QTest::newRow("name in other letter case") << "german" << noHeader << "de";
+        QTest::newRow("header names the language in itself")
+            << "Moj" << QStringList{"[HEADER]", "NAME=Polski"} << "pl";
+        QTest::newRow("header names the language in English")
+            << "Moj" << QStringList{"[HEADER]", "NAME=French"} << "fr";
+        QTest::newRow("code in the header wins")
+            << "German" << QStringList{"[HEADER]", "NAME=Deutsch", "LOCALE=pt_BR"} << "pt_BR";
+        QTest::newRow("unknown code falls back to the name")
+            << "Czech" << QStringList{"[HEADER]", "LOCALE=zz"} << "cs";
+        QTest::newRow("no language anywhere") << "Moj" << QStringList{"[HEADER]", "NAME=?"} << "";
+    }
+
+    void qtLanguageOfLanguageFile() {
+        QFETCH(QString, file);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, language);
+        QCOMPARE(QtLanguageOfLanguageFile(fixture.writeLanguage(file, lines)), language);
+    }
+
+    void shippedFilesNameTheirLanguages() {
+        const QString folder = fixture.folder.filePath(QStringLiteral("LanguageVT/"));
+        QCOMPARE(QtLanguageOfLanguageFile(folder + QStringLiteral("Polish.lng")), QStringLiteral("pl"));
+        QCOMPARE(QtLanguageOfLanguageFile(folder + QStringLiteral("English.lng")), QStringLiteral("en"));
+        QCOMPARE(QtLanguageOfLanguageFile(folder + QStringLiteral("Missing.lng")), QString());
+        QCOMPARE(QtLanguageOfLanguageFile(folder + QStringLiteral("Czech.lng")), QStringLiteral("cs"));
+    }
+
+    // Qt's own buttons and dialogs speak the language of the language file, and switch with it.
+    void qtTextsFollowTheLanguage() {
+        if (!QFile::exists(QtTranslationsFolder() + QStringLiteral("/qtbase_pl.qm")))
+            QSKIP("Qt's Polish translation (qtbase_pl.qm, Debian package qt6-translations-l10n) is not "
+                  "installed");
+        ContextFixture& session = fixture; // in Polish, as the program starts by default
+        session.context->setLanguage(QStringLiteral("Polish"));
+        QCOMPARE(InstalledQtLanguage(), QStringLiteral("pl"));
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QFileDialog files;
+        files.setOption(QFileDialog::DontUseNativeDialog); // the offscreen platform has no other
+        QDialogButtonBox* filesButtons = files.findChild<QDialogButtonBox*>();
+        QVERIFY(filesButtons);
+        const auto cancelOf = [](QDialogButtonBox* buttons) {
+            return buttons->button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&'));
+        };
+        QCOMPARE(cancelOf(&box), QStringLiteral("Anuluj"));
+        QCOMPARE(cancelOf(filesButtons), QStringLiteral("Anuluj"));
+
+        session.context->setLanguage(QStringLiteral("English"));
+        QTRY_COMPARE(cancelOf(&box), QStringLiteral("Cancel"));
+        QTRY_COMPARE(cancelOf(filesButtons), QStringLiteral("Cancel"));
+
+        session.context->setLanguage(QStringLiteral("Polish"));
+        QTRY_COMPARE(cancelOf(&box), QStringLiteral("Anuluj"));
+
+        // A language Qt has no translation for shows Qt's English texts, not the last language's.
+        session.writeLanguage(QStringLiteral("Klingon"),
+                              {QStringLiteral("[HEADER]"), QStringLiteral("NAME=tlhIngan")});
+        session.context->setLanguage(QStringLiteral("Klingon"));
+        QTRY_COMPARE(cancelOf(&box), QStringLiteral("Cancel"));
+        QCOMPARE(InstalledQtLanguage(), QString());
+        session.context->setLanguage(QStringLiteral("Polish"));
     }
 };
 

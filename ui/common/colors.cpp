@@ -1,6 +1,8 @@
 #include "ui/common/colors.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QToolButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -74,6 +76,10 @@ std::optional<SystemRole> roleOfSystemColour(quint32 index) {
     }
 }
 
+bool isSystemColour(WinColor colour) {
+    return (quint32(colour) >> 24) == kSystemColourTag;
+}
+
 double relativeLuminance(const QColor& colour) {
     const auto channel = [](double c) {
         return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
@@ -90,14 +96,18 @@ QColor mixed(const QColor& a, const QColor& b, double towardB) {
                             float(mix(a.blueF(), b.blueF())));
 }
 
+QColor betterOfBlackAndWhite(const QColor& background) {
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    return ContrastRatio(black, background) >= ContrastRatio(white, background) ? black : white;
+}
+
 // Disabled text looks dimmer than enabled text: halfway towards the background when that still reads,
 // else as close to halfway as reads; a text colour that does not read at all gives way to black or white.
 QColor readableDisabled(const QColor& text, const QColor& background) {
     QColor base = text;
     if (ContrastRatio(base, background) < kDisabledTextContrast) {
-        const QColor black(Qt::black);
-        const QColor white(Qt::white);
-        base = ContrastRatio(black, background) >= ContrastRatio(white, background) ? black : white;
+        base = betterOfBlackAndWhite(background);
     }
     for (int step = 5; step > 0; --step) {
         const QColor candidate = mixed(base, background, step / 10.0);
@@ -113,6 +123,69 @@ double ContrastRatio(const QColor& a, const QColor& b) {
     const double la = relativeLuminance(a);
     const double lb = relativeLuminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor ReadableText(const QColor& text, const QColor& background) {
+    if (ContrastRatio(text, background) >= kTextContrast)
+        return text;
+    return betterOfBlackAndWhite(background);
+}
+
+QColor ReadableAccent(const QColor& accent, const QColor& background) {
+    if (ContrastRatio(accent, background) >= kTextContrast)
+        return accent;
+    const QColor towards = betterOfBlackAndWhite(background);
+    for (int step = 1; step < 10; ++step) {
+        const QColor candidate = mixed(accent, towards, step / 10.0);
+        if (ContrastRatio(candidate, background) >= kTextContrast)
+            return candidate;
+    }
+    return towards;
+}
+
+void KeepWidgetTextReadable(QWidget* widget) {
+    if (!widget)
+        return;
+    const bool buttonFace = qobject_cast<QPushButton*>(widget) || qobject_cast<QToolButton*>(widget);
+    const QPalette::ColorRole textRole = buttonFace ? QPalette::ButtonText : QPalette::WindowText;
+    QColor background;
+    if (buttonFace) {
+        background = widget->palette().color(QPalette::Active, QPalette::Button);
+    } else {
+        const QWidget* behind = widget;
+        while (behind->parentWidget() && !behind->autoFillBackground() && !behind->isWindow())
+            behind = behind->parentWidget();
+        background = behind->palette().color(QPalette::Active, QPalette::Window);
+    }
+    QPalette palette = widget->palette();
+    bool changed = false;
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor shown = palette.color(group, textRole);
+        const QColor readable = ReadableAccent(shown, background);
+        if (readable != shown) {
+            palette.setColor(group, textRole, readable);
+            changed = true;
+        }
+    }
+    if (changed)
+        widget->setPalette(palette);
+}
+
+void KeepTextReadable(QPalette& palette) {
+    constexpr std::pair<QPalette::ColorRole, QPalette::ColorRole> kPairs[] = {
+        {QPalette::WindowText, QPalette::Window},
+        {QPalette::Text, QPalette::Base},
+        {QPalette::ButtonText, QPalette::Button},
+        {QPalette::ToolTipText, QPalette::ToolTipBase},
+    };
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        for (const auto& [text, background] : kPairs) {
+            const QColor shown = palette.color(group, text);
+            const QColor readable = ReadableText(shown, palette.color(group, background));
+            if (readable != shown)
+                palette.setColor(group, text, readable);
+        }
+    }
 }
 
 void KeepDisabledTextReadable(QPalette& palette) {
@@ -143,11 +216,16 @@ QColor ToQColor(WinColor colour) {
     return ToQColor(colour, QApplication::palette());
 }
 
+QColor ToQColor(WinColor colour, const QWidget* widget) {
+    return ToQColor(colour, QApplication::palette(widget));
+}
+
 void SetWindowColor(QWidget* widget, WinColor colour) {
     if (!widget || colour == -1)
         return;
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, ToQColor(colour, palette));
+    palette.setColor(QPalette::Window, ToQColor(colour, widget));
+    KeepTextReadable(palette);
     KeepDisabledTextReadable(palette);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
@@ -157,7 +235,8 @@ void SetFieldColor(QWidget* widget, WinColor colour) {
     if (!widget || colour == -1)
         return;
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Base, ToQColor(colour, palette));
+    palette.setColor(QPalette::Base, ToQColor(colour, widget));
+    KeepTextReadable(palette);
     KeepDisabledTextReadable(palette);
     widget->setPalette(palette);
 }
@@ -166,17 +245,22 @@ void SetTextColor(QWidget* widget, WinColor colour) {
     if (!widget || colour == -1)
         return;
     QPalette palette = widget->palette();
-    const QColor color = ToQColor(colour, palette);
+    const QColor color = ToQColor(colour, widget);
+    const auto over = [&palette, &color, colour](QPalette::ColorRole background) {
+        return isSystemColour(colour) ? ReadableText(color, palette.color(QPalette::Active, background))
+                                      : color;
+    };
+    const QColor windowText = over(QPalette::Window);
+    const QColor text = over(QPalette::Base);
     // The disabled text follows too, dimmed, or a locked window would show it in the style's grey.
-    palette.setColor(QPalette::Active, QPalette::WindowText, color);
-    palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
-    palette.setColor(QPalette::Active, QPalette::Text, color);
-    palette.setColor(QPalette::Inactive, QPalette::Text, color);
-    const QColor dimmedWindowText =
-        readableDisabled(color, palette.color(QPalette::Disabled, QPalette::Window));
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, dimmedWindowText);
+    palette.setColor(QPalette::Active, QPalette::WindowText, windowText);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, windowText);
+    palette.setColor(QPalette::Active, QPalette::Text, text);
+    palette.setColor(QPalette::Inactive, QPalette::Text, text);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText,
+                     readableDisabled(windowText, palette.color(QPalette::Disabled, QPalette::Window)));
     palette.setColor(QPalette::Disabled, QPalette::Text,
-                     readableDisabled(color, palette.color(QPalette::Disabled, QPalette::Base)));
+                     readableDisabled(text, palette.color(QPalette::Disabled, QPalette::Base)));
     widget->setPalette(palette);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/common/colors.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -77,6 +78,12 @@ void colourWindow(QWidget* window, const TGrafika& layout) {
         else if (isField(widget))
             SetFieldColor(widget, layout.WINDOWS_POLA);
     }
+    // Designed text colours (not the layout's own) must still read over the colours just applied.
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isWindow() && !insideField(widget, window) &&
+            (qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget)))
+            KeepWidgetTextReadable(widget);
+    }
     if (auto* cd = window->findChild<QLabel*>(QStringLiteral("lbCD")))
         SetTextColor(cd, layout.WINDOWS_MSG_FONT);
     const QString menuSheet = MenuStyleSheet(layout);
@@ -117,6 +124,7 @@ QString ToolBarStyleSheet(const TGrafika& layout) {
 void ApplyLayout(const TGrafika& layout, const QList<QObject*>& windows) {
     QPalette tips = QToolTip::palette();
     tips.setColor(QPalette::ToolTipBase, ToQColor(layout.HINT_TXT));
+    KeepTextReadable(tips);
     QToolTip::setPalette(tips);
     for (QObject* object : windows) {
         if (auto* window = qobject_cast<QWidget*>(object))
@@ -129,10 +137,10 @@ void ApplyGridColors(QAbstractItemView* grid, const TGrafika& layout) {
         return;
     QPalette palette = grid->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Base, ToQColor(layout.GRID_TLO, palette));
-        palette.setColor(group, QPalette::Text, ToQColor(layout.GRID_FONT, palette));
-        palette.setColor(group, QPalette::Highlight, ToQColor(layout.GRID_HIGHLIGHT, palette));
-        palette.setColor(group, QPalette::HighlightedText, ToQColor(layout.GRID_HIGHLIGHT_FONT, palette));
+        palette.setColor(group, QPalette::Base, ToQColor(layout.GRID_TLO, grid));
+        palette.setColor(group, QPalette::Text, ToQColor(layout.GRID_FONT, grid));
+        palette.setColor(group, QPalette::Highlight, ToQColor(layout.GRID_HIGHLIGHT, grid));
+        palette.setColor(group, QPalette::HighlightedText, ToQColor(layout.GRID_HIGHLIGHT_FONT, grid));
     }
     grid->setPalette(palette);
     if (auto* table = qobject_cast<QTableView*>(grid)) {
@@ -148,7 +156,7 @@ void LoadDockBackground(QWidget* dock, const TGrafika& layout, const QString& ca
     if (!dock)
         return;
     QPalette palette = dock->palette();
-    palette.setBrush(QPalette::Window, ToQColor(layout.TB_TLO, palette));
+    palette.setBrush(QPalette::Window, ToQColor(layout.TB_TLO, dock));
     const QString path = LayoutPicturePath(catalogueFolder, layout);
     if (!layout.TLO_YES && !path.isEmpty() && dock->width() > 0 && dock->height() > 0) {
         const QImage picture = QImageReader(path).read();

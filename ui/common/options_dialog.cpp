@@ -529,7 +529,6 @@ void TdlgOptions::cbLangChange(int index) {
 void TdlgOptions::cmdDictOrtClick() {
     QFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("dlgDictOrt"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(
         {context_.LookupMessage(QStringLiteral("Słownik ortograficzny")) + QStringLiteral(" (*.dic)"),

@@ -35,6 +35,7 @@ QString ProgramContext::LookupMessage(const QString& key) const {
 
 void ProgramContext::setLanguage(const QString& lang) {
     language_->setLanguageFile(LanguageFilePath(programFolder_, lang));
+    FollowLanguageInQt(language_->LanguageFile());
     refreshButtonCaptions();
     // A file far too large (or unreadable) is left alone: the Polish texts serve this run.
     if (const std::optional<FileError> failure = language_->fileFailure()) {

@@ -60,7 +60,8 @@ public:
     // The language file's text for a message (the key itself when the file has none).
     QString LookupMessage(const QString& key) const;
     // Points the language at the file of lang (<program folder>/LanguageVT/<lang>.lng, found without
-    // regard to letter case) and reads the ten button captions from it. options.Lang is not changed.
+    // regard to letter case) and reads the ten button captions from it; Qt's own dialogs and buttons
+    // follow the file's language. options.Lang is not changed.
     void setLanguage(const QString& lang);
     void refreshButtonCaptions();
 

@@ -24,4 +24,21 @@ QStringList TranslateWidgets(TLanguage& language, const QList<QObject*>& roots, 
 //     QCOMPARE(UnresolvedTranslationPaths({&window}, paths), QStringList());
 QStringList UnresolvedTranslationPaths(const QList<QObject*>& roots, const QStringList& paths);
 
+// The language Qt's own texts (standard dialogs, the buttons of button boxes) follow for a language
+// file: the code in its header's "LOCALE" key ("de", "pt_BR"), else the language its file is named after
+// ("Polish.lng" is "pl"), else the language its header's "NAME" names in English or in itself
+// ("Polski"). A missing file counts by its name alone. Empty when none of these names a language.
+QString QtLanguageOfLanguageFile(const QString& languageFile);
+
+// Installs Qt's own translation (qtbase_<language>.qm from Qt's translations folder) that the language
+// file calls for, in place of the one installed before. English, Qt's own language, and a language Qt has
+// no translation for need none: Qt's texts are then English. Widgets showing Qt's texts follow by the
+// application's language-change event. Qt's translators belong to the application, so there is one
+// for the whole program: the last language set wins.
+void FollowLanguageInQt(const QString& languageFile);
+// The language whose Qt translation is installed; empty when none is.
+QString InstalledQtLanguage();
+// Where Qt's translations are read from.
+QString QtTranslationsFolder();
+
 } // namespace vantrel

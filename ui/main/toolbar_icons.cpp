@@ -1,8 +1,12 @@
 #include "ui/main/toolbar_icons.h"
 
+#include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 #include <QtMath>
 
 namespace vantrel {
@@ -192,21 +196,64 @@ const char* ThemeName(ToolbarIconKind kind) {
     return "";
 }
 
+// Draws the picture at the size and pixel density asked for, so it stays sharp at any scale of the
+// screen (a set of fixed bitmaps is enlarged, and blurs, beyond its largest).
+class DrawnIconEngine : public QIconEngine {
+public:
+    explicit DrawnIconEngine(ToolbarIconKind kind) : kind_(kind) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap pixmap = scaledPixmap((QSizeF(rect.size()) * scale).toSize(), mode, state, scale);
+        pixmap.setDevicePixelRatio(scale);
+        painter->drawPixmap(rect, pixmap);
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    // size counts device pixels: QIcon asks for the logical size times the scale.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal) override {
+        if (size.isEmpty())
+            return {};
+        QPixmap pixmap = DrawnToolbarPixmap(kind_, size);
+        if (mode == QIcon::Disabled && qApp) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            pixmap = QApplication::style()->generatedIconPixmap(QIcon::Disabled, pixmap, &option);
+        }
+        return pixmap;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        return {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48)};
+    }
+
+    QIconEngine* clone() const override { return new DrawnIconEngine(kind_); }
+    QString key() const override { return QStringLiteral("vantrel-drawn"); }
+
+private:
+    ToolbarIconKind kind_;
+};
+
 } // namespace
 
+QPixmap DrawnToolbarPixmap(ToolbarIconKind kind, QSize pixels) {
+    QPixmap pixmap(pixels);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(pixels.width() / 24.0, pixels.height() / 24.0);
+    Draw(p, kind);
+    p.end();
+    return pixmap;
+}
+
 QIcon DrawnToolbarIcon(ToolbarIconKind kind) {
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 24.0, size / 24.0);
-        Draw(p, kind);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return QIcon(new DrawnIconEngine(kind));
 }
 
 QIcon ToolbarIcon(ToolbarIconKind kind) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QIcon>
+#include <QPixmap>
+#include <QSize>
 
 namespace vantrel {
 
@@ -9,7 +11,9 @@ enum class ToolbarIconKind { Exit, Clear, Rename, Edit, Export, Options, Switch,
 // The icon of a command: the desktop theme's when the theme has a picture for every command, else the
 // drawn set (a bare system has no theme), so the toolbar never shows empty or mismatched buttons.
 QIcon ToolbarIcon(ToolbarIconKind kind);
-// The drawn icon alone.
+// The drawn icon alone: drawn afresh for every size and screen scale, as a vector picture is.
 QIcon DrawnToolbarIcon(ToolbarIconKind kind);
+// The drawn picture at exactly this many device pixels.
+QPixmap DrawnToolbarPixmap(ToolbarIconKind kind, QSize pixels);
 
 } // namespace vantrel
