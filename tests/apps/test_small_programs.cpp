@@ -1,4 +1,5 @@
 #include "apps_helpers.h"
+#include "support/file_bytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -149,7 +150,7 @@ private slots:
         QStringList expected;
         for (const QString& file : std::as_const(files))
             expected << QDir(dir.path()).absoluteFilePath(file);
-        QCOMPARE(apps_test::readRecord(record).mid(1), expected);
+        QCOMPARE(vantrel::test::ReadLines(record).mid(1), expected);
     }
 };
 
