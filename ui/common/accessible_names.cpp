@@ -1,5 +1,6 @@
 #include "ui/common/accessible_names.h"
 
+#include "ui/common/layout_apply.h"
 #include "ui/common/program_context.h"
 
 #include <QAbstractButton>
@@ -175,7 +176,8 @@ bool IsNamedControl(const QWidget* widget) {
         qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
         qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
         qobject_cast<const QAbstractSlider*>(widget) || qobject_cast<const QAbstractItemView*>(widget) ||
-        qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
+        qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) ||
+        widget->property(kInputFieldProperty).toBool(); // the program's own fields
     return control && !InsideQtPart(widget);
 }
 
