@@ -378,10 +378,11 @@ private slots:
         const std::optional<SubtitleSort> sorts[] = {std::nullopt, SubtitleSort{},
                                                      SubtitleSort{SubtitleSortKey::Start, true}};
         document.setSort(sorts[pick(3)]);
+        int pushes = 0; // a push, merged or not, says so by indexChanged; outlives the stack, which signals
+                        // as it is cleared on destruction
         EditorUndo history;
         history.setDocument(&document);
         QUndoStack& stack = history.stack();
-        int pushes = 0; // a push, merged or not, says so by indexChanged
         connect(&stack, &QUndoStack::indexChanged, this, [&pushes] { ++pushes; });
 
         enum Kind { Field, Texts, Insert, Remove, Move, Shift, Convert, Join, Divide, Spelling, KindCount };
