@@ -2,6 +2,10 @@
 
 #include "core/util/text_utils.h"
 
+#include <QCoreApplication>
+
+#include <cstdio>
+
 namespace vantrel::app {
 
 namespace {
@@ -132,6 +136,37 @@ QString SmallProgramUsage(const QString& program, const QString& usage, const QS
     option("--version", "prints the program's version and exits");
     option("--help", "shows this text and exits");
     return text;
+}
+
+void NameApplication(QCoreApplication& application, const QString& program) {
+    application.setOrganizationName(QStringLiteral("Tervane"));
+    application.setApplicationName(program);
+}
+
+int AnswerWithoutWindow(int argc, char** argv, const SmallProgramLine& line,
+                        const SmallProgramAnswers& answers) {
+    QCoreApplication application(argc, argv);
+    NameApplication(application, answers.program);
+    switch (line.action) {
+    case SmallProgramLine::Action::Help:
+        std::fputs(qPrintable(SmallProgramUsage(answers.program, answers.usage, answers.purpose,
+                                                bool(answers.printPaths))),
+                   stdout);
+        return 0;
+    case SmallProgramLine::Action::Version:
+        std::printf("%s %s\n", qPrintable(answers.program),
+                    qPrintable(ProgramVersion(QCoreApplication::applicationFilePath())));
+        return 0;
+    case SmallProgramLine::Action::PrintPaths:
+        if (answers.printPaths)
+            return answers.printPaths();
+        break;
+    case SmallProgramLine::Action::Error:
+    case SmallProgramLine::Action::Run:
+        break;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(line.error));
+    return 2;
 }
 
 } // namespace vantrel::app

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QCoreApplication;
+
 // The command line before any window: main() parses it first, so --help, --version and a mistake are
 // answered without a display.
 namespace vantrel::app {
@@ -47,5 +51,22 @@ SmallProgramLine ParseSmallProgramLine(const QString& program, const QStringList
 // The text of "program --help": usage, the one-line purpose and the options.
 QString SmallProgramUsage(const QString& program, const QString& usage, const QString& purpose,
                           bool printPaths);
+
+// The organisation and program name every program stores its settings under.
+void NameApplication(QCoreApplication& application, const QString& program);
+
+// What a small program says of itself without a window.
+struct SmallProgramAnswers {
+    QString program;
+    QString usage;   // the synopsis after the name
+    QString purpose; // one line
+    // Prints the paths (for --print-paths) and gives the exit status; unset: the program has none.
+    std::function<int()> printPaths;
+};
+
+// Answers a line that is not Run: help, version and paths with 0, a mistake with its line and 2. Needs no
+// display: only a core application is made.
+int AnswerWithoutWindow(int argc, char** argv, const SmallProgramLine& line,
+                        const SmallProgramAnswers& answers);
 
 } // namespace vantrel::app
